@@ -4,10 +4,16 @@
 function(quorvel_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # A folder whose first sources have not landed yet has no library.
+  if(NOT sources)
+    return()
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   foreach(dep IN LISTS ARG_DEPENDS)
-    target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    if(TARGET ${dep})
+      quorvel_link(${name} ${dep})
+    endif()
   endforeach()
 endfunction()
 
