@@ -77,3 +77,11 @@ function(quorvel_test_suite name)
   quorvel_link(${name}_tests test_support ${ARG_LIBS})
   gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 120)
 endfunction()
+
+# A libFuzzer target fuzz/<name>_fuzz.cpp linked with our libraries.
+function(quorvel_fuzz_target name)
+  add_executable(${name}_fuzz ${CMAKE_CURRENT_SOURCE_DIR}/${name}_fuzz.cpp)
+  target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+  quorvel_link(${name}_fuzz ${ARGN})
+endfunction()
