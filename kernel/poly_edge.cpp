@@ -56,8 +56,8 @@ Distance PolyEdge::move_clearance(const PolyEdge& other, Ratio sine_of_motion, R
     const Distance d1 = probes[0].value_or(0), d2 = probes[1].value_or(0);
     const Distance d3 = probes[2].value_or(0), d4 = probes[3].value_or(0);
     const int index = (probes[0] ? 8 : 0) + (probes[1] ? 4 : 0) + (probes[2] ? 2 : 0) + (probes[3] ? 1 : 0);
-    // Where three or four probes cross, only the two named are compared; the
-    // motion code was tuned with exactly this table.
+    // Where three or four probes cross, only the two distances named are
+    // compared; resting positions depend on exactly these results.
     switch (index) {
     case 0:
         return distance;
