@@ -18,6 +18,8 @@ class ArchiveWriter;
 
 namespace chemistry {
 
+class DataFile;
+
 class Indicator {
 public:
     static constexpr std::size_t max_phases = 16;
@@ -32,6 +34,12 @@ public:
 
     // phases: 1 to max_phases, bounds strictly increasing (the reader checks).
     Indicator(std::string_view name, std::vector<ColourPhase> phases);
+
+    // Reads the section after its NIndicator keyword: the phase count and quoted
+    // name on that line, then one "=Col <colour name> <upper pH>" line per phase.
+    // Its errors end loading (DataFile::fatal_error). The caller adds the result to
+    // the list.
+    static std::unique_ptr<Indicator> read(DataFile& in);
 
     const std::string& name() const { return name_; }
     const std::vector<ColourPhase>& phases() const { return phases_; }

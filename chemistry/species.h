@@ -21,6 +21,8 @@ class ArchiveWriter;
 
 namespace chemistry {
 
+class DataFile;
+
 // Phase codes as documents and the database's reaction rules use them.
 enum class Phase : std::int32_t {
     gas = 0,             // "[g]"
@@ -62,6 +64,14 @@ class Species {
 public:
     // A record with the defaults of its phase, molar mass and charge unset.
     Species(std::string formula, Phase phase);
+
+    // Reads the species that the database's top level has just met: an SSpec
+    // section (section set) through its ESpec, or a DSpec line with default
+    // properties. Errors are reported through the reader; a species with a
+    // faulty formula, phase or property is dropped (after skipping to its ESpec),
+    // as is one already loaded. Returns the species registered in the table, or
+    // null.
+    static const Species* read(DataFile& in, bool section);
 
     // The formula without its phase suffix, as "Al2O3", "Ca++", "SO4--".
     std::string formula;
