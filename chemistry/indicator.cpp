@@ -1,5 +1,6 @@
 #include "chemistry/indicator.h"
 
+#include "chemistry/chemical_database.h"
 #include "chemistry/data_file.h"
 #include "platform/archive.h"
 #include "platform/text.h"
@@ -8,6 +9,13 @@
 namespace chemistry {
 
 IndicatorList indicators;
+
+namespace {
+
+const SectionRegistration indicator_section{"NIndicator",
+                                            [](DataFile& in, Laboratory&) { indicators.add(Indicator::read(in)); }};
+
+}  // namespace
 
 Indicator::Indicator(std::string_view name, std::vector<ColourPhase> phases)
     : name_(name.substr(0, max_name_length)), phases_(std::move(phases))
