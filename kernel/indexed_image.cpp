@@ -59,6 +59,68 @@ IndexedImage IndexedImage::screen_copy(const IndexedImage& src, int left, int to
     return out;
 }
 
+namespace {
+
+// A position in 18.14 fixed point. Transforms read from documents may hold any
+// double, so the value is bounded before it becomes an integer.
+std::int64_t fixed14(double v)
+{
+    constexpr double limit = static_cast<double>(std::int64_t{1} << 50);
+    return static_cast<std::int64_t>(std::clamp(v * 16384.0, -limit, limit));
+}
+
+}  // namespace
+
+IndexedImage IndexedImage::transformed_copy(const IndexedImage& src, const Transform2D& transform,
+                                            const BoundingBox& box, bool keep_keys)
+{
+    // An empty box would otherwise become an image of its huge sentinel extent.
+    if (box.max_x < box.min_x || box.max_y < box.min_y) {
+        IndexedImage out(1, 1, palette_index::transparent, src.top_down_);
+        out.substitution_ = src.substitution_;
+        return out;
+    }
+    IndexedImage out(box.max_x - box.min_x + 1, box.max_y - box.min_y + 1, palette_index::transparent,
+                     src.top_down_);
+    out.substitution_ = src.substitution_;
+
+    const Transform2D inverse = transform.inverse_rotation();
+    const std::int64_t fx = fixed14(inverse.a);
+    const std::int64_t fy = fixed14(inverse.b);
+    const std::int64_t gx = fixed14(inverse.c);
+    const std::int64_t gy = fixed14(inverse.d);
+    std::int64_t row_x = fixed14(inverse.c * box.min_y + inverse.a * box.min_x + inverse.tx) + 8192;
+    std::int64_t row_y = fixed14(inverse.d * box.min_y + inverse.b * box.min_x + inverse.ty) + 8192;
+    const std::int64_t limit_x = static_cast<std::int64_t>(src.width()) << 14;
+    const std::int64_t limit_y = static_cast<std::int64_t>(src.height()) << 14;
+
+    const std::uint8_t outside = palette_index::transparent;
+    const std::array<std::uint8_t, 3> keys = keep_keys
+        ? std::array<std::uint8_t, 3>{palette_index::substitution_1, palette_index::substitution_2,
+                                      palette_index::substitution_3}
+        : std::array<std::uint8_t, 3>{outside, outside, outside};
+    for (int r = 0; r < out.height(); ++r) {
+        std::uint8_t* line = out.row(r);
+        std::int64_t sx = row_x;
+        std::int64_t sy = row_y;
+        for (int c = 0; c < out.width(); ++c, sx += fx, sy += fy) {
+            if (sx < 0 || sx >= limit_x || sy < 0 || sy >= limit_y)
+                continue;
+            std::uint8_t p = src.get_pixel(static_cast<int>(sx >> 14), static_cast<int>(sy >> 14));
+            for (int k = 0; k < 3; ++k) {
+                if (p == src.substitution_[k]) {
+                    p = keys[k];
+                    break;
+                }
+            }
+            line[c] = p;
+        }
+        row_x += gx;
+        row_y += gy;
+    }
+    return out;
+}
+
 void IndexedImage::set_pixel(int x, int y, std::uint8_t v)
 {
     if (x >= 0 && x < width() && y >= 0 && y < height())
@@ -82,6 +144,11 @@ void IndexedImage::fill_rect(int left, int bottom, int right, int top, std::uint
     top = std::min(top, height() - 1);
     for (int y = bottom; y <= top; ++y)
         fill_span(left, right, y, v);
+}
+
+void IndexedImage::clear_box(const BoundingBox& box)
+{
+    fill_rect(box.min_x, box.min_y, box.max_x, box.max_y, palette_index::white);
 }
 
 void IndexedImage::draw_sprite(int x, int y, const IndexedImage& sprite)
@@ -148,6 +215,20 @@ void IndexedImage::copy_through_mask(int x, int y, const IndexedImage& source, c
         for (int xx = x_begin; xx < x_end; ++xx)
             if (m[xx - x] != palette_index::transparent)
                 out[xx] = in[xx];
+    }
+}
+
+void IndexedImage::copy_box_from(const BoundingBox& box, const IndexedImage& source)
+{
+    const int x0 = std::max(box.min_x, 0);
+    const int x1 = std::min({box.max_x, width() - 1, source.width() - 1});
+    if (x1 < x0)
+        return;
+    for (int y = std::max(box.min_y, 1); y <= box.max_y; ++y) {
+        const int target = height() - 1 - y;
+        if (target < 0 || y - 1 >= source.height())
+            break;
+        std::memcpy(row(target) + x0, source.row(y - 1) + x0, static_cast<std::size_t>(x1 - x0 + 1));
     }
 }
 

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kernel/bounding_box.h"
+#include "kernel/transform.h"
 #include "platform/text_raster.h"
 
 namespace kernel {
@@ -56,6 +58,13 @@ public:
     // order, clamped into src; keeps src's flag and substitution indices.
     static IndexedImage screen_copy(const IndexedImage& src, int left, int top, int right, int bottom);
 
+    // A body picture turned and moved by transform, covering box of the
+    // laboratory, sampled by nearest neighbour; outside the source it is
+    // transparent. The source's substitution colours become 235, 236 and 237
+    // with keep_keys, else transparent.
+    static IndexedImage transformed_copy(const IndexedImage& src, const Transform2D& transform,
+                                         const BoundingBox& box, bool keep_keys);
+
     int width() const { return pixels_.width; }
     int height() const { return pixels_.height; }
     int stride() const { return pixels_.stride; }
@@ -83,6 +92,8 @@ public:
     void fill_span(int x0, int x1, int y, std::uint8_t v);
     // Laboratory rows bottom … top, columns left … right, inclusive.
     void fill_rect(int left, int bottom, int right, int top, std::uint8_t v);
+    // The box in white.
+    void clear_box(const BoundingBox& box);
 
     // A Bresenham line thickened across its minor axis to width pixels and
     // dashed: of every 2 × dash pixels considered the first dash are drawn (2000
@@ -99,6 +110,9 @@ public:
     // Restores the screen from the background (stored row y − 1 for laboratory
     // row y) where the mask is not transparent.
     void copy_through_mask(int x, int y, const IndexedImage& source, const IndexedImage& mask);
+    // Restores a box of this top-down screen from the bottom-up background by
+    // the same row rule.
+    void copy_box_from(const BoundingBox& box, const IndexedImage& source);
 
     // Text in one palette index, the one nearest colour (red | green << 8 |
     // blue << 16); the text occupies rows y + 1 … y + cy. Returns the extent.

@@ -200,3 +200,83 @@ TEST(IndexedImage, ButtonFaceMarksTheReferenceIndex)
 }
 
 }  // namespace
+
+namespace {
+
+using kernel::BoundingBox;
+using kernel::Transform2D;
+
+// 3 × 2 bottom-up picture: 5 210 211 on the bottom row, 212 6 7 on the top.
+IndexedImage keyed_picture()
+{
+    IndexedImage picture(3, 2, 0, false);
+    const std::uint8_t cells[2][3] = {{5, 210, 211}, {212, 6, 7}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            picture.put_pixel(c, r, cells[r][c]);
+    picture.set_substitution(0, 210);
+    picture.set_substitution(1, 211);
+    picture.set_substitution(2, 212);
+    return picture;
+}
+
+TEST(IndexedImage, TransformedCopyWithTheIdentity)
+{
+    const IndexedImage picture = keyed_picture();
+    const Transform2D identity;
+    const BoundingBox box(0, 0, 3, 1);  // one column wider than the picture
+    const IndexedImage kept = IndexedImage::transformed_copy(picture, identity, box, true);
+    ASSERT_EQ(kept.width(), 4);
+    EXPECT_EQ(lab_row(kept, 0), (std::vector<int>{5, 235, 236, 234}));
+    EXPECT_EQ(lab_row(kept, 1), (std::vector<int>{237, 6, 7, 234}));
+    EXPECT_EQ(kept.substitution(1), 211);
+    const IndexedImage dropped = IndexedImage::transformed_copy(picture, identity, box, false);
+    EXPECT_EQ(lab_row(dropped, 0), (std::vector<int>{5, 234, 234, 234}));
+    EXPECT_EQ(lab_row(dropped, 1), (std::vector<int>{234, 6, 7, 234}));
+}
+
+TEST(IndexedImage, TransformedCopyTurnsAndMoves)
+{
+    const IndexedImage picture = keyed_picture();
+    Transform2D shift;
+    shift.set_translation(10, 20);
+    const IndexedImage moved = IndexedImage::transformed_copy(picture, shift, BoundingBox(10, 20, 12, 21), false);
+    EXPECT_EQ(lab_row(moved, 1), (std::vector<int>{234, 6, 7}));
+
+    Transform2D quarter;
+    quarter.set_rotation({0, 0}, 1440);  // (x, y) ↦ (−y, x)
+    const IndexedImage turned = IndexedImage::transformed_copy(picture, quarter, BoundingBox(-1, 0, 0, 2), true);
+    ASSERT_EQ(turned.width(), 2);
+    ASSERT_EQ(turned.height(), 3);
+    EXPECT_EQ(lab_row(turned, 0), (std::vector<int>{237, 5}));
+    EXPECT_EQ(lab_row(turned, 2), (std::vector<int>{7, 236}));
+
+    const IndexedImage none = IndexedImage::transformed_copy(picture, quarter, BoundingBox(), true);
+    EXPECT_EQ(none.width(), 1);
+    EXPECT_EQ(none.get_pixel(0, 0), 234);
+    Transform2D wild;
+    wild.tx = 1e300;
+    const IndexedImage far = IndexedImage::transformed_copy(picture, wild, BoundingBox(0, 0, 2, 1), true);
+    EXPECT_EQ(lab_row(far, 0), (std::vector<int>{234, 234, 234}));
+}
+
+TEST(IndexedImage, BoxesAreClearedAndRestoredInsideTheImage)
+{
+    IndexedImage background(4, 4, 0, false);
+    for (int r = 0; r < 4; ++r)
+        background.fill_span(0, 3, r, static_cast<std::uint8_t>(10 + r));
+    IndexedImage screen(4, 4, 99, true);
+    screen.copy_box_from(BoundingBox(-5, -5, 1, 2), background);
+    EXPECT_EQ(lab_row(screen, 0), (std::vector<int>{99, 99, 99, 99}));
+    EXPECT_EQ(lab_row(screen, 1), (std::vector<int>{10, 10, 99, 99}));
+    EXPECT_EQ(lab_row(screen, 2), (std::vector<int>{11, 11, 99, 99}));
+    screen.copy_box_from(BoundingBox(2, 3, 90, 90), background);
+    EXPECT_EQ(lab_row(screen, 3), (std::vector<int>{99, 99, 12, 12}));
+    screen.copy_box_from(BoundingBox(), background);
+
+    screen.clear_box(BoundingBox(3, 3, 10, 10));
+    EXPECT_EQ(lab_row(screen, 3), (std::vector<int>{99, 99, 12, 219}));
+    EXPECT_EQ(count_of(screen, 219), 1);
+}
+
+}  // namespace
