@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chemistry/data_file.h"
 #include "kernel/trig_tables.h"
 
 namespace kernel {
@@ -77,6 +78,16 @@ BoundingBox BoundingBox::rotated(Distance cx, Distance cy, Angle angle) const
     b.include(Point2D::rotated(min_x, max_y, cx, cy, s, k));
     b.include(Point2D::rotated(max_x, min_y, cx, cy, s, k));
     b.include(Point2D::rotated(max_x, max_y, cx, cy, s, k));
+    return b;
+}
+
+BoundingBox BoundingBox::read(chemistry::DataFile& in)
+{
+    BoundingBox b;
+    b.min_x = in.read_int();
+    b.min_y = in.read_int();
+    b.max_x = in.read_int();
+    b.max_y = in.read_int();
     return b;
 }
 

@@ -53,6 +53,9 @@ public:
     // of a turning body.
     BoundingBox rotated(Distance cx, Distance cy, Angle angle) const;
 
+    // min x, min y, max x, max y from the current line of a data file.
+    static BoundingBox read(chemistry::DataFile& in);
+
     Point2D give_centre() const { return {(min_x + max_x) >> 1, (min_y + max_y) >> 1}; }
     Point2D give_min() const { return {min_x, min_y}; }
     Point2D give_max() const { return {max_x, max_y}; }

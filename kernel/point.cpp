@@ -1,9 +1,18 @@
 #include "kernel/point.h"
 
+#include "chemistry/data_file.h"
 #include "kernel/coordinate.h"
 #include "kernel/trig_tables.h"
 
 namespace kernel {
+
+Point2D Point2D::read(chemistry::DataFile& in)
+{
+    Point2D p;
+    p.x = in.read_int();
+    p.y = in.read_int();
+    return p;
+}
 
 void Point2D::rotate_about(Point2D centre, Angle angle)
 {

@@ -5,11 +5,18 @@
 #include "kernel/fixed_point.h"
 #include "platform/archive.h"
 
+namespace chemistry {
+class DataFile;
+}
+
 namespace kernel {
 
 struct Point2D {
     Distance x = 0;
     Distance y = 0;
+
+    // x then y from the current line of a data file.
+    static Point2D read(chemistry::DataFile& in);
 
     // Rotates about the centre, each 16.16 product rounded on its own.
     void rotate_about(Point2D centre, Angle angle);

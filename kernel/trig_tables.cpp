@@ -100,8 +100,8 @@ Angle TrigTables::direction(std::int64_t dx, std::int64_t dy)
                                                             static_cast<double>(rem) * arctangent[idx + 1]) /
                                                            static_cast<double>(max));
     // Subtracting half a unit before the shift rounds the swapped octant to the
-    // nearest value and leaves the other one unit below it; the stored outlines
-    // and contact angles were made with exactly these values.
+    // nearest value and leaves the other one unit below it; edge angles and
+    // contact directions depend on exactly these values.
     std::int64_t w = v - 32768;
     if (swapped)
         w = quarter_turn_fixed - w;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "chemistry/data_file.h"
+
 #include "kernel/bounding_box.h"
 #include "kernel/point.h"
 #include "kernel/transform.h"
@@ -124,6 +126,17 @@ TEST(Transform2D, InverseRotationUndoesTheRotation)
     for (int x = -40; x <= 40; x += 7)
         for (int y = -40; y <= 40; y += 9)
             EXPECT_EQ(round_trip.apply({x, y}), (Point2D{x, y}));
+}
+
+TEST(DataForm, PointAndBoxFromOneLine)
+{
+    chemistry::DataFile in(chemistry::DataSource::in_memory("min.kmf", "=Pos -3 7 // comment\n=Box 1 -2 30 40\nEnd\n"),
+                           chemistry::DataFile::Mode::strict);
+    EXPECT_EQ(in.read_identifier(), "=Pos");
+    EXPECT_EQ(Point2D::read(in), (Point2D{-3, 7}));
+    EXPECT_EQ(in.read_identifier(), "=Box");
+    EXPECT_EQ(BoundingBox::read(in), BoundingBox(1, -2, 30, 40));
+    EXPECT_EQ(in.read_identifier(), "End");
 }
 
 }  // namespace
