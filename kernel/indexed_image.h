@@ -18,11 +18,13 @@
 #include <vector>
 
 #include "kernel/bounding_box.h"
+#include "kernel/polycurve.h"
 #include "kernel/transform.h"
 #include "platform/text_raster.h"
 
 namespace kernel {
 
+class Pattern;
 class RichText;
 
 // Laid out like the platform's bitmap description. Rows are stride bytes,
@@ -100,6 +102,20 @@ public:
     // draws solid lines). Colours 230 and 231 add 1 or 2 to what is there.
     void draw_line(int x0, int y0, int x1, int y1, std::uint8_t colour, int width, int dash);
 
+    // The edge's visible line (its second points), solid and one pixel wide.
+    void draw_edge_line(const PolyEdge& edge, std::uint8_t colour);
+    // The edge's segment, solid and five pixels wide.
+    void draw_edge_thick(const PolyEdge& edge, std::uint8_t colour);
+    // The visible lines of the outline's first line_count edges, or of all.
+    void draw_polycurve(const PolyCurve& curve, std::uint8_t colour);
+    void draw_polycurve_thick(const PolyCurve& curve, std::uint8_t colour);
+    // Draws the outline, then floods the transparent region inside it, starting
+    // just inside the first edge's visible line, with fill or, when a pattern is
+    // given, with the pattern anchored at the image's origin. Works on stored
+    // rows, as the bottom-up pictures it fills are kept.
+    void fill_polycurve(const PolyCurve& curve, std::uint8_t outline_colour, std::uint8_t fill,
+                        const Pattern* pattern);
+
     // Sprite transfers place the source's column 0 and row 0 at (x, y).
     // 235 and 237 show as 229; 234, 236 and 218 are skipped.
     void draw_sprite(int x, int y, const IndexedImage& sprite);
@@ -124,6 +140,9 @@ public:
 
     // Whether the width-1 line passes over a pixel that is not transparent.
     bool line_hits_pixel(int x0, int y0, int x1, int y1) const;
+    // The edge's segment moved by (x − p.x, y − p.y).
+    bool edge_hits_pixel(const PolyEdge& edge, Point2D p, int x, int y) const;
+    bool polycurve_hits_pixel(const PolyCurve& curve, Point2D p, int x, int y) const;
 
     // Every pixel of the reference index (the first stored pixel, or with
     // centre the one in the middle of the data) becomes the button face.
