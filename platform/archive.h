@@ -116,8 +116,9 @@ public:
 
     ArchiveReader(ArchiveReader&&) noexcept;
     ArchiveReader& operator=(ArchiveReader&&) = delete;
-    // Objects created by the reader that no owner took are deleted with it, so a
-    // read that fails half-way leaks nothing.
+    // Objects created by the reader that no holder took are deleted with it, so a
+    // read that fails half-way leaks nothing. Destructors must therefore not touch
+    // the objects they merely refer to.
     ~ArchiveReader();
 
     std::uint8_t read_u8();
@@ -175,8 +176,10 @@ private:
     struct Entry {
         Persistent* object;
         bool taken;
+        bool loading;
     };
     std::vector<Entry> objects_;
+    std::unordered_map<const Persistent*, std::size_t> object_index_;
     std::vector<const RuntimeClass*> classes_;
     int depth_ = 0;
 };

@@ -1,0 +1,199 @@
+#include "platform/archive.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/archive_family.h"
+
+namespace {
+
+using platform::ArchiveError;
+using platform::ArchiveReader;
+using platform::ArchiveWriter;
+using test_support::Group;
+using test_support::Sample;
+using test_support::Shape;
+
+std::unique_ptr<Group> make_tree()
+{
+    auto root = std::make_unique<Group>();
+    root->name = "root";
+    auto sample = std::make_unique<Sample>();
+    sample->name = "sample \xc2\xb0" "C";
+    sample->u8 = 250;
+    sample->u16 = 65000;
+    sample->u32 = 4000000000u;
+    sample->u64 = 0x0123456789ABCDEFull;
+    sample->i8 = -100;
+    sample->i16 = -30000;
+    sample->i32 = -2000000000;
+    sample->i64 = -9000000000000000000ll;
+    sample->flag = true;
+    sample->f = 1.5f;
+    sample->d = -273.15;
+    sample->raw = {std::byte{0}, std::byte{0xFF}, std::byte{7}};
+    auto inner = std::make_unique<Group>();
+    inner->name = "inner";
+    inner->parent = root.get();
+    inner->peer = sample.get();
+    root->peer = root.get();
+    Sample* shared = sample.get();
+    root->children.push_back(std::move(sample));
+    root->children.push_back(std::move(inner));
+    root->children.push_back(nullptr);
+    static_cast<Group*>(root->children[1].get())->peer = shared;
+    return root;
+}
+
+TEST(Archive, RoundTripKeepsSharedCyclicAndNullReferences)
+{
+    auto tree = make_tree();
+    ArchiveWriter out;
+    out.write_object(tree.get());
+    out.write_object(tree->children[0].get());
+
+    ArchiveReader in(out.bytes());
+    auto root = in.take_object<Group>();
+    Sample* again = in.read_object<Sample>();
+    EXPECT_TRUE(in.at_end());
+
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->name, "root");
+    EXPECT_EQ(root->peer, root.get());
+    ASSERT_EQ(root->children.size(), 3u);
+    EXPECT_EQ(root->children[2], nullptr);
+    auto* sample = dynamic_cast<Sample*>(root->children[0].get());
+    auto* inner = dynamic_cast<Group*>(root->children[1].get());
+    ASSERT_TRUE(sample && inner);
+    EXPECT_EQ(inner->parent, root.get());
+    EXPECT_EQ(inner->peer, sample);
+    EXPECT_EQ(again, sample);
+
+    EXPECT_EQ(sample->name, "sample \xc2\xb0" "C");
+    EXPECT_EQ(sample->u8, 250);
+    EXPECT_EQ(sample->u16, 65000);
+    EXPECT_EQ(sample->u32, 4000000000u);
+    EXPECT_EQ(sample->u64, 0x0123456789ABCDEFull);
+    EXPECT_EQ(sample->i8, -100);
+    EXPECT_EQ(sample->i16, -30000);
+    EXPECT_EQ(sample->i32, -2000000000);
+    EXPECT_EQ(sample->i64, -9000000000000000000ll);
+    EXPECT_TRUE(sample->flag);
+    EXPECT_EQ(sample->f, 1.5f);
+    EXPECT_EQ(sample->d, -273.15);
+    EXPECT_EQ(sample->raw, (std::vector<std::byte>{std::byte{0}, std::byte{0xFF}, std::byte{7}}));
+}
+
+TEST(Archive, WritesLittleEndianWithClassTags)
+{
+    Group a;
+    a.name = "a";
+    auto b = std::make_unique<Group>();
+    b->name = "b";
+    a.children.push_back(std::move(b));
+    ArchiveWriter out;
+    out.write_object(&a);
+    const std::vector<unsigned char> expected = {
+        0xFF, 0xFF, 0xFF, 0xFF, 5, 0, 0, 0, 'G', 'r', 'o', 'u', 'p', 1, 0,  // new class, schema 1
+        1, 0, 0, 0, 'a',                                                    // name
+        1, 0, 0, 0,                                                         // one child
+        0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0,                                 // class seen before
+        1, 0, 0, 0, 'b', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                // b: no children, null, null
+        0, 0, 0, 0, 0, 0, 0, 0,                                             // a: null peer, null parent
+    };
+    ASSERT_EQ(out.bytes().size(), expected.size());
+    EXPECT_EQ(std::memcmp(out.bytes().data(), expected.data(), expected.size()), 0);
+}
+
+std::vector<std::byte> bytes_of(std::initializer_list<int> values)
+{
+    std::vector<std::byte> out;
+    for (int v : values)
+        out.push_back(static_cast<std::byte>(v));
+    return out;
+}
+
+std::vector<std::byte> with_class(std::string_view name, int schema, std::initializer_list<int> rest)
+{
+    ArchiveWriter out;
+    out.write_u32(0xFFFFFFFF);
+    out.write_string(name);
+    out.write_u16(static_cast<std::uint16_t>(schema));
+    auto bytes = out.bytes();
+    auto tail = bytes_of(rest);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+}
+
+TEST(Archive, MalformedInputRaisesArchiveError)
+{
+    auto tree = make_tree();
+    ArchiveWriter good;
+    good.write_object(tree.get());
+    auto truncated = good.bytes();
+    truncated.resize(truncated.size() - 3);
+
+    struct Case {
+        const char* what;
+        std::vector<std::byte> bytes;
+        const char* message;
+    } cases[] = {
+        {"wrong type", with_class("Stranger", 3, {}), "Object of class Stranger where Shape was expected"},
+        {"unknown class", with_class("Teapot", 1, {}), "Unknown class Teapot"},
+        {"schema mismatch", with_class("Group", 2, {}), "Class Group has schema 2, this program reads schema 1"},
+        {"truncated stream", truncated, "Unexpected end of file"},
+        {"empty stream", {}, "Unexpected end of file"},
+        {"reference to an object not read", bytes_of({5, 0, 0, 0}), "Bad object reference 5"},
+        {"class index never seen", bytes_of({0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}), "Bad class index 1"},
+        {"huge count", with_class("Group", 1, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F}), "Count of 2147483647 is larger"},
+        {"object owning itself", with_class("Group", 1, {0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}),
+         "Object of class Group would own itself"},
+        {"child owned twice",
+         with_class("Group", 1, {0, 0, 0, 0, 2, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}),
+         "Object of class Group is owned twice"},
+        {"abstract class", with_class("Shape", 1, {}), "Class Shape cannot be created"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ArchiveReader in(c.bytes);
+            in.take_object<Shape>();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const ArchiveError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
+}
+
+TEST(Archive, DeeplyNestedObjectsAreRefusedNotOverflowed)
+{
+    std::vector<std::byte> bytes = with_class("Group", 1, {0, 0, 0, 0, 1, 0, 0, 0});
+    for (int i = 0; i < 5000; ++i) {
+        auto more = bytes_of({0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0});
+        bytes.insert(bytes.end(), more.begin(), more.end());
+    }
+    ArchiveReader in(bytes);
+    EXPECT_THROW(in.take_object<Group>(), ArchiveError);
+}
+
+TEST(Archive, FileRoundTripAndMissingFile)
+{
+    auto path = std::filesystem::temp_directory_path() / "quorvel_archive_test.bin";
+    auto tree = make_tree();
+    ArchiveWriter out;
+    out.write_object(tree.get());
+    out.save_to_file(path);
+    {
+        auto in = ArchiveReader::from_file(path);
+        auto root = in.take_object<Group>();
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->children.size(), 3u);
+    }
+    std::filesystem::remove(path);
+    EXPECT_THROW(ArchiveReader::from_file(path), ArchiveError);
+}
+
+}  // namespace
