@@ -28,7 +28,8 @@ function(quorvel_link target)
 endfunction()
 
 # Embeds every file under DIR/<TYPE>/ as a resource of that type, named by its
-# file name. The bytes are pulled in by the assembler, so large bitmaps cost
+# file name, for the resource types the program looks up (the art sources
+# beside them are not part of the program). The bytes are pulled in by the assembler, so large bitmaps cost
 # nothing at configure time. Linking the object library registers the set.
 function(quorvel_embed_resources target dir)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS LIST_DIRECTORIES false ${dir}/*)
@@ -45,6 +46,9 @@ function(quorvel_embed_resources target dir)
     endif()
     list(GET parts 0 type)
     list(GET parts 1 name)
+    if(NOT type MATCHES "^(CHEMDAT|KMFDIB|KMFCUR)$")
+      continue()
+    endif()
     if(name MATCHES "^\\." OR name MATCHES "\\.md$")
       continue()
     endif()
