@@ -228,6 +228,22 @@ TEST_F(SpeciesAmountsTest, PairingKeepsFractionalAmountsAndTheMass)
         EXPECT_NEAR(alternative.total_mass(), balanced.total_mass(), 1e-9) << alternative.formula_text();
 }
 
+class UnpairedTable : public DatabaseTest {};
+
+TEST_F(UnpairedTable, PairingWithoutIonPairSpeciesIsAnInternalError)
+{
+    load("SSpec Na+[aq]\n=Name \"sodium\"\nESpec\nSSpec Cl-[aq]\n=Name \"chloride\"\nESpec\n");
+    SpeciesAmounts s;
+    s.add(1.0, chemistry::find_spec("Na+[aq]", true));
+    s.add(1.0, chemistry::find_spec("Cl-[aq]", true));
+    try {
+        s.pair_ions();
+        FAIL() << "paired without an ion-pair species";
+    } catch (const platform::FatalError& e) {
+        EXPECT_STREQ(e.what(), "No ion pair of Na+ and Cl-");
+    }
+}
+
 TEST_F(SpeciesAmountsTest, FiveAnionsOfOneSignPermuteOnlyTheFirstFour)
 {
     SpeciesAmounts s = side({{5.0, "Na+[aq]"},
