@@ -1,17 +1,27 @@
 #include "chemistry/indicator.h"
 
+#include "chemistry/chemical_database.h"
 #include "chemistry/data_file.h"
 #include "platform/archive.h"
-#include "platform/text.h"
 #include "platform/messages.h"
+#include "platform/text.h"
 
 namespace chemistry {
 
 IndicatorList indicators;
 
+namespace {
+
+const SectionRegistration indicator_section{"NIndicator",
+                                            [](DataFile& in, Laboratory&) { indicators.add(Indicator::read(in)); }};
+
+}  // namespace
+
 Indicator::Indicator(std::string_view name, std::vector<ColourPhase> phases)
     : name_(name.substr(0, max_name_length)), phases_(std::move(phases))
 {
+    if (phases_.empty() || phases_.size() > max_phases)
+        fatal_error("Indicator %s needs 1 to 16 colour phases", name_);
 }
 
 std::unique_ptr<Indicator> Indicator::read(DataFile& in)

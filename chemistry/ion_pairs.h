@@ -13,14 +13,15 @@ namespace chemistry {
 
 // The database's compound rows, which give some ion pairs their common name and
 // display formula ("hydrochloric acid", "HCl[aq]" for H+ with Cl-). The
-// laboratory implements it.
+// laboratory answers it from its Cname rows (Laboratory::compound_name and
+// Laboratory::compound_formula have these signatures).
 class CompoundNames {
 public:
     virtual ~CompoundNames() = default;
     // The common name for the cation and anion formulas (exact comparison), or "".
-    virtual std::string compound_name(std::string_view cation, std::string_view anion) const = 0;
+    virtual std::string_view compound_name(std::string_view cation, std::string_view anion) const = 0;
     // The display formula for them, or "".
-    virtual std::string compound_formula(std::string_view cation, std::string_view anion) const = 0;
+    virtual std::string_view compound_formula(std::string_view cation, std::string_view anion) const = 0;
 };
 
 // Appends an ion-pair species for every cation and every anion of the table as it

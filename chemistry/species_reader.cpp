@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 
+#include "chemistry/chemical_database.h"
 #include "chemistry/data_file.h"
 #include "chemistry/species.h"
 #include "platform/text.h"
@@ -184,6 +185,9 @@ void skip_to_section_end(DataFile& in)
             return;
     }
 }
+
+const SectionRegistration species_section{"SSpec", [](DataFile& in, Laboratory&) { Species::read(in, true); }};
+const SectionRegistration species_line{"DSpec", [](DataFile& in, Laboratory&) { Species::read(in, false); }};
 
 }  // namespace
 

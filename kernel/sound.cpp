@@ -2,6 +2,8 @@
 
 #include "platform/audio.h"
 
+namespace kernel {
+
 const SoundEffect snd_flames("sounds\\flames.wav", 10, 2);
 const SoundEffect snd_clamp("sounds\\openclmp.wav", 0, 2);
 const SoundEffect snd_unclamp("sounds\\openclmp.wav", 0, 2);
@@ -198,3 +200,5 @@ std::vector<SoundPlayer::RequestView> SoundPlayer::requests() const
         out.push_back({r->sound, r->owner, r->countdown});
     return out;
 }
+
+}  // namespace kernel

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace kernel {
+
 class VariableThings;
 
 class SoundEffect {
@@ -101,3 +103,5 @@ private:
     int looping = 0;
     std::unique_ptr<SoundRequest> queue;
 };
+
+}  // namespace kernel

@@ -17,15 +17,15 @@ class CompoundRows : public chemistry::CompoundNames {
 public:
     std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> rows;
 
-    std::string compound_name(std::string_view cation, std::string_view anion) const override
+    std::string_view compound_name(std::string_view cation, std::string_view anion) const override
     {
         auto row = rows.find({std::string(cation), std::string(anion)});
-        return row == rows.end() ? "" : row->second.first;
+        return row == rows.end() ? std::string_view() : std::string_view(row->second.first);
     }
-    std::string compound_formula(std::string_view cation, std::string_view anion) const override
+    std::string_view compound_formula(std::string_view cation, std::string_view anion) const override
     {
         auto row = rows.find({std::string(cation), std::string(anion)});
-        return row == rows.end() ? "" : row->second.second;
+        return row == rows.end() ? std::string_view() : std::string_view(row->second.second);
     }
 };
 

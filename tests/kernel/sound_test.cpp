@@ -6,6 +6,7 @@
 
 namespace {
 
+using namespace kernel;
 using Call = platform::NullAudio::Call;
 
 class SoundPlayerTest : public ::testing::Test {
