@@ -9,6 +9,7 @@
 
 #include "chemistry/species_set.h"
 #include "salt_table.h"
+#include "support/fatal_message.h"
 
 namespace {
 
@@ -236,12 +237,7 @@ TEST_F(UnpairedTable, PairingWithoutIonPairSpeciesIsAnInternalError)
     SpeciesAmounts s;
     s.add(1.0, chemistry::find_spec("Na+[aq]", true));
     s.add(1.0, chemistry::find_spec("Cl-[aq]", true));
-    try {
-        s.pair_ions();
-        FAIL() << "paired without an ion-pair species";
-    } catch (const platform::FatalError& e) {
-        EXPECT_STREQ(e.what(), "No ion pair of Na+ and Cl-");
-    }
+    EXPECT_EQ(test_support::fatal_message([&] { s.pair_ions(); }), "No ion pair of Na+ and Cl-");
 }
 
 TEST_F(SpeciesAmountsTest, FiveAnionsOfOneSignPermuteOnlyTheFirstFour)
