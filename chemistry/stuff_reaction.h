@@ -48,7 +48,7 @@ struct StuffReaction {
     // Extent of reaction for this tick, mol.
     double step = 0.0;
     // Filled by the binding when the reaction is a phase change.
-    std::optional<PhaseChange> phase_change;
+    std::optional<PhaseChange> phase_change = std::nullopt;
 };
 
 }  // namespace chemistry
