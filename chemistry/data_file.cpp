@@ -186,9 +186,12 @@ std::string DataFile::read_constant_copy()
 int DataFile::read_choice(std::span<const Choice> choices)
 {
     const auto& word = read_constant();
-    for (const auto& choice : choices)
+    for (const auto& choice : choices) {
+        if (choice.value < 0)
+            break;
         if (platform::iequals(choice.name, word))
             return choice.value;
+    }
     error("Constant %s is not amongst the list of suitable values", word);
     return -1;
 }

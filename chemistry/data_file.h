@@ -74,7 +74,7 @@ public:
     const std::string& read_constant();
     std::string read_constant_copy();
     // The value of the entry whose name matches the next bare word (any letter
-    // case), or -1.
+    // case), or -1. An entry with a negative value ends the table early.
     int read_choice(std::span<const Choice> choices);
     // "False" 0 or "True" 1 (or -1 for another word).
     int read_bool();

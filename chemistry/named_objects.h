@@ -21,6 +21,10 @@ enum class NamedKind : int {
     bitmap = 4,        // an IndexedImage, owned by the registry
 };
 
+// The palette index that a transparency marker holds: pixels of this index are
+// not drawn.
+inline constexpr std::uint8_t transparent_palette_index = 234;
+
 // The value of a named object together with how to release it, so that the
 // registry can free patterns and images without knowing their classes, and a
 // refused definition frees its value on the spot.

@@ -151,12 +151,14 @@ TEST(DataFile, IdentifiersAndCharacters)
 TEST(DataFile, ChoicesMatchInAnyLetterCase)
 {
     TempWorkingFolder folder;
-    static constexpr chemistry::Choice kinds[] = {{"Simple", 1}, {"SaltSol", 5}};
-    auto file = logging_file("K saltsol SIMPLE\n");
+    static constexpr chemistry::Choice kinds[] = {{"Simple", 1}, {"SaltSol", 5}, {"", -1}, {"Hidden", 9}};
+    auto file = logging_file("K saltsol SIMPLE hidden\n");
     file.read_identifier();
     EXPECT_EQ(file.read_choice(kinds), 5);
     EXPECT_EQ(file.read_choice(kinds), 1);
-    EXPECT_EQ(file.error_count(), 0);
+    EXPECT_EQ(file.read_choice(kinds), -1);
+    EXPECT_THAT(TempWorkingFolder::error_log(),
+                ElementsAre("chems.kmf(Char=23, Line=1): Constant hidden is not amongst the list of suitable values"));
 }
 
 TEST(DataFile, EndOfFileIsFatal)
@@ -264,6 +266,18 @@ TEST(DataFile, DataTextIsNeverAFormat)
     file.read_choice({});
     EXPECT_THAT(TempWorkingFolder::error_log(),
                 ElementsAre("chems.kmf(Char=8, Line=1): Constant %s%n%d is not amongst the list of suitable values"));
+}
+
+TEST(DataFile, LinesLongerThan255CharactersAreReadWhole)
+{
+    TempWorkingFolder folder;
+    std::string long_word(300, 'w');
+    auto file = logging_file("K " + long_word + " 7\nEnd\n");
+    file.read_identifier();
+    EXPECT_EQ(file.read_constant(), long_word);
+    EXPECT_EQ(file.read_int(), 7);
+    EXPECT_EQ(file.read_identifier(), "End");
+    EXPECT_EQ(file.error_count(), 0);
 }
 
 TEST(DataFile, MissingResourceIsFatal)

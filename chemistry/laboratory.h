@@ -1,0 +1,63 @@
+#pragma once
+// The one object built from the two data files: the chemical database
+// "chems.kmf" (colours, compound names, species, reactions, indicators, the
+// audit; most of them kept in process-wide tables of their own) and the
+// laboratory definition (title and size, patterns, bitmaps, apparatus
+// prototypes, room gases). The first document builds it; it lives until the
+// program ends and is reached through `the_laboratory`.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chemistry/data_file.h"
+
+namespace chemistry {
+
+class Laboratory {
+public:
+    // Builds the laboratory: reads the chemical database (the "chems.kmf"
+    // resource unless another source is given, in logging mode, so that every
+    // error is listed before the program ends). `the_laboratory` points at the
+    // object from the start, so the readers it calls can reach it.
+    explicit Laboratory(std::string lab_file_name,
+                        DataSource chemical_database = DataSource::resource("chems.kmf"));
+    virtual ~Laboratory();
+    Laboratory(const Laboratory&) = delete;
+    Laboratory& operator=(const Laboratory&) = delete;
+
+    // The common name and the display formula of the compound of a cation and an
+    // anion, as "H+" and "Cl-" → "hydrochloric acid", "HCl"; formulas compare
+    // exactly and the first matching row wins. Empty when no row matches.
+    std::string_view compound_name(std::string_view cation, std::string_view anion) const;
+    std::string_view compound_formula(std::string_view cation, std::string_view anion) const;
+
+    // One `Cname` row of the compound-name tables.
+    void add_compound(std::string cation, std::string anion, std::string common_name, std::string display_formula);
+
+    std::string title;
+    std::string lab_file_name;
+    std::vector<std::string> cation_names;
+    std::vector<std::string> anion_names;
+    std::vector<std::string> common_names;
+    std::vector<std::string> display_formulas;
+    // Laboratory size in pixels until the laboratory definition sets it.
+    int width = 200;
+    int height = 200;
+    // The laboratory definition's reader while it is being read.
+    DataFile* lab_reader = nullptr;
+
+private:
+    // Index of the compound row of that pair, or -1.
+    int find_compound(std::string_view cation, std::string_view anion) const;
+    // Releases what the construction filled; also after a failed construction.
+    void tear_down();
+};
+
+extern Laboratory* the_laboratory;
+
+// Kelvin; the temperature of new mixtures and of the room.
+extern double room_temperature;
+inline constexpr double default_room_temperature = 298.0;
+
+}  // namespace chemistry
