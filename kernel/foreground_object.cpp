@@ -12,7 +12,7 @@ ForegroundObject::ForegroundObject(VariableThings* scene, int depth) : scene(sce
         scene->add_foreground(this);
 }
 
-ForegroundObject::ForegroundObject() : scene(loading_scene) {}
+ForegroundObject::ForegroundObject() : scene(loading_variable_things) {}
 
 ForegroundObject::~ForegroundObject()
 {
@@ -94,7 +94,7 @@ void ForegroundObject::load(platform::ArchiveReader& in)
     depth = in.read_i32();
     image.reset();
     saved_background.reset();
-    scene = loading_scene;
+    scene = loading_variable_things;
     marker = live_marker;
 }
 

@@ -137,7 +137,7 @@ void Legend::load(platform::ArchiveReader& in)
         in.fail("note text: " + error);
     text = std::move(stored);
     kind = note_kind;
-    scene = loading_scene;
+    scene = loading_variable_things;
 }
 
 }  // namespace kernel

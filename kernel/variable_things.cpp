@@ -8,7 +8,7 @@
 
 namespace kernel {
 
-VariableThings* loading_scene = nullptr;
+VariableThings* loading_variable_things = nullptr;
 
 namespace {
 
@@ -35,8 +35,8 @@ IndexedImage blank_background(int width, int height)
 // The scene being read, for the duration of one load.
 class LoadingSceneScope {
 public:
-    explicit LoadingSceneScope(VariableThings* scene) : previous(loading_scene) { loading_scene = scene; }
-    ~LoadingSceneScope() { loading_scene = previous; }
+    explicit LoadingSceneScope(VariableThings* scene) : previous(loading_variable_things) { loading_variable_things = scene; }
+    ~LoadingSceneScope() { loading_variable_things = previous; }
     LoadingSceneScope(const LoadingSceneScope&) = delete;
     LoadingSceneScope& operator=(const LoadingSceneScope&) = delete;
 

@@ -163,8 +163,8 @@ private:
     std::unique_ptr<SoundPlayer> sound_player;
 };
 
-// The scene of the document being read: objects read from it take it as
-// their scene.
-extern VariableThings* loading_scene;
+// The scene of the document being read: drawing objects read from it take it
+// as their scene. Bodies take the BodyScene of the same read (loading_scene).
+extern VariableThings* loading_variable_things;
 
 }  // namespace kernel
