@@ -74,9 +74,8 @@ void VariableThings::reset()
     full_redraw = 1;
 }
 
-void VariableThings::initialise(UiHooks* owner, bool no_bench)
+void VariableThings::initialise(UiHooks* owner, bool)
 {
-    (void)no_bench;
     reset();
     document = owner ? owner : &null_ui_hooks();
     background_image = std::make_unique<IndexedImage>(blank_background(width, height));
