@@ -2,7 +2,9 @@
 
 #include "chemistry/chem_audit.h"
 #include "chemistry/chemical_database.h"
+#include "chemistry/indicator.h"
 #include "chemistry/named_objects.h"
+#include "chemistry/species.h"
 
 namespace chemistry {
 
@@ -34,6 +36,8 @@ Laboratory::~Laboratory()
 void Laboratory::tear_down()
 {
     free_named_objects();
+    indicators.clear();
+    free_species();
     chem_audit.reset();
     if (the_laboratory == this)
         the_laboratory = nullptr;

@@ -1,0 +1,31 @@
+#pragma once
+// Physical constants and conventions shared by the whole chemistry engine.
+
+namespace chemistry {
+
+// Kelvin of 0 °C as the chemical database writes temperatures (273, not 273.15).
+inline constexpr double celsius_offset = 273.0;
+
+// Reference temperature of the database's equilibrium constants and
+// thermodynamic values, in K.
+inline constexpr double reference_temperature = 298.0;
+
+// Temperature at which the database's densities hold, in K.
+inline constexpr double density_temperature = 298.15;
+
+// Kw, the ionic product of water at the reference temperature, in (mol/L)².
+inline constexpr double water_ion_product = 1.0e-14;
+
+// Molar volume of an ideal gas at 273.15 K and one atmosphere, in cm³/mol.
+inline constexpr double molar_gas_volume_at_0c = 22414.0;
+
+// Molar volume of an ideal gas at temperature T (K) and one atmosphere, in
+// cm³/mol: 24 465 at 298.15 K. Every conversion between the amount of a gas and
+// its volume goes through here, so gas volumes read what a student measures at
+// room temperature rather than the 0 °C figure.
+constexpr double molar_gas_volume(double temperature)
+{
+    return molar_gas_volume_at_0c * temperature / 273.15;
+}
+
+}  // namespace chemistry

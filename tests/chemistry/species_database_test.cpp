@@ -1,0 +1,42 @@
+// Species and indicators read through the laboratory's own top level.
+
+#include <gtest/gtest.h>
+
+#include "chemistry/indicator.h"
+#include "chemistry/laboratory.h"
+#include "chemistry/species.h"
+#include "temp_working_folder.h"
+
+namespace {
+
+using namespace chemistry;
+
+TEST(SpeciesDatabase, TheTopLevelReadsSpeciesAndIndicatorsAndTeardownFreesThem)
+{
+    TempWorkingFolder folder;
+    auto laboratory = std::make_unique<Laboratory>("min.kmf", DataSource::in_memory("chems.kmf", R"(SChemFile
+DCol blue 0 0 255
+DCol red 255 0 0
+SSpec CuSO4(H2O)5[su]
+Cond 0
+=Col blue
+=Name "copper(II) sulphate"
+ESpec
+DSpec O2[g]
+NIndicator 2 "Litmus"
+=Col red 7
+=Col blue 14
+EChemFile
+)"));
+    ASSERT_EQ(species_table().size(), 2u);
+    EXPECT_EQ(find_spec("CuSO4(H2O)5[su]", true)->colour, 0xFF0000u);
+    EXPECT_EQ(find_spec("O2[g]", true)->index, 1);
+    ASSERT_NE(indicators.find("Litmus"), nullptr);
+    EXPECT_EQ(indicators.find("Litmus")->colour_at(3.0), 0x0000FFu);
+
+    laboratory.reset();
+    EXPECT_TRUE(species_table().empty());
+    EXPECT_EQ(indicators.size(), 0u);
+}
+
+}  // namespace
