@@ -333,6 +333,26 @@ TEST_F(RigidBodyArchiveTest, DamagedDocumentsAreRefused)
     EXPECT_THROW(load(store(*body)), platform::ArchiveError);
 }
 
+TEST(BodyList, DamagedListsAreRefused)
+{
+    struct Case {
+        std::int32_t count;
+        int references;
+        std::int32_t cursor;
+    } cases[] = {{-1, 0, 0}, {1000, 0, 0}, {1, 1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Case& c : cases) {
+        platform::ArchiveWriter out;
+        out.write_i32(c.count);
+        for (int i = 0; i < c.references; ++i)
+            out.write_object(nullptr);
+        out.write_i32(c.cursor);
+        out.write_i32(0);
+        platform::ArchiveReader in(out.bytes());
+        RigidBodyList list;
+        EXPECT_THROW(read_body_list(in, list), platform::ArchiveError) << c.count << " " << c.cursor;
+    }
+}
+
 TEST_F(RigidBodyArchiveTest, ReadingOutsideADocumentIsAnInternalError)
 {
     const auto bytes = store(*prototype->clone(&scene));
