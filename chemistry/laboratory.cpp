@@ -5,6 +5,8 @@
 #include "chemistry/indicator.h"
 #include "chemistry/named_objects.h"
 #include "chemistry/species.h"
+#include "chemistry/stuff.h"
+#include "chemistry/well_known_species.h"
 
 namespace chemistry {
 
@@ -12,20 +14,56 @@ Laboratory* the_laboratory = nullptr;
 double room_temperature = default_room_temperature;
 
 Laboratory::Laboratory(std::string lab_file_name, DataSource chemical_database)
-    : lab_file_name(std::move(lab_file_name))
+    : Laboratory(DataSource::resource(std::move(lab_file_name)), std::move(chemical_database), LaboratoryHooks{})
+{
+}
+
+Laboratory::Laboratory(DataSource lab_file, DataSource chemical_database, const LaboratoryHooks& hooks)
+    : lab_file_name(lab_file.name), hooks_(hooks)
 {
     the_laboratory = this;
-    room_temperature = default_room_temperature;
     // Outside the program (tests, tools, the fuzzer) a fatal error is an
-    // exception; the process-wide tables must then not keep half a database.
+    // exception; the process-wide tables must then not keep half a laboratory.
     try {
-        DataFile file(std::move(chemical_database), DataFile::Mode::logging);
-        read_chemical_database(file, *this);
-        file.close();
+        build(std::move(lab_file), std::move(chemical_database));
     } catch (...) {
         tear_down();
         throw;
     }
+}
+
+void Laboratory::build(DataSource lab_file, DataSource chemical_database)
+{
+    room_temperature = default_room_temperature;
+    reset_well_known_species();
+    hooks_.run(StartUp::code_dictionary, *this);
+    {
+        DataFile file(std::move(chemical_database), DataFile::Mode::logging);
+        read_chemical_database(file, *this);
+        file.close();
+    }
+    resolve_well_known_species();
+    hooks_.run(StartUp::water_reactions, *this);
+    resolve_late_well_known_species();
+    hooks_.run_range(StartUp::drag_dest_bitmap, StartUp::drop_down_list_bitmaps, *this);
+    if (hooks_.has(StartUp::laboratory_definition))
+        read_definition(std::move(lab_file));
+    // Last, so that the ion pairs follow every ordinary species in the table.
+    create_ion_pair_species(*this);
+}
+
+void Laboratory::read_definition(DataSource lab_file)
+{
+    DataFile file(std::move(lab_file), DataFile::Mode::strict);
+    lab_reader = &file;
+    try {
+        hooks_.run(StartUp::laboratory_definition, *this);
+    } catch (...) {
+        lab_reader = nullptr;
+        throw;
+    }
+    lab_reader = nullptr;
+    file.close();
 }
 
 Laboratory::~Laboratory()
@@ -35,10 +73,25 @@ Laboratory::~Laboratory()
 
 void Laboratory::tear_down()
 {
+    hooks_.run_range(TearDown::tool_tip_manager, TearDown::background, *this);
+    title.clear();
+    atmosphere.reset();
+    room_air_copy.reset();
+    town_gas.reset();
+    burned_gas.reset();
+    tap_water.reset();
+    hooks_.run_range(TearDown::water_reactions, TearDown::drop_down_list_bitmaps, *this);
     free_named_objects();
     indicators.clear();
     free_species();
+    reset_well_known_species();
+    hooks_.run(TearDown::prototypes, *this);
+    definition.reset();
     chem_audit.reset();
+    cation_names.clear();
+    anion_names.clear();
+    common_names.clear();
+    display_formulas.clear();
     if (the_laboratory == this)
         the_laboratory = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "chemistry/named_objects.h"
 #include "platform/text.h"
 #include "temp_working_folder.h"
+#include "well_known_species_text.h"
 
 namespace {
 
@@ -33,8 +34,13 @@ Cname "H+" "Cl-" "spirits of salt" "HCl2"
 =Member "Na[s]" "Metal"
 =AuditedReactions 1
 =AR "Metal + Water"
-EChemFile
 )";
+
+// The database text with the species every laboratory resolves, and its end.
+std::string complete(std::string text)
+{
+    return text + test_support::well_known_species_text + "EChemFile\n";
+}
 
 std::unique_ptr<Laboratory> build(std::string text)
 {
@@ -62,7 +68,7 @@ std::uint32_t colour(std::string_view name)
 TEST(Laboratory, ReadsTheTopLevelOfTheChemicalDatabase)
 {
     TempWorkingFolder folder;
-    auto lab = build(small_database);
+    auto lab = build(complete(small_database));
     EXPECT_EQ(the_laboratory, lab.get());
     EXPECT_EQ(lab->lab_file_name, "min.kmf");
     EXPECT_EQ(lab->width, 200);
@@ -88,7 +94,7 @@ TEST(Laboratory, ReadsTheTopLevelOfTheChemicalDatabase)
 TEST(Laboratory, CompoundNamesMatchExactlyAndTheFirstRowWins)
 {
     TempWorkingFolder folder;
-    auto lab = build(small_database);
+    auto lab = build(complete(small_database));
     EXPECT_EQ(lab->compound_name("H+", "Cl-"), "hydrochloric acid");
     EXPECT_EQ(lab->compound_formula("H+", "Cl-"), "HCl");
     EXPECT_EQ(lab->compound_name("Na+", "OH-"), "sodium hydroxide");
@@ -155,8 +161,8 @@ TEST(Laboratory, SectionsAndReactionsGoToTheirRegisteredReaders)
             rest += c;
         seen.push_back("salt" + rest);
     });
-    build("SChemFile\nSSpec NaCl[su]\n=Mass 58.44\nESpec\nDReact saltsol NaCl[su] = Na+[aq] + Cl-[aq]\n"
-          "DReact MeltBoil H2O[s] = H2O[l]\nEChemFile\n");
+    build(complete("SChemFile\nSSpec NaCl[su]\n=Mass 58.44\nESpec\nDReact saltsol NaCl[su] = Na+[aq] + Cl-[aq]\n"
+                   "DReact MeltBoil H2O[s] = H2O[l]\n"));
     register_section_reader("SSpec", previous_section);
     register_reaction_reader(ReactionType::salt_solution, previous_reaction);
     EXPECT_THAT(seen, ElementsAre("species NaCl[su]", "salt NaCl[su] = Na+[aq] + Cl-[aq]"));
