@@ -73,4 +73,12 @@ chemistry::LaboratoryHooks kernel_laboratory_hooks()
     return hooks;
 }
 
+chemistry::Laboratory& ensure_laboratory(const chemistry::LaboratoryHooks& hooks)
+{
+    using chemistry::DataSource;
+    if (!chemistry::the_laboratory)
+        new chemistry::Laboratory(DataSource::resource("min.kmf"), DataSource::resource("chems.kmf"), hooks);
+    return *chemistry::the_laboratory;
+}
+
 }  // namespace kernel

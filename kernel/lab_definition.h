@@ -76,4 +76,9 @@ LabDefinition& lab_definition();
 // adds its own slots to this value before it builds the laboratory.
 chemistry::LaboratoryHooks kernel_laboratory_hooks();
 
+// The one laboratory: built from the "min.kmf" and "chems.kmf" resources with
+// the hooks when there is none yet (the first document to be created or
+// opened), found as it is by every later one. The program deletes it at exit.
+chemistry::Laboratory& ensure_laboratory(const chemistry::LaboratoryHooks& hooks);
+
 }  // namespace kernel

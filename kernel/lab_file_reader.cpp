@@ -151,6 +151,9 @@ void read_prototype(DataFile& in, LabDefinition& definition)
     if (!factory)
         in.fatal_error("No class of this program reads prototypes of type %s", prototype_type_word(type));
     const std::string name = in.read_constant_copy();
+    // Refused here rather than after the block, so the message names this line.
+    if (chemistry::find_named_entry(name))
+        in.fatal_error("Named object for %s already exists", name);
     std::unique_ptr<RigidBody> body = factory(in);
     body->flags |= body_prototype;
     in.define_named_object(name, NamedKind::prototype, chemistry::borrowed_value(body.get()));
