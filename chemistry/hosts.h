@@ -1,0 +1,98 @@
+#pragma once
+// What the chemistry needs of the apparatus and of the document, as small
+// abstract interfaces the higher libraries implement. The chemistry never
+// includes them; with the null and standalone forms (standalone_hosts.h) it runs
+// headless in tests and tools.
+//
+// Later parts of the chemistry (reactions, the mixture step, sources, electrodes)
+// extend these interfaces with what they call; each operation here is one that
+// the mixture's own upkeep calls today.
+
+#include <string_view>
+
+#include "platform/archive.h"
+
+namespace chemistry {
+
+class ContentsHost;
+
+// The container body that holds contents (a beaker, a flask, a gas collector).
+// Its heat decides the temperature of every mixture inside it.
+class VesselHost {
+public:
+    virtual ~VesselHost() = default;
+
+    // Joules; temperature = heat content / heat capacity.
+    virtual double heat_content() const = 0;
+    // J/K: the glass and everything it holds.
+    virtual double heat_capacity() const = 0;
+    // W per kelvin per tick lost to the room (the definition's "=HCL").
+    virtual double heat_loss_coefficient() const = 0;
+    // Adds heat in joules (negative takes it away) and lets the temperatures of
+    // the vessel, its inserted bodies and its contents follow.
+    virtual void add_heat(double joules) = 0;
+    // A portion joining (positive) or leaving (negative) changes what has to be
+    // heated.
+    virtual void add_heat_capacity(double joules_per_kelvin) = 0;
+    // The liquid and solid contents, or null when the vessel is empty.
+    virtual ContentsHost* liquid_contents() const = 0;
+    // Queues the vessel's body for redraw in its scene.
+    virtual void queue_redraw() = 0;
+};
+
+class Stuff;
+
+// The holder of one mixture: a vessel's liquid and solid contents or its gas
+// space. Documents store it by reference, so it is an archived class; the
+// mixture reads its owner as one of these.
+class ContentsHost : public platform::Persistent {
+    QV_DECLARE_PERSISTENT()
+public:
+    enum class Kind { liquid = 0, gas_space = 1 };
+
+    // The liveness marker of a contents object while it is alive.
+    static constexpr int live_tag = 830220;
+
+    virtual Kind kind() const = 0;
+    // The vessel that holds the contents, or null.
+    virtual VesselHost* vessel() const = 0;
+    // The held mixture, or null.
+    virtual Stuff* give_stuff() const = 0;
+    // Queues the holder's redraw; the mixture calls it after every
+    // classification and recalculation.
+    virtual void redraw() {}
+};
+
+// A body lying in a mixture whose surface supplies it with a species (a lump of
+// metal or marble). Documents store a mixture's source lumps by reference.
+class LumpHost : public platform::Persistent {
+    QV_DECLARE_PERSISTENT()
+};
+
+// A chunk (a small solid piece) that supplies a mixture with its species. Not
+// archived: the mixture links its chunks again after loading.
+class ChunkHost {
+public:
+    virtual ~ChunkHost() = default;
+};
+
+// The open document as the chemistry sees it.
+class DocumentHost {
+public:
+    virtual ~DocumentHost() = default;
+    // Tells the user that a mixture in a vessel has grown too complex; the
+    // program stops the simulation timer around its modal box.
+    virtual void show_complexity_warning(std::string_view message) = 0;
+};
+
+// The message shown when a vessel's mixture passes 40 entries.
+inline constexpr std::string_view complexity_warning_text =
+    "This mixture is very complex and will make the simulator run slow. Suggest you undo the last few steps";
+
+// The document the chemistry reports to. Without one installed, the null host
+// passes its messages to the program's warning box.
+DocumentHost& document_host();
+// Installs a host (null restores the null host); returns the previous one.
+DocumentHost* set_document_host(DocumentHost* host);
+
+}  // namespace chemistry

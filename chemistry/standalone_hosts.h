@@ -1,0 +1,75 @@
+#pragma once
+// Simple stand-alone forms of the apparatus interfaces, for tests and tools that
+// run the chemistry without a scene: a vessel that is only a heat store, and
+// contents that hold one mixture in it.
+
+#include <memory>
+
+#include "chemistry/hosts.h"
+#include "chemistry/stuff.h"
+
+namespace chemistry {
+
+class StandaloneVessel final : public VesselHost {
+public:
+    // Starts at `temperature` K with the given heat capacity (J/K) and
+    // heat-loss coefficient.
+    StandaloneVessel(double heat_capacity, double heat_loss_coefficient, double temperature);
+
+    double heat_content() const override { return heat_content_; }
+    double heat_capacity() const override { return heat_capacity_; }
+    double heat_loss_coefficient() const override { return heat_loss_coefficient_; }
+    void add_heat(double joules) override { heat_content_ += joules; }
+    void add_heat_capacity(double joules_per_kelvin) override { heat_capacity_ += joules_per_kelvin; }
+    ContentsHost* liquid_contents() const override { return liquid_; }
+    void queue_redraw() override { ++redraw_requests; }
+
+    double temperature() const { return heat_content_ / heat_capacity_; }
+    // The contents registers itself here while it is the vessel's liquid.
+    void set_liquid_contents(ContentsHost* contents) { liquid_ = contents; }
+
+    int redraw_requests = 0;
+
+private:
+    double heat_content_;
+    double heat_capacity_;
+    double heat_loss_coefficient_;
+    ContentsHost* liquid_ = nullptr;
+};
+
+// One mixture held in a stand-alone vessel (or in none). Liquid contents
+// register with their vessel; their mixture's heat joins the vessel's when it
+// is taken in.
+class StandaloneContents final : public ContentsHost {
+    QV_DECLARE_PERSISTENT()
+public:
+    StandaloneContents() = default;
+    StandaloneContents(Kind kind, StandaloneVessel* vessel);
+    ~StandaloneContents() override;
+    StandaloneContents(const StandaloneContents&) = delete;
+    StandaloneContents& operator=(const StandaloneContents&) = delete;
+
+    Kind kind() const override { return kind_; }
+    VesselHost* vessel() const override { return vessel_; }
+    Stuff* give_stuff() const override { return stuff_.get(); }
+    void redraw() override { ++redraw_requests; }
+
+    // Takes the mixture in: becomes its owner and, in a vessel, adds its heat
+    // capacity and its heat at its own temperature to the vessel's.
+    void take(std::unique_ptr<Stuff> stuff);
+
+    // The kind and the mixture; the vessel is not archived.
+    void store(platform::ArchiveWriter& out) const override;
+    void load(platform::ArchiveReader& in) override;
+
+    int redraw_requests = 0;
+
+private:
+    void discard();
+
+    Kind kind_ = Kind::liquid;
+    StandaloneVessel* vessel_ = nullptr;
+    std::unique_ptr<Stuff> stuff_;
+};
+
+}  // namespace chemistry

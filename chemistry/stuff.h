@@ -1,0 +1,259 @@
+#pragma once
+// Stuff: a chemical mixture, and the unit in which chemicals move between
+// objects. The liquid and solids in a vessel, the gas above them, a pouring
+// stream, a hanging drop, a tap's supply and the room air are each one Stuff.
+//
+// A mixture is a table of species entries (StuffComponent) with derived totals.
+// Units: masses in g, concentrations in mol/L of the liquid part, volumes in cm³,
+// heat capacities in J/K, temperatures in K. The totals (volume, mass, heat
+// capacity, concentrations, conductivity) follow the entries through
+// recalculate(): every change of an amount clears totals_current, and the next
+// recalculate() rebuilds them once.
+//
+// Volume: water counts 1 cm³ per g; liquids and suspended solids ([su]) count
+// mass / density at 298.15 K; gases, solutes ([aq]) and bulk solids ([s]) add
+// nothing, except in a gas mixture, where every counted species adds
+// n × molar_gas_volume(T).
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "chemistry/hosts.h"
+#include "chemistry/stuff_reaction.h"
+#include "platform/archive.h"
+
+namespace chemistry {
+
+class DataFile;
+class Indicator;
+class Reaction;
+class Species;
+struct BottleButton;
+struct GasButton;
+
+// One species entry of a mixture.
+struct StuffComponent {
+    // Carried while the entry belongs to its mixture; cleared just before it goes.
+    static constexpr std::int32_t owned_tag = 830220;
+    static constexpr double default_particle_size = 0.00015;
+
+    const Species* species = nullptr;
+    double mass = 0.0;
+    // Set by recalculation for aqueous and liquid species, 0 for the others.
+    double concentration = 0.0;
+    // Scratch value of the per-step chemistry pass, cleared before every step.
+    double step_value = 0.0;
+    // Strength of a continuous source.
+    double source_strength = 0.0;
+    double particle_size = default_particle_size;
+    // The lump whose surface supplies the entry, or null; owned by the scene.
+    LumpHost* source_lump = nullptr;
+    // The chunk that supplies the entry, or null; owned by the scene.
+    ChunkHost* source_chunk = nullptr;
+    // Archived; nothing sets it.
+    std::int32_t spare_flag = 0;
+    // A continuous source entry (a surface, a chunk or a vapour), rather than
+    // matter held in the mixture.
+    bool is_source = false;
+    std::int32_t entry_tag = owned_tag;
+};
+
+enum class MixtureKind : std::int32_t {
+    solid = 0,
+    solution = 1,  // aqueous
+    liquid = 2,
+    gas = 3,
+};
+
+// How a portion of another mixture is made.
+enum class PortionMode {
+    copy,        // the plain portion
+    liquid,      // without suspended solids (what passes a filter)
+    half_redox,  // a scratch copy for the half-redox search; not recalculated
+};
+
+class Stuff : public platform::Persistent {
+    QV_DECLARE_PERSISTENT()
+public:
+    static constexpr std::uint32_t live_value = 0xF00DF00D;
+    // The entry table grows in steps of this many entries.
+    static constexpr int entry_growth = 20;
+    // A vessel's mixture that grows past this many entries warns the user.
+    static constexpr int complexity_limit = 40;
+    // Below this mass (g) an entry is a trace: not counted, dropped by drop_traces.
+    static constexpr double trace_mass = 1e-8;
+
+    // An empty mixture (also the archive's way of creating one).
+    Stuff();
+    // Reads a mixture block of a data file, after the line that opened it, up to
+    // and including its "EChem" line. The block's gas species share out
+    // gas_volume (cm³) by the fractions given.
+    Stuff(DataFile& in, double gas_volume);
+    // A fresh portion of a toolbox bottle: `volume` cm³ (the computed volume when
+    // 0), with solution concentrations multiplied by `strength`.
+    Stuff(const BottleButton& bottle, double volume, double strength);
+    // 200 cm³ of a toolbox gas at room temperature.
+    explicit Stuff(const GasButton& gas);
+    // A portion of `volume` cm³ of the source (all of it when volume ≤ 0). Bulk
+    // solids and source entries stay behind.
+    Stuff(const Stuff& source, double volume, PortionMode mode);
+    Stuff(const Stuff&) = delete;
+    // Replaces this mixture by a copy of the other (entries, sources, reactions);
+    // the copy has no owner. Assigning a mixture to itself changes nothing.
+    Stuff& operator=(const Stuff& source);
+    // When this is the mixture of its vessel's liquid contents, the vessel loses
+    // the mixture's heat and heat capacity.
+    ~Stuff() override;
+
+    void reset();
+    // Makes room for one more entry (every append calls it first); returns 1.
+    int ensure_entry_room();
+
+    // The archive form. The owner is checked to be contents but is not taken:
+    // the contents that takes the mixture sets `owner`, as on every other path.
+    void store(platform::ArchiveWriter& out) const override;
+    void load(platform::ArchiveReader& in) override;
+
+    // Queries.
+    bool is_live() const { return live_marker == live_value; }
+    // The vessel holding the owner, or null (also for a free mixture).
+    VesselHost* vessel() const { return owner ? owner->vessel() : nullptr; }
+    // The first entry of the species, or null.
+    StuffComponent* find_entry(const Species* species);
+    const StuffComponent* find_entry(const Species* species) const;
+    bool contains(const Species* species) const;
+    // An entry's species is a gas whose colour is not pure white.
+    bool has_coloured_gas() const;
+    // Neither a water entry is indexed nor water is supplied by a source entry.
+    bool lacks_water() const;
+    // A gas mixture with a water-vapour source entry.
+    bool has_water_vapour_source() const;
+    // The next reaction to report with its amount in g (the pending water
+    // reaction first, then each active record of the list from report_cursor);
+    // null with amount 0 at the end.
+    const Reaction* next_reaction_report(double& amount);
+
+    // Upkeep.
+    // Adds (m > 0) or removes (m < 0) a mass in g of the species; p is the
+    // particle size of what is added. Returns 1 when an entry appeared or grew
+    // from a trace, else 0. Bulk solids go to add_solid_mass.
+    int add_mass(const Species* species, double m, double p);
+    // Mass of the first entry of the species; 0 when absent.
+    double mass_of(const Species* species) const;
+    // Removes empty and trace entries up to the first source entry; the water
+    // entries and sources of strength ≥ 0.01 stay. Returns 1 when any went.
+    int drop_traces();
+    // For a gas mixture whose liquid contents have gone: refreshes, then deletes
+    // every liquid and suspended-solid entry.
+    void remove_liquid_species();
+    void recalculate();
+    void recalculate_gas();
+    void classify();
+    void update_conductivity();
+    // K: the vessel's heat content over its heat capacity in a vessel, else
+    // own_temperature.
+    double temperature() const;
+    // The next change on heating (boiling points raised 0.52 K and freezing
+    // points lowered 1.86 K per mol/L of solutes) and whether the last reverse
+    // change found is a freezing.
+    void find_phase_changes();
+    // Water, pH ≤ 4, and Fe++, SO4-- and NO3- present.
+    bool shows_brown_ring() const;
+    // Product of the concentrations raised to their exponents; a zero exponent,
+    // water and a missing species contribute 1, a zero concentration makes 0.
+    double concentration_product(const Species* s1, int e1, const Species* s2, int e2, const Species* s3,
+                                 int e3) const;
+    // a × b / c of the concentrations raised to their exponents: 0 when a or b
+    // is missing or 0, 1e20 when c is.
+    double concentration_quotient(const Species* s1, int e1, const Species* s2, int e2, const Species* s3,
+                                  int e3) const;
+
+    // Operations of the reaction search, the water-ion upkeep, the suspension
+    // display and the solid sources that the upkeep above calls (stuff_hooks.cpp).
+    int find_reactions(bool prepare);
+    // Returns the heat of neutralisation released, J.
+    double balance_water_ions();
+    void update_sediment();
+    void settle();
+    int add_solid_mass(const Species* species, double m);
+
+    // Fields, as the other chemistry parts read and write them.
+    double volume = 0.0;
+    double mass = 0.0;
+    double heat_capacity = 1.0;
+    MixtureKind kind = MixtureKind::solid;
+    int water_index = -1;
+    int hydrogen_index = -1;
+    int hydroxide_index = -1;
+    // Set by the last recalculation: a gas species was counted; water, a liquid
+    // or a solute was counted.
+    bool has_gas = false;
+    bool has_liquid = false;
+    // mol/L, sum over the aqueous entries.
+    double total_concentration = 0.0;
+    // V, of the half-reaction pair last added by the reaction search.
+    double redox_potential = 0.0;
+    double conductivity = 0.0;
+    // pH at the last update, 999.0 when undefined; and the smoothed pH that the
+    // reaction search, indicators and conditions use.
+    double ph_now = 7.0;
+    double ph = 7.0;
+    bool totals_current = false;
+    bool change_up_is_boiling = false;
+    // K, the lowest temperature at which a present species melts or boils.
+    double change_up_temperature = 373.0;
+    const Species* change_up_species = nullptr;
+    const Species* change_up_product = nullptr;
+    // J/mol.
+    double change_up_heat = 0.0;
+    double last_meltboil_temperature = 0.0;
+    bool change_down_is_freezing = false;
+    // The reactions that can run in the mixture, built by find_reactions.
+    std::vector<StuffReaction> reactions;
+    // The contents that hold the mixture; null for a free mixture.
+    ContentsHost* owner = nullptr;
+    // Forces a gas mixture: set when a gas is read or given, or when no entry
+    // holds anything but gases.
+    bool is_gas = false;
+    int entry_capacity = 0;
+    std::size_t report_cursor = 0;
+    const Reaction* pending_water_reaction = nullptr;
+    double pending_water_amount = 0.0;
+    // While set, find_reactions keeps the old list.
+    bool reactions_locked = false;
+    // An amount changed: the next recalculation recomputes the suspension.
+    bool suspension_changed = true;
+    std::uint32_t live_marker = live_value;
+    bool has_indicator = false;
+    // K; the temperature of a mixture outside a vessel.
+    double own_temperature = 298.0;
+    // Volume at the owning contents' last drawing.
+    double drawn_volume = 0.0;
+    bool starch = false;
+    // Archived; nothing sets them.
+    std::int32_t spare_additive_1 = 0;
+    std::int32_t spare_additive_2 = 0;
+    bool yeast = false;
+    bool ph_undefined = false;
+    double evaporation_factor = 0.0;
+    // In the order added.
+    std::vector<StuffComponent> entries;
+    const Indicator* indicator = nullptr;
+
+private:
+    // Appends an entry (after making room) and returns its index.
+    int append_entry(const StuffComponent& entry);
+    // Removes the entry at index i, keeping the three indexes on their entries.
+    void remove_entry(std::size_t i);
+    void release_entries();
+    // Finds the water, H+ and OH- entries again by their species.
+    void find_indexes();
+    // Clears the phase-change fields to their state after construction.
+    void clear_phase_changes();
+    void copy_phase_changes(const Stuff& source);
+    bool counted(const StuffComponent& entry) const;
+    void read_data_form(DataFile& in, double gas_volume);
+};
+
+}  // namespace chemistry
