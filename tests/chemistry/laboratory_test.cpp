@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/fatal_message.h"
+
 #include "chemistry/chem_audit.h"
 #include "chemistry/chemical_database.h"
 #include "chemistry/named_objects.h"
@@ -12,6 +14,8 @@
 #include "temp_working_folder.h"
 
 namespace {
+
+using test_support::fatal_message;
 
 using namespace chemistry;
 using testing::ElementsAre;
@@ -39,16 +43,6 @@ EChemFile
 std::unique_ptr<Laboratory> build(std::string text)
 {
     return std::make_unique<Laboratory>("min.kmf", DataSource::in_memory("chems.kmf", std::move(text)));
-}
-
-std::string fatal_message(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const platform::FatalError& e) {
-        return e.what();
-    }
-    return "(no fatal error)";
 }
 
 std::uint32_t colour(std::string_view name)

@@ -52,8 +52,8 @@ protected:
 private:
     class NoCompoundRows : public chemistry::CompoundNames {
     public:
-        std::string compound_name(std::string_view, std::string_view) const override { return ""; }
-        std::string compound_formula(std::string_view, std::string_view) const override { return ""; }
+        std::string_view compound_name(std::string_view, std::string_view) const override { return ""; }
+        std::string_view compound_formula(std::string_view, std::string_view) const override { return ""; }
     };
     NoCompoundRows no_compound_rows_;
 };
