@@ -1,5 +1,6 @@
 #include "chemistry/laboratory.h"
 
+#include "chemistry/atmosphere.h"
 #include "chemistry/chem_audit.h"
 #include "chemistry/chemical_database.h"
 #include "chemistry/indicator.h"
@@ -37,7 +38,9 @@ Laboratory::~Laboratory()
 
 void Laboratory::tear_down()
 {
-    // Reactions point at species: they go first.
+    // Reactions and mixtures point at species: they go first.
+    room_air_copy.reset();
+    atmosphere.reset();
     reaction_index.clear();
     free_water_reactions();
     free_named_objects();
@@ -55,6 +58,12 @@ void Laboratory::add_compound(std::string cation, std::string anion, std::string
     anion_names.push_back(std::move(anion));
     common_names.push_back(std::move(common_name));
     display_formulas.push_back(std::move(display_formula));
+}
+
+void Laboratory::set_room_air(std::unique_ptr<Atmosphere> air)
+{
+    atmosphere = std::move(air);
+    room_air_copy = atmosphere ? std::make_unique<Stuff>(*atmosphere, reservoir_volume, PortionMode::copy) : nullptr;
 }
 
 int Laboratory::find_compound(std::string_view cation, std::string_view anion) const

@@ -6,6 +6,7 @@
 // prototypes, room gases). The first document builds it; it lives until the
 // program ends and is reached through `the_laboratory`.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "chemistry/data_file.h"
 
 namespace chemistry {
+
+class Atmosphere;
+class Stuff;
 
 class Laboratory {
 public:
@@ -35,6 +39,10 @@ public:
     // One `Cname` row of the compound-name tables.
     void add_compound(std::string cation, std::string anion, std::string common_name, std::string display_formula);
 
+    // Takes the room air read from the laboratory definition and fills the
+    // reservoir of fresh air from it.
+    void set_room_air(std::unique_ptr<Atmosphere> air);
+
     std::string title;
     std::string lab_file_name;
     std::vector<std::string> cation_names;
@@ -46,6 +54,13 @@ public:
     int height = 200;
     // The laboratory definition's reader while it is being read.
     DataFile* lab_reader = nullptr;
+    // The room air of the laboratory definition; every document's room air is
+    // a copy of it.
+    std::unique_ptr<Atmosphere> atmosphere;
+    // Fresh air for ventilation: the room air's composition, scaled to
+    // `reservoir_volume`.
+    std::unique_ptr<Stuff> room_air_copy;
+    static constexpr double reservoir_volume = 1e15;  // cm³
 
 private:
     // Index of the compound row of that pair, or -1.
