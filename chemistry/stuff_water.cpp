@@ -69,13 +69,26 @@ double Stuff::balance_water_ions()
 
     // A missing ion comes from the water's own ionisation at the neutral
     // concentration.
+    // The balancing runs inside the recalculation, after the totals: it keeps
+    // them up to date itself rather than asking for another recalculation.
+    auto set_mass = [this](StuffComponent& entry, double m) {
+        double gained = m - entry.mass;
+        entry.mass = m;
+        mass += gained;
+        heat_capacity += entry.species->specific_heat * gained;
+        if (entry.species == water_liquid)
+            volume += gained;
+    };
     double supplied = 0.0;
     auto present = [this](int index) { return index >= 0 && entries[index].mass > 0.0; };
-    auto supply = [this, w, &supplied](const Species* ion, double molar_mass, int& index) {
+    auto supply = [&](const Species* ion, double molar_mass, int& index) {
         supplied = w * molar_mass * neutral_concentration * 0.001;
-        add_mass(ion, supplied, 0.0);
-        index = static_cast<int>(find_entry(ion) - entries.data());
-        entries[index].concentration = supplied / (w * molar_mass) * 1000.0;
+        const StuffComponent* found = find_entry(ion);
+        index = found ? static_cast<int>(found - entries.data()) : append_entry({.species = ion, .particle_size = 0.0});
+        StuffComponent& entry = entries[index];
+        set_mass(entry, entry.mass + supplied);
+        entry.concentration = supplied / (w * molar_mass) * 1000.0;
+        suspension_changed = true;
     };
     if (!present(hydrogen_index))
         supply(hydrogen_ion, hydrogen_molar_mass, hydrogen_index);
@@ -113,15 +126,14 @@ double Stuff::balance_water_ions()
     StuffComponent& hydrogen = entries[hydrogen_index];
     StuffComponent& hydroxide = entries[hydroxide_index];
     hydrogen.concentration = h;
-    hydrogen.mass = hydrogen_ion->molar_mass * h * litres;
+    set_mass(hydrogen, hydrogen_ion->molar_mass * h * litres);
     hydroxide.concentration = o;
-    hydroxide.mass = hydroxide_ion->molar_mass * o * litres;
+    set_mass(hydroxide, hydroxide_ion->molar_mass * o * litres);
     if (neutralised <= 0.0)
         return 0.0;
-    // The ions neutralised become water: its mass stays in the mixture.
+    // The ions neutralised become water: their mass stays in the mixture.
     double moles = neutralised * litres;
-    water.mass += moles * water_molar_mass;
-    totals_current = false;
+    set_mass(water, water.mass + moles * water_molar_mass);
     pending_water_reaction = neutralisation_reaction;
     pending_water_amount = moles * water_molar_mass;
     return moles * neutralisation_heat_per_mol();
