@@ -1,9 +1,12 @@
 #include "chemistry/laboratory.h"
 
+#include "chemistry/atmosphere.h"
 #include "chemistry/chem_audit.h"
 #include "chemistry/chemical_database.h"
 #include "chemistry/indicator.h"
 #include "chemistry/named_objects.h"
+#include "chemistry/reaction.h"
+#include "chemistry/reaction_index.h"
 #include "chemistry/species.h"
 #include "chemistry/stuff.h"
 #include "chemistry/well_known_species.h"
@@ -43,7 +46,7 @@ void Laboratory::build(DataSource lab_file, DataSource chemical_database)
         file.close();
     }
     resolve_well_known_species();
-    hooks_.run(StartUp::water_reactions, *this);
+    build_water_reactions();
     resolve_late_well_known_species();
     hooks_.run_range(StartUp::drag_dest_bitmap, StartUp::drop_down_list_bitmaps, *this);
     if (hooks_.has(StartUp::laboratory_definition))
@@ -75,12 +78,15 @@ void Laboratory::tear_down()
 {
     hooks_.run_range(TearDown::tool_tip_manager, TearDown::background, *this);
     title.clear();
+    // Reactions and mixtures point at species: they go before them.
     atmosphere.reset();
     room_air_copy.reset();
     town_gas.reset();
     burned_gas.reset();
     tap_water.reset();
-    hooks_.run_range(TearDown::water_reactions, TearDown::drop_down_list_bitmaps, *this);
+    reaction_index.clear();
+    free_water_reactions();
+    hooks_.run_range(TearDown::drag_dest_bitmap, TearDown::drop_down_list_bitmaps, *this);
     free_named_objects();
     indicators.clear();
     free_species();
@@ -103,6 +109,12 @@ void Laboratory::add_compound(std::string cation, std::string anion, std::string
     anion_names.push_back(std::move(anion));
     common_names.push_back(std::move(common_name));
     display_formulas.push_back(std::move(display_formula));
+}
+
+void Laboratory::set_room_air(std::unique_ptr<Atmosphere> air)
+{
+    atmosphere = std::move(air);
+    room_air_copy = atmosphere ? std::make_unique<Stuff>(*atmosphere, reservoir_volume, PortionMode::copy) : nullptr;
 }
 
 int Laboratory::find_compound(std::string_view cation, std::string_view anion) const

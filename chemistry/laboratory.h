@@ -24,6 +24,7 @@
 
 namespace chemistry {
 
+class Atmosphere;
 class Stuff;
 
 class Laboratory : public CompoundNames {
@@ -57,6 +58,10 @@ public:
     // One `Cname` row of the compound-name tables.
     void add_compound(std::string cation, std::string anion, std::string common_name, std::string display_formula);
 
+    // Takes the room air read from the laboratory definition and fills the
+    // reservoir of fresh air from it.
+    void set_room_air(std::unique_ptr<Atmosphere> air);
+
     std::string title;
     std::string lab_file_name;
     std::vector<std::string> cation_names;
@@ -68,12 +73,15 @@ public:
     int height = 200;
     // The laboratory definition's reader while it is being read.
     DataFile* lab_reader = nullptr;
-
-    // The laboratory definition's mixtures. The room air is read as a plain
-    // mixture until the Atmosphere class exists; room_air_copy is the reservoir
-    // of fresh air every document's air is ventilated from.
-    std::unique_ptr<Stuff> atmosphere;
+    // The room air of the laboratory definition; every document's room air is
+    // a copy of it.
+    std::unique_ptr<Atmosphere> atmosphere;
+    // Fresh air for ventilation: the room air's composition, scaled to
+    // `reservoir_volume`.
     std::unique_ptr<Stuff> room_air_copy;
+    static constexpr double reservoir_volume = 1e15;  // cm³
+
+    // The laboratory definition's other mixtures.
     std::unique_ptr<Stuff> town_gas;
     std::unique_ptr<Stuff> burned_gas;
     std::unique_ptr<Stuff> tap_water;

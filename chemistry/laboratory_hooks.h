@@ -27,13 +27,12 @@ namespace chemistry {
 class Laboratory;
 
 // Construction slots. The first runs at the end of the laboratory's first
-// step; the water reactions follow the first sixteen well-known species; the
-// drawing routines follow the late well-known species; the laboratory
+// step; the drawing routines follow the water reactions and the late
+// well-known species; the laboratory
 // definition is read (with `lab_reader` open on it) after them, before the
 // ion pairs are made.
 enum class StartUp : std::size_t {
     code_dictionary,
-    water_reactions,
     drag_dest_bitmap,
     drop_bitmaps,
     label_font,
@@ -56,14 +55,13 @@ enum class StartUp : std::size_t {
 };
 
 // Teardown slots. The background goes before the laboratory's own mixtures
-// and the water reactions after them; the drawing routines follow; then the
+// and reactions; the drawing routines follow them; then the
 // laboratory frees the named objects, the indicators and the species, and
 // after that the prototypes slot runs.
 enum class TearDown : std::size_t {
     tool_tip_manager,
     code_dictionary,
     background,
-    water_reactions,
     drag_dest_bitmap,
     spill_bitmaps,
     drop_bitmaps,

@@ -76,6 +76,8 @@ public:
     // The side with its ions written as ion-pair species (salts), once for every
     // order in which the ions can be paired (at most max_pairing_alternatives).
     // Neutral entries are kept; ions left over once one sign runs out are not.
+    // Salts are counted in formula units of their ion-pair species, so what
+    // pairs weighs what its ions weighed.
     std::vector<SpeciesAmounts> pair_ions() const;
 
     // "2H_2!(g) + O_2!(g)": the entries with a positive amount, each with its

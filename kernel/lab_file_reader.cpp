@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "chemistry/atmosphere.h"
 #include "chemistry/data_file.h"
 #include "chemistry/laboratory.h"
 #include "chemistry/named_objects.h"
@@ -36,9 +37,6 @@ using chemistry::DataFile;
 using chemistry::NamedKind;
 
 constexpr int minimum_laboratory_size = 20;
-// The reservoir of fresh air is so large that ventilating documents never
-// visibly changes it.
-constexpr double room_air_reservoir_volume = 1.0e15;
 constexpr double tap_water_gas_volume = 100.0;
 
 bool is(std::string_view keyword, std::string_view expected)
@@ -199,12 +197,6 @@ void read_colour(DataFile& in)
     in.define_named_object(name, NamedKind::colour, chemistry::colour_value(red | green << 8 | blue << 16));
 }
 
-// The room air, read as a plain mixture until the Atmosphere class exists.
-std::unique_ptr<chemistry::Stuff> read_room_air(DataFile& in, double volume)
-{
-    return std::make_unique<chemistry::Stuff>(in, volume);
-}
-
 }  // namespace
 
 }  // namespace kernel
@@ -232,8 +224,7 @@ void Laboratory::read_lab_file(DataFile& in)
             read_prototype(in, definition);
         } else if (is(keyword, "Atmosphere")) {
             const double volume = in.read_float();
-            atmosphere = read_room_air(in, volume);
-            room_air_copy = std::make_unique<Stuff>(*atmosphere, room_air_reservoir_volume, PortionMode::copy);
+            set_room_air(std::make_unique<Atmosphere>(in, volume));
         } else if (is(keyword, "TownGas")) {
             const double volume = in.read_float();
             town_gas = std::make_unique<Stuff>(in, volume);

@@ -5,10 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/fatal_message.h"
+
 #include "platform/text.h"
 #include "temp_working_folder.h"
 
 namespace {
+
+using test_support::fatal_message;
 
 using chemistry::DataFile;
 using chemistry::DataSource;
@@ -25,16 +29,6 @@ DataFile logging_file(std::string text)
 DataFile strict_file(std::string text)
 {
     return DataFile(DataSource::in_memory("min.kmf", std::move(text)), DataFile::Mode::strict);
-}
-
-std::string fatal_message(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const platform::FatalError& e) {
-        return e.what();
-    }
-    return "(no fatal error)";
 }
 
 // Each case reads the keyword "K", one item, and then the next statement "End",

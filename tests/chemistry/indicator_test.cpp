@@ -5,11 +5,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/fatal_message.h"
+
 #include "database_text.h"
 #include "platform/archive.h"
 #include "platform/messages.h"
 
 namespace {
+
+using test_support::fatal_message;
 
 using chemistry::Indicator;
 using chemistry::indicators;
@@ -29,16 +33,6 @@ const std::string phenolphthaleine =
     "=Col phenol9 9\n"
     "=Col phenol10 10\n"
     "=Col phenol14 14\n";
-
-std::string fatal_message(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const platform::FatalError& e) {
-        return e.what();
-    }
-    return "(no fatal error)";
-}
 
 chemistry::PackedColour rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b)
 {

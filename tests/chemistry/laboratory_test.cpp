@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/fatal_message.h"
+
 #include "chemistry/chem_audit.h"
 #include "chemistry/chemical_database.h"
 #include "chemistry/named_objects.h"
@@ -13,6 +15,8 @@
 #include "well_known_species_text.h"
 
 namespace {
+
+using test_support::fatal_message;
 
 using namespace chemistry;
 using testing::ElementsAre;
@@ -36,25 +40,18 @@ Cname "H+" "Cl-" "spirits of salt" "HCl2"
 =AR "Metal + Water"
 )";
 
-// The database text with the species every laboratory resolves, and its end.
+// The database text with the species every laboratory resolves (first, so
+// that reactions can name them), and its end.
 std::string complete(std::string text)
 {
-    return text + test_support::well_known_species_text + "EChemFile\n";
+    const std::string start = "SChemFile\n";
+    text.insert(text.find(start) + start.size(), test_support::well_known_species_text);
+    return text + "EChemFile\n";
 }
 
 std::unique_ptr<Laboratory> build(std::string text)
 {
     return std::make_unique<Laboratory>("min.kmf", DataSource::in_memory("chems.kmf", std::move(text)));
-}
-
-std::string fatal_message(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const platform::FatalError& e) {
-        return e.what();
-    }
-    return "(no fatal error)";
 }
 
 std::uint32_t colour(std::string_view name)
@@ -161,8 +158,7 @@ TEST(Laboratory, SectionsAndReactionsGoToTheirRegisteredReaders)
             rest += c;
         seen.push_back("salt" + rest);
     });
-    build(complete("SChemFile\nSSpec NaCl[su]\n=Mass 58.44\nESpec\nDReact saltsol NaCl[su] = Na+[aq] + Cl-[aq]\n"
-                   "DReact MeltBoil H2O[s] = H2O[l]\n"));
+    build(complete("SChemFile\nSSpec NaCl[su]\n=Mass 58.44\nESpec\nDReact saltsol NaCl[su] = Na+[aq] + Cl-[aq]\n"));
     register_section_reader("SSpec", previous_section);
     register_reaction_reader(ReactionType::salt_solution, previous_reaction);
     EXPECT_THAT(seen, ElementsAre("species NaCl[su]", "salt NaCl[su] = Na+[aq] + Cl-[aq]"));

@@ -9,6 +9,7 @@
 
 #include "chemistry/species_set.h"
 #include "salt_table.h"
+#include "support/fatal_message.h"
 
 namespace {
 
@@ -226,6 +227,17 @@ TEST_F(SpeciesAmountsTest, PairingKeepsFractionalAmountsAndTheMass)
     SpeciesAmounts balanced = side({{0.3, "Ca++[aq]"}, {0.4, "Na+[aq]"}, {0.6, "Cl-[aq]"}, {0.2, "SO4--[aq]"}});
     for (const SpeciesAmounts& alternative : balanced.pair_ions())
         EXPECT_NEAR(alternative.total_mass(), balanced.total_mass(), 1e-9) << alternative.formula_text();
+}
+
+class UnpairedTable : public DatabaseTest {};
+
+TEST_F(UnpairedTable, PairingWithoutIonPairSpeciesIsAnInternalError)
+{
+    load("SSpec Na+[aq]\n=Name \"sodium\"\nESpec\nSSpec Cl-[aq]\n=Name \"chloride\"\nESpec\n");
+    SpeciesAmounts s;
+    s.add(1.0, chemistry::find_spec("Na+[aq]", true));
+    s.add(1.0, chemistry::find_spec("Cl-[aq]", true));
+    EXPECT_EQ(test_support::fatal_message([&] { s.pair_ions(); }), "No ion pair of Na+ and Cl-");
 }
 
 TEST_F(SpeciesAmountsTest, FiveAnionsOfOneSignPermuteOnlyTheFirstFour)

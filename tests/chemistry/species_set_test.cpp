@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "salt_table.h"
+#include "support/fatal_message.h"
 
 namespace {
 
@@ -94,7 +95,8 @@ TEST_F(SpeciesSets, MissingCoefficientsMeanOneAndAMismatchIsRefused)
     EXPECT_EQ(ones.coefficients()[1], 1);
 
     std::vector<int> one_coefficient{2};
-    EXPECT_THROW(SpeciesSet(species, one_coefficient), platform::FatalError);
+    EXPECT_EQ(test_support::fatal_message([&] { SpeciesSet(species, one_coefficient); }),
+              "Species set with 2 species and 1 coefficients");
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/fatal_message.h"
+
 #include "chemistry/constants.h"
 #include "database_text.h"
 #include "platform/archive.h"
 #include "platform/messages.h"
 
 namespace {
+
+using test_support::fatal_message;
 
 using chemistry::find_spec;
 using chemistry::find_species;
@@ -19,16 +23,6 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 
 using SpeciesReader = DatabaseTest;
-
-std::string fatal_message(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const platform::FatalError& e) {
-        return e.what();
-    }
-    return "(no fatal error)";
-}
 
 TEST_F(SpeciesReader, SectionSetsEveryPropertyAndTheDerivedValues)
 {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "chemistry/atmosphere.h"
 #include "chemistry/laboratory.h"
 #include "chemistry/named_objects.h"
 #include "chemistry/stuff.h"
