@@ -38,6 +38,10 @@ public:
     virtual ContentsHost* liquid_contents() const = 0;
     // Queues the vessel's body for redraw in its scene.
     virtual void queue_redraw() = 0;
+    // Rebuilds the body's picture from its contents (a liquid level changed).
+    virtual void repaint() = 0;
+    // Sealed, or a gas collector: nothing evaporates from it into the room.
+    virtual bool is_closed() const = 0;
     // What the simple reactions' conditions test: a glowing splint held in the
     // gas space or the liquid, a hard knock since the last chemistry pass, a
     // flame burning on the contents.
@@ -68,6 +72,25 @@ public:
     // Queues the holder's redraw; the mixture calls it after every
     // classification and recalculation.
     virtual void redraw() {}
+
+    // What liquid contents offer to evaporation, boiling and the gas exchange.
+    // cm³ out of the held mixture; the volume `remove_everything` empties the
+    // contents. Returns 0 when the contents were emptied and discarded (the
+    // held mixture is then gone), 1 otherwise.
+    static constexpr double remove_everything = 12345.0;
+    virtual int remove(double volume) = 0;
+    // Width in pixels of the open liquid surface.
+    virtual double surface_width() const = 0;
+    // A gas collector stands in the liquid, covering its surface.
+    virtual bool has_gas_collector() const = 0;
+    // False when a fume cupboard takes the gases away instead of the room.
+    virtual bool vent_to_atmosphere() const = 0;
+    // The bubbling display: switches a fizz kind (fizz_boiling and the others of
+    // the reaction display) on or off with a bubble count.
+    static constexpr int fizz_boiling = 32;
+    virtual void set_fizztype(int kind_bit, bool on, int count) = 0;
+    // The boiling mark of the liquid display.
+    virtual void set_boiling(bool boiling) = 0;
 };
 
 // A body lying in a mixture whose surface supplies it with a species (a lump of
@@ -81,6 +104,17 @@ class LumpHost : public platform::Persistent {
 class ChunkHost {
 public:
     virtual ~ChunkHost() = default;
+};
+
+class Atmosphere;
+
+// The scene of one document as the chemistry sees it: the owner of the room air
+// that open vessels exchange their gas with.
+class SceneHost {
+public:
+    virtual ~SceneHost() = default;
+    // The document's room air; null until the scene has made it.
+    virtual Atmosphere* room_air() const = 0;
 };
 
 // The open document as the chemistry sees it.

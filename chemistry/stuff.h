@@ -67,6 +67,16 @@ enum class MixtureKind : std::int32_t {
     gas = 3,
 };
 
+// What Stuff::remove did.
+enum class RemoveResult {
+    nothing,  // refused: more than the mixture holds
+    part,     // some of it went; the mixture remains
+    all,      // the whole mixture went; its holder discards it
+};
+
+// The phase split off a mixture by the one-phase constructor.
+enum class SplitPhase { gases, liquids };
+
 // How a portion of another mixture is made.
 enum class PortionMode {
     copy,        // the plain portion
@@ -99,6 +109,11 @@ public:
     // A portion of `volume` cm³ of the source (all of it when volume ≤ 0). Bulk
     // solids and source entries stay behind.
     Stuff(const Stuff& source, double volume, PortionMode mode);
+    // Mixing, removal and gas exchange (stuff_mixing.cpp): a gas portion of
+    // `volume` cm³ taken out of the scene's room air; the entries of one phase
+    // moved whole out of the source (which may be null).
+    Stuff(SceneHost& scene, double volume);
+    Stuff(Stuff* source, SplitPhase phase);
     Stuff(const Stuff&) = delete;
     // Replaces this mixture by a copy of the other (entries, sources, reactions);
     // the copy has no owner. Assigning a mixture to itself changes nothing.
@@ -177,14 +192,55 @@ public:
     // (above 0); null when there is none.
     const Species* strongest_counter_ion(int sign, const SpeciesSet& left, const SpeciesSet& right) const;
 
-    // Operations of the reaction search, the water-ion upkeep, the suspension
-    // display and the solid sources that the upkeep above calls (stuff_hooks.cpp).
+    // Operations of the reaction search, the suspension display, the solid
+    // sources and the mixture step that the upkeep and boiling call
+    // (stuff_hooks.cpp).
     int find_reactions(bool prepare);
-    // Returns the heat of neutralisation released, J.
-    double balance_water_ions();
     void update_sediment();
     void settle();
     int add_solid_mass(const Species* species, double m);
+    // Of the mixture step, which boiling calls: take `amount` g of evaporated
+    // water out (0 when the contents were emptied and this mixture is gone);
+    // keep what is left when the water is gone (1 when nothing but gases is left).
+    int evaporate_water(double amount);
+    int dry_out();
+
+    // Mixing, removal and gas exchange (stuff_mixing.cpp).
+    // Adds `volume` cm³ of the other mixture (all of it when negative) with its
+    // heat; 1 when something was added.
+    int add(const Stuff& other, double volume);
+    RemoveResult remove(double volume);
+    // Takes the composition of `amount` of the other mixture out of this one;
+    // the ORed add_mass results.
+    int subtract(const Stuff& other, double amount);
+    // Moves `fraction` of the gas entries (gases) or of the liquid and aqueous
+    // entries to the destination (discarded when null); 1 when nothing of this
+    // mixture is left.
+    int transfer_fraction(Stuff* destination, double fraction, bool gases);
+    // A vessel's gas: `fraction` of it goes to the room air (or to the fume
+    // cupboard) and the same volume of room air comes back.
+    void exchange_with_air(SceneHost& scene, double fraction);
+    // Adjusts `kind` for a species about to be added.
+    void note_species_kind(const Species* species);
+    // cm³ of the [l] entries.
+    double liquid_volume() const;
+    // cm³ of the gas entries at 0 °C and one atmosphere.
+    double gas_volume_stp() const;
+    // O2[g] above a quarter of the mass (a glowing splint relights) or below a
+    // tenth or absent (it goes out).
+    bool is_oxygen_rich() const;
+    bool is_oxygen_poor() const;
+
+    // Water ions, evaporation and boiling (stuff_water.cpp).
+    // Returns the heat of neutralisation released, J.
+    double balance_water_ions();
+    // Evaporation and boiling in a vessel for one step; 0 when the liquid is gone
+    // and the contents were emptied (this mixture is then gone).
+    int boil_step();
+    // Boils the boiling species with the excess heat (J), which is left at the
+    // heat actually used; 0 when the liquid ran out and the contents were
+    // emptied (this mixture is then gone).
+    int boil_off(double& excess_heat);
 
     // Fields, as the other chemistry parts read and write them.
     double volume = 0.0;
