@@ -38,6 +38,13 @@ public:
     virtual ContentsHost* liquid_contents() const = 0;
     // Queues the vessel's body for redraw in its scene.
     virtual void queue_redraw() = 0;
+    // What the simple reactions' conditions test: a glowing splint held in the
+    // gas space or the liquid, a hard knock since the last chemistry pass, a
+    // flame burning on the contents.
+    virtual bool splint_in_gas() const = 0;
+    virtual bool splint_in_liquid() const = 0;
+    virtual bool touched() const = 0;
+    virtual bool is_burning() const = 0;
 };
 
 class Stuff;

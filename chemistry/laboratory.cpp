@@ -4,6 +4,8 @@
 #include "chemistry/chemical_database.h"
 #include "chemistry/indicator.h"
 #include "chemistry/named_objects.h"
+#include "chemistry/reaction.h"
+#include "chemistry/reaction_index.h"
 #include "chemistry/species.h"
 
 namespace chemistry {
@@ -35,6 +37,9 @@ Laboratory::~Laboratory()
 
 void Laboratory::tear_down()
 {
+    // Reactions point at species: they go first.
+    reaction_index.clear();
+    free_water_reactions();
     free_named_objects();
     indicators.clear();
     free_species();

@@ -23,12 +23,20 @@ public:
     void add_heat_capacity(double joules_per_kelvin) override { heat_capacity_ += joules_per_kelvin; }
     ContentsHost* liquid_contents() const override { return liquid_; }
     void queue_redraw() override { ++redraw_requests; }
+    bool splint_in_gas() const override { return splint_in_gas_flag; }
+    bool splint_in_liquid() const override { return splint_in_liquid_flag; }
+    bool touched() const override { return touched_flag; }
+    bool is_burning() const override { return burning_flag; }
 
     double temperature() const { return heat_content_ / heat_capacity_; }
     // The contents registers itself here while it is the vessel's liquid.
     void set_liquid_contents(ContentsHost* contents) { liquid_ = contents; }
 
     int redraw_requests = 0;
+    bool splint_in_gas_flag = false;
+    bool splint_in_liquid_flag = false;
+    bool touched_flag = false;
+    bool burning_flag = false;
 
 private:
     double heat_content_;

@@ -129,6 +129,9 @@ public:
     bool lacks_water() const;
     // A gas mixture with a water-vapour source entry.
     bool has_water_vapour_source() const;
+    // The species' share of the source strengths of the liquid ([l]) entries; 0
+    // when they add up to nothing (stuff_liquid_fraction.cpp).
+    double liquid_fraction(const Species* species) const;
     // The next reaction to report with its amount in g (the pending water
     // reaction first, then each active record of the list from report_cursor);
     // null with amount 0 at the end.
