@@ -64,7 +64,8 @@ TEST_F(ReactionIndexTest, EqualSetsComeBackInInsertionOrderWhateverTheirCoeffici
     EXPECT_THAT(found({h2}), ElementsAre(11));
     EXPECT_THAT(found({o2}), ElementsAre());
 
-    auto lookup = reaction_index.first_match(SpeciesSet(std::vector<const Species*>{h2}));
+    SpeciesSet hydrogen(std::vector<const Species*>{h2});
+    auto lookup = reaction_index.first_match(hydrogen);
     EXPECT_NE(lookup.next_match(), nullptr);
     EXPECT_EQ(lookup.next_match(), nullptr);
     EXPECT_EQ(lookup.next_match(), nullptr);

@@ -201,7 +201,8 @@ TEST_F(ReactionTest, OnlyReactionsReadWithoutAnErrorEnterTheIndexWithTheirRevers
     };
     const Case cases[] = {
         {ReactionType::weak_acid, "CH3COOH[aq] = CH3COO-[aq] + H+[aq]. 1 1.74e-5", nullptr},
-        {ReactionType::salt_solution, "PbCl2[su] = Pb++[aq] + 2Cl-[aq]. 1 2 20 0.5 20 2", "Bad temperature coefficients"},
+        {ReactionType::salt_solution, "PbCl2[su] = Pb++[aq] + 2Cl-[aq]. 1 2 20 0.5 20 2",
+         "Bad temperature coefficients"},
         {ReactionType::salt_solution, "PbCl2[su] = Pb++[aq] + 2Cl-[aq]. 1 3 20", "Bad code in SaltSolution"},
         {ReactionType::salt_solution, "PbCl2[su] = Pb++[aq] + 2Cl-[aq]. 1 1 lots 0", "Could not read float"},
         {ReactionType::melt_boil, "H2O[l] = H2O[g]. 1 100", "Reached end of line before starting to read float"},
@@ -213,7 +214,8 @@ TEST_F(ReactionTest, OnlyReactionsReadWithoutAnErrorEnterTheIndexWithTheirRevers
         SCOPED_TRACE(c.line);
         reaction_index.clear();
         std::filesystem::remove("errors.txt");
-        DataFile in(DataSource::in_memory("chems.kmf", std::string("DReact ") + c.line + "\n"), DataFile::Mode::logging);
+        DataFile in(DataSource::in_memory("chems.kmf", std::string("DReact ") + c.line + "\n"),
+                    DataFile::Mode::logging);
         in.read_identifier();
         registered_reader(c.type)(in);
         auto log = TempWorkingFolder::error_log();

@@ -116,7 +116,7 @@ struct Beaker {
     void add(std::vector<std::pair<const char*, double>> masses)
     {
         for (const auto& [text, grams] : masses)
-            stuff().add_mass(ReactionTest::spec(text), grams, 0.001);
+            stuff().add_mass(chemistry::find_spec(text, true), grams, 0.001);
         stuff().volume = 100.0;
         stuff().mass = 0.0;
         for (const auto& entry : stuff().entries)
