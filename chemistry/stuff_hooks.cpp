@@ -1,24 +1,50 @@
-// The operations of the mixture that belong to the reaction search, the
-// water-ion upkeep, the suspension display and the solid sources. The upkeep and
-// construction call them at fixed points; here they have the forms that hold
-// while the chemistry knows no database reactions, water-ion balance,
-// suspension or lumps. Each moves to its own file with its subsystem.
+// The operations of the mixture that belong to the mixture step, mixing, the
+// water-ion upkeep, the suspension display, the solid sources and the cells.
+// The upkeep and the reaction step call them at fixed points; here they have
+// the forms that hold while the chemistry knows no water-ion balance,
+// suspension, lumps or cells. Each moves to its own file with its subsystem.
 
+#include <cmath>
+
+#include "chemistry/constants.h"
 #include "chemistry/species.h"
 #include "chemistry/stuff.h"
+#include "chemistry/well_known_species.h"
 
 namespace chemistry {
 
-// Rebuilds the reaction list from the reaction index; with no database
-// reactions bound, the list is empty.
-int Stuff::find_reactions(bool)
+namespace {
+
+constexpr double undefined_ph = 999.0;
+// Share of the new reading in the smoothed pH.
+constexpr double ph_smoothing = 0.15;
+
+}  // namespace
+
+double Stuff::liquid_volume() const
 {
-    if (reactions_locked)
-        return 0;
-    reactions.clear();
-    report_cursor = 0;
-    return 0;
+    double v = 0.0;
+    for (const StuffComponent& entry : entries) {
+        if (entry.species->phase != Phase::liquid)
+            continue;
+        // Water counts 1 cm³ per g, as in the concentrations the quotients use.
+        v += entry.species == water_liquid ? entry.mass : entry.mass / entry.species->density(density_temperature);
+    }
+    return v;
 }
+
+void Stuff::update_ph()
+{
+    const StuffComponent* h = find_entry(hydrogen_ion);
+    if (h && h->mass != 0.0 && h->concentration > 0.0) {
+        ph_now = -std::log10(h->concentration);
+        ph = ph_smoothing * ph_now + (1.0 - ph_smoothing) * ph;
+    } else {
+        ph_now = ph = undefined_ph;
+    }
+}
+
+void Stuff::update_electrodes() {}
 
 double Stuff::balance_water_ions()
 {
