@@ -246,9 +246,13 @@ Stuff::Stuff(Stuff* source, SplitPhase phase)
 double Stuff::liquid_volume() const
 {
     double sum = 0.0;
-    for (const StuffComponent& entry : entries)
-        if (entry.species->phase == Phase::liquid && !entry.is_source)
-            sum += entry.mass / entry.species->density(density_temperature);
+    for (const StuffComponent& entry : entries) {
+        if (entry.species->phase != Phase::liquid || entry.is_source)
+            continue;
+        // Water counts 1 cm³ per g, the basis the concentrations and so the
+        // equilibrium quotients use.
+        sum += entry.species == water_liquid ? entry.mass : entry.mass / entry.species->density(density_temperature);
+    }
     return sum;
 }
 
