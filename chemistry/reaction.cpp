@@ -157,7 +157,8 @@ void Reaction::reverse(const Reaction& forward)
 
 void Reaction::compute_thermodynamic_sums()
 {
-    enthalpy_change = side_sum(*products, &Species::heat_of_formation) - side_sum(*reactants, &Species::heat_of_formation);
+    enthalpy_change =
+        side_sum(*products, &Species::heat_of_formation) - side_sum(*reactants, &Species::heat_of_formation);
     entropy_change = side_sum(*products, &Species::entropy) - side_sum(*reactants, &Species::entropy);
 }
 

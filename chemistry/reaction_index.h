@@ -82,6 +82,8 @@ public:
 
     // Starts a lookup at the root of the key's bucket.
     Lookup first_match(const SpeciesSet& key) const;
+    // The lookup refers to its key: a temporary one would be gone before it.
+    Lookup first_match(const SpeciesSet&& key) const = delete;
 
     // Deletes every reaction and every node; the buckets are empty afterwards.
     void clear();

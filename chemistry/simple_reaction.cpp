@@ -76,7 +76,12 @@ bool SimpleReaction::read_parameters(DataFile& file)
             invalidate(file);
             return false;
         }
+        const int errors_before = file.error_count();
         double value = file.read_float();
+        if (file.error_count() != errors_before) {
+            invalidate(file);
+            return false;
+        }
         if (code == keyword_t_min || code == keyword_t_max)
             value += celsius_offset;
         *fields[code] = value;

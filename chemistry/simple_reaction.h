@@ -14,9 +14,9 @@
 // Maxox (mass fraction of O2[g]), pHmin, pHmax, Maxwater and Maxalcohol (shares
 // of the liquid sources).
 //
-// Letters, each one test (T the mixture's temperature, the vessel the one
+// Letters, each one test (t the mixture's temperature, the vessel the one
 // holding it):
-//   A T > Tmin            S T < Tmax             G pH < pHmax       H pH > pHmin
+//   A t > Tmin            S t < Tmax             G pH < pHmax       H pH > pHmin
 //   I O2 fraction > Oxygen T O2 fraction < Maxox J a2/a1 > R21min   K a2/a1 < R21max
 //   L a3/a1 > R31min      M a3/a1 < R31max       U not saturated    V supersaturated
 //   W a gas with a water-vapour source            F no water at all  P an aqueous solution
@@ -75,7 +75,8 @@ private:
     bool read_parameters(DataFile& file);
     bool read_conditions(DataFile& file);
     void read_effect(DataFile& file);
-    // The message when letter c lacks the parameter it tests; empty when none.
+    // The message when the letter lacks the limit it tests or is no letter at
+    // all; null when it may stand.
     const char* missing_parameter(char letter) const;
 
     bool run_test(char letter, Stuff& stuff);

@@ -29,6 +29,7 @@ class DataFile;
 class Indicator;
 class Reaction;
 class Species;
+class SpeciesSet;
 struct BottleButton;
 struct GasButton;
 
@@ -186,6 +187,10 @@ public:
     // is missing or 0, 1e20 when c is.
     double concentration_quotient(const Species* s1, int e1, const Species* s2, int e2, const Species* s3,
                                   int e3) const;
+    // The ion that balances a charged equation side: among the entries in
+    // neither set whose charge × sign is negative, the most concentrated one
+    // (above 0); null when there is none.
+    const Species* strongest_counter_ion(int sign, const SpeciesSet& left, const SpeciesSet& right) const;
 
     // Operations of the reaction search, the suspension display, the solid
     // sources and the mixture step that the upkeep and boiling call

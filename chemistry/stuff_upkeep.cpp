@@ -6,6 +6,7 @@
 
 #include "chemistry/constants.h"
 #include "chemistry/species.h"
+#include "chemistry/species_set.h"
 #include "chemistry/stuff.h"
 #include "chemistry/well_known_species.h"
 
@@ -379,6 +380,22 @@ double Stuff::concentration_quotient(const Species* s1, int e1, const Species* s
     if (c == 0.0)
         return 1e20;
     return a * b / c;
+}
+
+const Species* Stuff::strongest_counter_ion(int sign, const SpeciesSet& left, const SpeciesSet& right) const
+{
+    const Species* strongest = nullptr;
+    double best = 0.0;
+    for (const StuffComponent& entry : entries) {
+        const Species* s = entry.species;
+        if (!s || s->charge * sign >= 0 || left.contains(s) || right.contains(s))
+            continue;
+        if (entry.concentration > best) {
+            best = entry.concentration;
+            strongest = s;
+        }
+    }
+    return strongest;
 }
 
 }  // namespace chemistry

@@ -149,10 +149,13 @@ TEST(Laboratory, SectionsAndReactionsGoToTheirRegisteredReaders)
             rest += c;
         seen.push_back("salt" + rest);
     });
+    // A type without a reader passes its line over.
+    auto melt_boil = register_reaction_reader(ReactionType::melt_boil, nullptr);
     build("SChemFile\nSSpec NaCl[su]\n=Mass 58.44\nESpec\nDReact saltsol NaCl[su] = Na+[aq] + Cl-[aq]\n"
           "DReact MeltBoil H2O[s] = H2O[l]\nEChemFile\n");
     register_section_reader("SSpec", previous_section);
     register_reaction_reader(ReactionType::salt_solution, previous_reaction);
+    register_reaction_reader(ReactionType::melt_boil, melt_boil);
     EXPECT_THAT(seen, ElementsAre("species NaCl[su]", "salt NaCl[su] = Na+[aq] + Cl-[aq]"));
 }
 

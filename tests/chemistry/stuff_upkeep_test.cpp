@@ -5,6 +5,7 @@
 #include "chemistry/constants.h"
 #include "chemistry/standalone_hosts.h"
 #include "chemistry/stuff.h"
+#include "chemistry/species_set.h"
 #include "stuff_fixture.h"
 
 using chemistry::MixtureKind;
@@ -264,4 +265,24 @@ TEST_F(StuffTest, ReactionReportsGiveThePendingWaterReactionThenActiveRecords)
     EXPECT_DOUBLE_EQ(amount, (spec("H2O[l]")->molar_mass * 1 + spec("Na+[aq]")->molar_mass * 2) * 0.5);
     EXPECT_EQ(s->next_reaction_report(amount), nullptr);
     EXPECT_DOUBLE_EQ(amount, 0.0);
+}
+
+TEST_F(StuffTest, StrongestCounterIonSkipsTheEquationsOwnSpecies)
+{
+    using chemistry::SpeciesSet;
+    auto s = mixture({{spec("H2O[l]"), 1000.0},
+                      {spec("Na+[aq]"), 2.299},
+                      {spec("Ag+[aq]"), 10.787},
+                      {spec("NO3-[aq]"), 6.2},
+                      {spec("Cl-[aq]"), 0.3545}});
+    const SpeciesSet none({});
+    // A positive side needs an anion: nitrate is the most concentrated.
+    EXPECT_EQ(s->strongest_counter_ion(+1, none, none), spec("NO3-[aq]"));
+    EXPECT_EQ(s->strongest_counter_ion(-1, none, none), spec("Ag+[aq]"));
+    const chemistry::Species* silver_ion[] = {spec("Ag+[aq]")};
+    const SpeciesSet silver(silver_ion);
+    EXPECT_EQ(s->strongest_counter_ion(-1, silver, none), spec("Na+[aq]"));
+    EXPECT_EQ(s->strongest_counter_ion(-1, none, silver), spec("Na+[aq]"));
+    auto water = mixture({{spec("H2O[l]"), 100.0}});
+    EXPECT_EQ(water->strongest_counter_ion(+1, none, none), nullptr);
 }

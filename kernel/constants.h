@@ -1,0 +1,61 @@
+#pragma once
+// Values the kernel's classes share: the bits of a body's flag word and the
+// rectangle convention of body operations. The flag values are written into
+// documents, so none may change.
+
+#include <cstdint>
+
+#include "kernel/bounding_box.h"
+
+namespace kernel {
+
+// The bits of RigidBody::flags.
+enum BodyFlag : std::uint32_t {
+    body_unsettled = 0x1,
+    body_falls = 0x2,
+    body_pickable = 0x4,
+    body_rotatable = 0x8,
+    body_carried = 0x10,
+    body_turning = 0x20,
+    body_prototype = 0x40,
+    body_clamped = 0x80,
+    body_open_container = 0x100,
+    body_placed = 0x200,
+    body_has_contents = 0x400,
+    body_framed = 0x800,
+    body_bench_or_meter = 0x1000,
+    body_neck_vessel = 0x2000,
+    body_bench = 0x4000,
+    body_wins_pick = 0x8000,
+    body_container = 0x10000,
+    body_wooden = 0x20000,
+    body_insertable = 0x40000,
+    body_shelf_tap = 0x80000,
+    body_attached = 0x100000,
+    body_terminal = 0x200000,
+    body_pipe_ends = 0x400000,
+    body_sealed = 0x800000,
+    body_gas_collector = 0x1000000,
+    body_condenser = 0x2000000,
+    body_without_parts = 0x4000000,
+    body_dropper = 0x8000000,
+    body_labelled_vessel = 0x10000000,
+    body_syringe = 0x20000000,
+    body_thermometer = 0x40000000,
+
+    // What every constructor starts from: unsettled, falling, pickable, rotatable.
+    body_initial = body_unsettled | body_falls | body_pickable | body_rotatable,
+};
+
+// The rectangle body operations answer: y grows upwards, so top is the larger y.
+struct Rectangle {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    static constexpr Rectangle of(const BoundingBox& box) { return {box.min_x, box.max_y, box.max_x, box.min_y}; }
+    friend constexpr bool operator==(const Rectangle&, const Rectangle&) = default;
+};
+
+}  // namespace kernel

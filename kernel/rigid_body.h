@@ -1,0 +1,281 @@
+#pragma once
+// The base of every piece of apparatus: a rigid shape of up to five outline
+// parts, each filled through a pattern or drawn as a line in its colour,
+// placed in the laboratory by a transform and an angle, with a mass, a
+// temperature, a flag word (kernel/constants.h), optional connection points,
+// an optional slider the user drags, back-scale marks, resting relations and an
+// optional parent.
+//
+// The laboratory definition makes one prototype per apparatus; a scene's bodies
+// are clones of prototypes. A body read from a document keeps only its
+// per-instance state and takes its shape again from the current prototype of
+// the same name, so a changed laboratory definition reshapes old documents.
+//
+// Heat: heat_capacity = 0.53 J/K per gram of mass; temperature in kelvin.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "kernel/body_hosts.h"
+#include "kernel/bounding_box.h"
+#include "kernel/connection_points.h"
+#include "kernel/constants.h"
+#include "kernel/indexed_image.h"
+#include "kernel/pattern.h"
+#include "kernel/point.h"
+#include "kernel/polycurve.h"
+#include "kernel/rigid_body_list.h"
+#include "kernel/transform.h"
+#include "platform/archive.h"
+
+namespace chemistry {
+class DataFile;
+}
+
+namespace kernel {
+
+class ClampDrawing;
+class Drop;
+class RigidBody_Process;
+
+inline constexpr int max_body_parts = 5;
+inline constexpr int max_back_scale_marks = 40;
+inline constexpr int max_body_drops = 6;
+// Heat capacity per gram of a body, J/(K·g).
+inline constexpr double body_specific_heat = 0.53;
+// The colour of parts beyond the part count.
+inline constexpr std::uint32_t default_part_colour = 0x808080;
+
+// A scale line on a container, in palette index colour_code − 22.
+struct BackScaleMark {
+    int colour_code = 0;
+    Point2D from;
+    Point2D to;
+};
+
+// A liquid drop resting on an edge of a part (owned by the body while there).
+struct DropRecord {
+    int part = -1;
+    int edge = -1;
+    Drop* drop = nullptr;
+    // 1: at the edge's second point; 0: at the next edge's.
+    int at_start = 0;
+};
+
+// The 26 heater temperatures (°C) indexed by slider step.
+extern const std::array<int, 26> temperature_steps;
+// The knob position the last slider drag applied, shared by all bodies; −1 at
+// start.
+extern int knob_last_position;
+
+// The point of the held body that stays under the pointer, in the body's
+// template coordinates; one for the program.
+extern Point2D grab_point;
+
+// The shared pictures of sliders and powders, loaded once per run.
+extern std::unique_ptr<IndexedImage> button_bitmap;
+extern std::unique_ptr<IndexedImage> button_pressed_bitmap;
+extern std::unique_ptr<IndexedImage> slider_v_bitmap;
+extern std::unique_ptr<IndexedImage> slider_h_bitmap;
+extern std::unique_ptr<IndexedImage> slider_vb_bitmap;
+extern std::unique_ptr<IndexedImage> slider_hb_bitmap;
+extern std::unique_ptr<IndexedImage> grains_bitmap;
+extern std::unique_ptr<IndexedImage> fine_grains_bitmap;
+
+class RigidBody : public platform::Persistent {
+    QV_DECLARE_PERSISTENT()
+
+public:
+    static constexpr std::uint32_t live_marker = 0x0BADC0DE;
+    static constexpr std::uint32_t dead_marker = 0x00DECADE;
+
+    // Slider style bits.
+    static constexpr int slider_horizontal = 1;
+    static constexpr int slider_show_texts = 2;
+    static constexpr int slider_show_arrow = 4;
+    static constexpr int slider_show_value = 8;
+
+    // Dynamic creation when a document is read: no parts, no slider.
+    RigidBody();
+    // The statements every prototype begins with; apparatus constructors read
+    // their own statements after these from the same strict reader.
+    explicit RigidBody(chemistry::DataFile& in);
+    // A clone of the prototype for the scene, sharing its picture; it keeps the
+    // prototype's bounds until it is placed.
+    RigidBody(BodyScene* scene, const RigidBody& prototype);
+    ~RigidBody() override;
+    RigidBody(const RigidBody&) = delete;
+    RigidBody& operator=(const RigidBody&) = delete;
+
+    void store(platform::ArchiveWriter& out) const override;
+    // Needs loading_scene; a prototype missing from the laboratory raises
+    // ArchiveError.
+    void load(platform::ArchiveReader& in) override;
+
+    // The operations apparatus classes override.
+    virtual bool is_pipette() const { return false; }
+    virtual bool is_bunsen() const { return false; }
+    virtual bool is_spill() const { return false; }
+    virtual std::unique_ptr<RigidBody> clone(BodyScene* scene) const;
+    // Laboratory points after the transform changed; overriders call this
+    // first.
+    virtual void update_geometry();
+    virtual bool is_chunk() const { return false; }
+    // The int a chunk takes from its species, recorded with its painted box.
+    virtual int give_chunk_mark() const { return 0; }
+    virtual void request_redraw();
+    virtual void build_image();
+    virtual void free_image();
+    virtual void refresh_image() { build_image(); }
+    virtual bool collides_with(const RigidBody&) const { return true; }
+    virtual bool is_vessel() const { return false; }
+    // The body's step run by its queued process action.
+    virtual void process() {}
+    virtual double give_mass() const { return mass; }
+    virtual bool touches_others(const RigidBodyList&) const { return false; }
+    virtual bool touches_contents(const Rectangle&) const { return false; }
+    virtual bool touches_liquid(const Rectangle&) const { return false; }
+    virtual bool is_gas_collector() const { return false; }
+    // Where a point lies against the contents: 0 outside.
+    virtual int test_contents_point(Point2D) { return 0; }
+    virtual bool has_contents() const { return false; }
+    virtual bool is_burette() const { return false; }
+
+    // Rotation by angle about the origin, then translation by (x, y).
+    void set_position(int x, int y, Angle angle);
+    void set_transform(const Transform2D& t);
+    void set_name(std::string_view name) { entry_name = name; }
+    Rectangle bounds_rectangle() const { return Rectangle::of(bounds); }
+    // Takes the outline, colours, patterns, clamps, openings and slider layout
+    // (not its value) from the prototype, and loads the body's picture.
+    void copy_shape_from(const RigidBody& prototype);
+    // The picture named name + "_bodybmp"; a missing one is no error (the body
+    // is drawn from its parts). The probe manages its pictures itself.
+    void load_body_bitmap(std::string_view body_name);
+
+    // Moves the parts and marks so that the bounds' minimum corner is at
+    // (x, y), to draw the body into an image of its own; shift_back undoes it.
+    void shift_to(int x, int y);
+    void shift_back(int x, int y);
+
+    void build_mask();
+    // Into and out of the scene's screen image (placed bodies only).
+    void paint();
+    void erase();
+    // Box edges count as inside; precise asks the image, then the outline.
+    bool hit_test(int x, int y, bool precise) const;
+    bool point_in_parts(int x, int y) const;
+    Point2D give_cog() const { return cog; }
+    void draw_back_scale(IndexedImage& target) const;
+
+    // The slider, drawn into the current image.
+    void draw_slider();
+    Rectangle give_slider_rect() const;
+    void start_slider_drag(Point2D p);
+    void drag_slider(Point2D p);
+    void end_slider_drag(Point2D p);
+
+    // Loads the eight shared pictures; a failure ends the program.
+    static void load_shared_bitmaps();
+    static void free_shared_bitmaps();
+
+    std::uint32_t marker = live_marker;
+    std::string name;
+    BoundingBox bounds;
+    BoundingBox template_bounds;
+    Point2D anchor;
+    BoundingBox saved_bounds;
+    BoundingBox clamp_box;
+    int autoclamp = 0;
+    int bottom_opening_part = -1;
+    int bottom_opening_edge = -1;
+    Point2D bottom_opening_point;
+    Point2D bottom_opening_template;
+    Point2D cog;
+    Point2D cog_template;
+    int part_count = 0;
+    std::array<std::unique_ptr<PolyCurve>, max_body_parts> parts;
+    std::array<std::uint32_t, max_body_parts> part_colours{default_part_colour, default_part_colour,
+                                                           default_part_colour, default_part_colour,
+                                                           default_part_colour};
+    std::array<std::string, max_body_parts> pattern_names;
+    // When not −1, the outline of patterned parts instead of their colour.
+    std::int32_t outline_colour = -1;
+    // Shared between a prototype and its clones; drawn instead of the parts.
+    std::shared_ptr<const IndexedImage> picture;
+    std::unique_ptr<IndexedImage> image;
+    std::unique_ptr<IndexedImage> drawing_mask;
+    // Owned by the named-object registry.
+    std::array<const Pattern*, max_body_parts> patterns{};
+    std::string entry_name;
+    Transform2D transform;
+    std::uint32_t flags = body_initial;
+    Angle angle;
+    int reserved_a = 0;
+    int reserved_b = 0;
+    int tilt_flipped = 0;
+    int scorched = 0;
+    int reserved_c = 1;
+    double mass = 0.0;
+    double temperature;
+    double heat_capacity = 0.0;
+    double heat = 0.0;
+    RigidBodyList carried;
+    RigidBodyList supports;
+    RigidBodyList attached;
+    RigidBody* parent = nullptr;
+    Transform2D relative_transform;
+    double fall_speed = 0.0;
+    std::array<DropRecord, max_body_drops> drops{};
+    int drop_count = 0;
+    std::unique_ptr<ConnectionPoints> stubs;
+    std::unique_ptr<ConnectionPoints> bus_ends;
+    // 0: no slider; else the part that frames it (and is not painted).
+    int slider_part = 0;
+    int slider_style = 0;
+    std::string slider_text_low;
+    std::string slider_text_high;
+    double slider_min = 0.0;
+    double slider_max = 0.0;
+    double slider_value = 0.0;
+    // Holds exactly one floating conversion (checked when read).
+    std::string slider_format;
+    int knob_grabbed = 0;
+    // From the bounds' minimum corner.
+    Point2D knob_offset;
+    Point2D knob_grab;
+    int lines_part = 0;
+    std::array<BackScaleMark, max_back_scale_marks> back_scale{};
+    std::array<BackScaleMark, max_back_scale_marks> back_scale_template{};
+    int back_scale_count = 0;
+    BodyScene* scene = nullptr;
+    RigidBody_Process* pending_process = nullptr;
+    ClampDrawing* clamp_drawing = nullptr;
+    std::unique_ptr<IndexedImage> collision_mask;
+
+private:
+    void read_part(chemistry::DataFile& in, int i);
+    void read_slider(chemistry::DataFile& in);
+    void recompute_anchor();
+    // Parts painted or masked: all but the slider's place.
+    int drawn_part_count() const { return slider_part > 0 ? part_count - 1 : part_count; }
+    // The knob's step 0 … 20 along the track for the current value.
+    int knob_step() const;
+    void draw_horizontal_slider(int x, int y);
+    void draw_vertical_slider(int x, int y);
+    void draw_caption(int x, int y, std::string_view text);
+};
+
+// True when the format holds exactly one floating conversion (f, e or g, in
+// either case) and no other, so a slider value can be printed through it.
+bool is_slider_format(std::string_view format);
+// The slider's value in the format; the heater's temperature display for a
+// vertical slider: the step's temperature in the document's unit, the last
+// character K or F outside Celsius.
+std::string format_slider_value(std::string_view format, double value);
+std::string format_temperature_display(std::string_view format, double slider_value, int temperature_unit);
+
+}  // namespace kernel
