@@ -37,7 +37,8 @@ protected:
     // A vessel holding `water` g of water at exactly `kelvin`, about to boil
     // at 373 K.
     struct BoilingBeaker {
-        BoilingBeaker(double water, double kelvin, std::initializer_list<std::pair<const chemistry::Species*, double>> others = {})
+        BoilingBeaker(double water, double kelvin,
+                      std::initializer_list<std::pair<const chemistry::Species*, double>> others = {})
             : vessel(50.0, 0.0, kelvin), contents(ContentsHost::Kind::liquid, &vessel)
         {
             auto stuff = mixture({{chemistry::water_liquid, water}});
