@@ -283,6 +283,9 @@ TEST_F(StuffTest, StrongestCounterIonSkipsTheEquationsOwnSpecies)
     const SpeciesSet silver(silver_ion);
     EXPECT_EQ(s->strongest_counter_ion(-1, silver, none), spec("Na+[aq]"));
     EXPECT_EQ(s->strongest_counter_ion(-1, none, silver), spec("Na+[aq]"));
-    auto salt = mixture({{spec("NaCl[su]"), 1.0}});
-    EXPECT_EQ(salt->strongest_counter_ion(+1, none, none), nullptr);
+    // Water always holds its own ions; a mixture without water offers none.
+    auto water = mixture({{spec("H2O[l]"), 100.0}});
+    EXPECT_EQ(water->strongest_counter_ion(+1, none, none), spec("OH-[aq]"));
+    auto ethanol = mixture({{spec("C2H5OH[l]"), 100.0}});
+    EXPECT_EQ(ethanol->strongest_counter_ion(+1, none, none), nullptr);
 }
