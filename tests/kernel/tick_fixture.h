@@ -135,7 +135,7 @@ public:
     void queue_redraw(RigidBody& body) override { redraws.push_back(&body); }
     void rebuild_queued_images() override { log.push_back("rebuild"); }
     void paint_queued_bodies() override { log.push_back("paint"); }
-    void clear_redraw_queues() override { redraws.clear(); }
+    void clear_redraw_queues() override { ++queue_clears; }
     bool has_drag_frame() const override { return dragging; }
     void renew_atmosphere() override { log.push_back("renew air"); }
     void update_atmosphere() override { log.push_back("ventilate"); }
@@ -144,6 +144,7 @@ public:
     // Holds the bodies without owning them: the tests own them.
     BodyArray placed{10};
     std::vector<RigidBody*> redraws;
+    int queue_clears = 0;
     std::vector<std::string> log;
     bool dragging = false;
     std::string message;
