@@ -13,6 +13,54 @@
 namespace kernel {
 
 class Legend;
+class RigidBody;
+class Scheduler;
+class SceneBodies;
+class VariableThings;
+
+// Which equations the information bar shows (exactly one of the options
+// dialog's three choices).
+enum class EquationView { ionic = 1, symbolic = 2, verbose = 3 };
+
+// The bits of the document's pause mask.
+enum PauseBit : int {
+    pause_user = 1,
+    pause_dialog = 2,
+    pause_child_inactive = 4,
+    pause_application_inactive = 8,
+};
+
+// The document's flags and options that the tick and its actions read and
+// write; the document owns them.
+struct DocumentFlags {
+    int pause_mask = 0;
+    // Transfers, some mouse actions and a removal while paused ask for one
+    // advancing tick; the tick clears it.
+    int force_advance = 0;
+    int tap_running = 0;
+    RigidBody* marked_vessel = nullptr;
+    int marked_frame_stale = 0;
+    int toolbox_page = 0;
+    int checkpoint_pending = 0;
+    int auto_play_pending = 0;
+    EquationView equation_view = EquationView::ionic;
+    int show_verification = 0;
+    int order_by_moles = 0;
+    // Set on creation, opening, undo restore and when a vessel is marked;
+    // cleared once the chemistry pass has shown equations.
+    int show_equations_request = 1;
+};
+
+// One reading of a probe channel.
+struct ProbeReading {
+    double temperature = 298.0;
+    double ph = 7.0;
+    double redox_potential = 0.0;
+    double conductivity = 0.0;
+    double volume = 0.0;
+    double mass = 0.0;
+    double density = 0.0;
+};
 
 class UiHooks {
 public:
@@ -39,6 +87,56 @@ public:
 
     // The application's wait cursor, restored before long scene operations.
     virtual void restore_wait_cursor() = 0;
+
+    // What the tick needs of the document; without a window each does
+    // nothing. The scene and its body half are the document's; null without
+    // one.
+    virtual VariableThings* scene() { return nullptr; }
+    virtual SceneBodies* scene_bodies() { return nullptr; }
+    virtual Scheduler* scheduler() { return nullptr; }
+    virtual DocumentFlags& flags() { return document_flags; }
+    // Whether this document is the program's current one.
+    virtual bool is_current_document() const { return false; }
+
+    // The laboratory view: 0 normal, 1 and 2 dragging, 3 laying a pipe, 4 a
+    // wire, 8 placing a note; and the pointer in its client coordinates.
+    virtual int mouse_mode() const { return 0; }
+    virtual Point2D cursor_position() const { return {}; }
+    // The x from which the toolbar's water tap pours: the view's scroll minus
+    // the toolbox window's left edge and client width, plus the main window's
+    // left edge and 550.
+    virtual int tap_reference_x() const { return 0; }
+
+    // The toolbox: the tool tips' hover test, the page shown and the
+    // chemical information panel.
+    virtual void track_tool_tips() {}
+    virtual void show_toolbox_page(int) {}
+    virtual void refresh_chemical_panel() {}
+
+    // Selection frames: the framed body's frame built anew (it becomes the
+    // scene's framed body), and the marked vessel's frame.
+    virtual void rebuild_selection_frame(RigidBody&) {}
+    virtual bool has_marked_frame() const { return false; }
+    virtual void remove_marked_frame() {}
+    virtual void build_marked_frame(RigidBody&) {}
+
+    // Measurement: one sample of every probe, and one reading for a channel's
+    // log at the manager's ring start plus its sample count.
+    virtual void sample_probes() {}
+    virtual void log_reading(char, const ProbeReading&) {}
+    // The main frame's status-bar readout; nothing without a main window.
+    virtual void disable_readout(char) {}
+
+    // The information bar: a text, and erasing its text area.
+    virtual void set_info_text(std::string_view) {}
+    virtual void clear_info_bar() {}
+
+    virtual void checkpoint() {}
+    virtual bool has_movie() const { return false; }
+    virtual void auto_play_movie() {}
+
+private:
+    DocumentFlags document_flags;
 };
 
 // Hooks of a scene without a window: nothing is shown, notes are laid out by

@@ -57,9 +57,7 @@ protected:
     static constexpr int lab_height = 240;
 
     SceneTest()
-        : laboratory("min.kmf",
-                     chemistry::DataSource::in_memory(
-                         "chems.kmf", std::string("SChemFile\n") + test_support::well_known_species_text + "EChemFile\n"))
+        : laboratory("min.kmf", test_support::minimal_chemical_database())
     {
         laboratory.width = lab_width;
         laboratory.height = lab_height;

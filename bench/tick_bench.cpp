@@ -1,0 +1,98 @@
+// One advancing tick of a headless scene holding 50 resting bodies and 20
+// mixtures, reported as a share of the tick's 50 ms budget ("budget_share").
+// The mixtures take the chemistry's standing step (reaction list and totals);
+// the rest of the tick (queues, passes, the chemistry pass's walk, redraw of
+// the 320 × 240 scene) is the real one.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "chemistry/laboratory.h"
+#include "chemistry/stuff.h"
+#include "kernel/palette_manager.h"
+#include "kernel/rigid_body.h"
+#include "kernel/scene_bodies.h"
+#include "kernel/scheduler.h"
+#include "kernel/variable_things.h"
+
+namespace {
+
+class BenchBodies : public kernel::SceneBodies {
+public:
+    kernel::BodyArray& placed_bodies() override { return placed; }
+    void queue_redraw(kernel::RigidBody&) override {}
+    void rebuild_queued_images() override {}
+    void paint_queued_bodies() override {}
+    void clear_redraw_queues() override {}
+    bool has_drag_frame() const override { return false; }
+    void renew_atmosphere() override {}
+    void update_atmosphere() override {}
+    std::string_view atmosphere_message() const override { return {}; }
+
+    kernel::BodyArray placed{64};
+};
+
+class BenchDocument : public kernel::UiHooks {
+public:
+    bool lab_view_visible() const override { return false; }
+    bool magnified() const override { return false; }
+    kernel::Point2D scroll_position() const override { return {}; }
+    void invalidate_window(int, int, int, int, bool) override {}
+    void set_view_redraw(bool) override {}
+    bool text_editing() const override { return false; }
+    bool follows_marked_vessel() const override { return false; }
+    std::unique_ptr<kernel::RichText> parse_rich_text(std::string_view text) const override
+    {
+        return kernel::null_ui_hooks().parse_rich_text(text);
+    }
+    void start_note_placement(kernel::Legend&, kernel::Point2D, const kernel::BoundingBox&) override {}
+    void restore_wait_cursor() override {}
+    kernel::VariableThings* scene() override { return the_scene; }
+    kernel::SceneBodies* scene_bodies() override { return &bodies; }
+
+    kernel::VariableThings* the_scene = nullptr;
+    BenchBodies bodies;
+};
+
+void BM_AdvancingTick(benchmark::State& state)
+{
+    chemistry::Laboratory laboratory("min.kmf",
+                                     chemistry::DataSource::in_memory("chems.kmf", "SChemFile\nEChemFile\n"));
+    laboratory.width = 320;
+    laboratory.height = 240;
+    kernel::palette_manager.create_palette();
+    BenchDocument document;
+    kernel::VariableThings scene;
+    scene.initialise(&document, true);
+    document.the_scene = &scene;
+
+    std::vector<std::unique_ptr<kernel::RigidBody>> bodies;
+    for (int i = 0; i < 50; ++i) {
+        bodies.push_back(std::make_unique<kernel::RigidBody>());
+        // Placed and resting: settled bodies stay where they are.
+        bodies.back()->flags = kernel::body_placed | kernel::body_falls | kernel::body_container;
+        document.bodies.placed.add(bodies.back().get());
+    }
+    std::vector<std::unique_ptr<chemistry::Stuff>> mixtures;
+    for (int i = 0; i < 20; ++i) {
+        mixtures.push_back(std::make_unique<chemistry::Stuff>());
+        scene.add_stuff(mixtures.back().get());
+    }
+    kernel::Scheduler scheduler(&document);
+    scheduler.tick(50);
+
+    for (auto _ : state)
+        scheduler.tick(50);
+
+    // Seconds per tick over the 0.050 s a tick may take.
+    state.counters["budget_share"] =
+        benchmark::Counter(0.050, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    document.bodies.placed.clear(false);
+    scene.destroy_all();
+}
+
+BENCHMARK(BM_AdvancingTick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
