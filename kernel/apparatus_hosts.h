@@ -152,13 +152,6 @@ public:
     virtual void grow(double volume) = 0;
 };
 
-// A wire or pipe whose drawing is rebuilt.
-class ConnectionHost {
-public:
-    virtual ~ConnectionHost() = default;
-    virtual void regenerate() = 0;
-};
-
 // An explosion animated one frame per action.
 class ExplosionHost {
 public:

@@ -1,6 +1,7 @@
 #include "kernel/scene_actions.h"
 
 #include "kernel/apparatus_hosts.h"
+#include "kernel/connection.h"
 #include "kernel/foreground_object.h"
 #include "kernel/sound.h"
 #include "kernel/variable_things.h"
@@ -31,23 +32,30 @@ void Delete_FGObj::load(platform::ArchiveReader& in)
     object = in.read_object<ForegroundObject>();
 }
 
-void Regenerate_Conn::perform()
+Regenerate_Conn::~Regenerate_Conn()
 {
     if (connection)
-        connection->regenerate();
+        connection->forget_pending(this);
+}
+
+void Regenerate_Conn::perform()
+{
+    if (!connection)
+        return;
+    Connection* rebuilt = connection;
+    connection = nullptr;
+    rebuilt->regenerate();
 }
 
 void Regenerate_Conn::store(platform::ArchiveWriter& out) const
 {
-    out.write_object(dynamic_cast<const platform::Persistent*>(connection));
+    out.write_object(connection);
 }
 
 void Regenerate_Conn::load(platform::ArchiveReader& in)
 {
-    platform::Persistent* object = in.read_object<platform::Persistent>();
-    connection = dynamic_cast<ConnectionHost*>(object);
-    if (object && !connection)
-        in.fail("A connection rebuild names no connection");
+    connection = in.read_object<Connection>();
+    Connection::claim(in, connection);
 }
 
 void Animate_Explosion::perform()

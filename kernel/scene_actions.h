@@ -7,7 +7,7 @@
 
 namespace kernel {
 
-class ConnectionHost;
+class Connection;
 class ExplosionHost;
 class ForegroundObject;
 
@@ -31,7 +31,9 @@ class Regenerate_Conn : public Action {
     QV_DECLARE_PERSISTENT()
 public:
     Regenerate_Conn() = default;
-    explicit Regenerate_Conn(ConnectionHost* connection) : connection(connection) {}
+    explicit Regenerate_Conn(Connection* connection) : connection(connection) {}
+    // The connection forgets its pending rebuild.
+    ~Regenerate_Conn() override;
 
     void perform() override;
     bool is_urgent() const override { return true; }
@@ -39,7 +41,8 @@ public:
     // The reference must be a connection: anything else is a damaged document.
     void load(platform::ArchiveReader& in) override;
 
-    ConnectionHost* connection = nullptr;
+    // Cleared when the connection cancels the rebuild.
+    Connection* connection = nullptr;
 };
 
 // One frame of an explosion. The explosion is not written: a document saved
