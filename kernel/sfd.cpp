@@ -165,6 +165,22 @@ void SFD::update_chain_flow() const
     }
 }
 
+PipeEnds::~PipeEnds()
+{
+    std::array<SFD, 2> former{};
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (links[i].is_none() || links[i].type == sfd_reserved)
+            continue;
+        SFD& back = links[i].give_slot();
+        if (back.target == this)
+            back = SFD();
+        former[i] = links[i];
+        links[i] = SFD();
+    }
+    for (const SFD& end : former)
+        end.update_chain_flow();
+}
+
 void PipeEnds::relink_pipe_target(const Stub& stub)
 {
     const SFD own = give_pipe_target(stub);
@@ -174,7 +190,14 @@ void PipeEnds::relink_pipe_target(const Stub& stub)
     SFD& recorded = own.give_slot();
     if (leads_to.equals(recorded))
         return;
+    // The links change on both sides: the end this one led to before no
+    // longer leads here, and the new one does.
+    const SFD former = recorded;
+    if (!former.is_none() && former.give_slot().equals(own))
+        former.give_slot() = SFD();
     recorded.copy(leads_to);
+    leads_to.set_back_link(own);
+    former.update_chain_flow();
     own.update_chain_flow();
 }
 

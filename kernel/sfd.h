@@ -7,6 +7,9 @@
 //
 // The apparatus itself is subsystem 3's: it implements PipeEnds.
 
+#include <array>
+#include <cstddef>
+
 #include "platform/archive.h"
 
 namespace kernel {
@@ -79,13 +82,17 @@ inline constexpr int max_chain_walk = 4096;
 // What the kernel needs of a pipe-carrying body (flag body_pipe_ends). Link
 // slots: a spigot and a tap have two (end 0 and 1, one per stub), a glass
 // tube, an inner pipe and a thistle funnel one.
+//
+// Apparatus derive from RigidBody first and PipeEnds after it, so that a
+// dying body lets go of its links before its stubs take its pipes away.
 class PipeEnds {
 public:
-    virtual ~PipeEnds() = default;
+    // The ends linked to this body no longer lead here.
+    virtual ~PipeEnds();
 
     // Whether an SFD of that type may designate this object.
     virtual bool has_end_type(int type) const = 0;
-    virtual SFD& link(int end) = 0;
+    SFD& link(int end) { return links[static_cast<std::size_t>(end)]; }
     // The reference that a stub of this body designates (a syringe answers
     // none).
     virtual SFD give_pipe_target(const Stub& stub) = 0;
@@ -98,9 +105,12 @@ public:
     virtual void set_flow_directions(int, int, int) {}
 
     // After a pipe end was plugged, unplugged or removed at the stub: records
-    // what the stub now leads to and, when that changed, recomputes the flow
-    // along the chain.
+    // what the stub now leads to on both sides and, when that changed,
+    // recomputes the flow along the chains.
     void relink_pipe_target(const Stub& stub);
+
+private:
+    std::array<SFD, 2> links{};
 };
 
 // type, then the target as a reference (or for none the finish word).

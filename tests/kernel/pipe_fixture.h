@@ -3,6 +3,7 @@
 // a spigot with one or two ends that records the flow directions it is given,
 // and single ends of the other kinds (tap, glass tube, …).
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -47,7 +48,6 @@ public:
     {
         return std::find(types.begin(), types.end(), type) != types.end();
     }
-    SFD& link(int i) override { return links[static_cast<std::size_t>(i)]; }
     SFD give_pipe_target(const Stub& s) override
     {
         ++targets_asked;
@@ -59,13 +59,12 @@ public:
         if (!plugged)
             return SFD::none(0);
         if (types.size() == 2)
-            return links[static_cast<std::size_t>(1 - i)];
+            return const_cast<FakePipeEnd*>(this)->link(1 - i);
         return SFD::none(1);
     }
     void set_flow_directions(int i, int far, int near) override { flows.emplace_back(i, far, near); }
 
     std::vector<int> types;
-    std::array<SFD, 2> links{};
     bool plugged = true;
     int targets_asked = 0;
     std::vector<std::tuple<int, int, int>> flows;

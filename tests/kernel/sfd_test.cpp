@@ -74,6 +74,8 @@ TEST(SfdChainFlow, LinksThatCircleWithoutReturningStopTheWalk)
 
     EXPECT_TRUE(s1->flows.empty());
     EXPECT_TRUE(s2->flows.empty());
+    // The spigots cannot tell the tube they go: it names them one-sidedly.
+    tube.link(0) = SFD();
 }
 
 TEST(Sfd, NoneValuesAreEqualAndUnlinkLeavesThemAlone)
@@ -86,10 +88,10 @@ TEST(Sfd, NoneValuesAreEqualAndUnlinkLeavesThemAlone)
     auto s1 = make_spigot();
     auto s2 = make_spigot();
     join(s1->end(1), s2->end(0));
-    SFD link = s1->links[1];
+    SFD& link = s1->link(1);
     link.unlink();
     EXPECT_TRUE(link.is_none());
-    EXPECT_TRUE(s2->links[0].is_none());
+    EXPECT_TRUE(s2->link(0).is_none());
     EXPECT_FALSE(s1->end(0).equals(s1->end(1)));
 }
 
