@@ -8,13 +8,42 @@
 // extend these interfaces with what they call; each operation here is one that
 // the mixture's own upkeep calls today.
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
+#include "chemistry/colour.h"
 #include "platform/archive.h"
 
 namespace chemistry {
 
 class ContentsHost;
+class SpeciesList;
+
+// What a vessel draws its contents from, written by the mixture it holds. The
+// volumes are in display units: cm³ × the vessel's pixels per cm³.
+struct VesselDisplay {
+    enum Slot { gas = 0, liquid = 1, sediment = 2, second_liquid = 3, sediment_shade = 4 };
+    static constexpr int slot_count = 5;
+
+    // The second liquid is a mercury layer, black when there is none.
+    std::array<Colour, slot_count> colours{};
+    // 2 when the largest suspended particle is above 2.0, 1 above 1.0, else 0.
+    std::int32_t particle_class = 0;
+    double clear_volume = 0.0;
+    // The part of the liquid that holds the suspension; it never settles below
+    // sediment_volume.
+    double cloudy_volume = 0.0;
+    // Fraction of the liquid that settles per recalculation.
+    double settling_speed = 0.0;
+    std::int32_t sediment_volume = 0;
+    // The suspended solids are lighter than the densest liquid.
+    bool solids_float = false;
+    // Too little liquid to carry the solids: a paste.
+    bool too_thick = false;
+};
+
+enum class ListKind { molecular = 0, ionic = 1 };
 
 // The container body that holds contents (a beaker, a flask, a gas collector).
 // Its heat decides the temperature of every mixture inside it.
@@ -45,6 +74,20 @@ public:
     virtual bool splint_in_liquid() const = 0;
     virtual bool touched() const = 0;
     virtual bool is_burning() const = 0;
+
+    // The display fields of the vessel's contents.
+    virtual VesselDisplay& display() = 0;
+    // Display units per cm³ of the vessel's drawing.
+    virtual double pixels_per_cm3() const { return 10.0; }
+    // Gives a non-black colour of a slot a palette entry (allocated when
+    // needed) and frees the slot's entry for black.
+    virtual void set_palette_colour(int slot, Colour colour) = 0;
+    // The species list of that kind built at the start of the latest chemistry
+    // pass, or null; a new list takes its salts over.
+    virtual const SpeciesList* previous_species_list(ListKind kind) const = 0;
+    // The document's Show Verification option: listings collect the audited
+    // reaction types of the contents.
+    virtual bool show_verification() const = 0;
 };
 
 class Stuff;

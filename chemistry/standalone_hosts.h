@@ -3,6 +3,7 @@
 // run the chemistry without a scene: a vessel that is only a heat store, and
 // contents that hold one mixture in it.
 
+#include <array>
 #include <memory>
 
 #include "chemistry/hosts.h"
@@ -27,6 +28,14 @@ public:
     bool splint_in_liquid() const override { return splint_in_liquid_flag; }
     bool touched() const override { return touched_flag; }
     bool is_burning() const override { return burning_flag; }
+    VesselDisplay& display() override { return display_; }
+    double pixels_per_cm3() const override { return pixels_per_cm3_value; }
+    void set_palette_colour(int slot, Colour colour) override { palette_colours.at(slot) = colour; }
+    const SpeciesList* previous_species_list(ListKind kind) const override
+    {
+        return kind == ListKind::ionic ? previous_ionic_list : previous_molecular_list;
+    }
+    bool show_verification() const override { return show_verification_flag; }
 
     double temperature() const { return heat_content_ / heat_capacity_; }
     // The contents registers itself here while it is the vessel's liquid.
@@ -37,8 +46,15 @@ public:
     bool splint_in_liquid_flag = false;
     bool touched_flag = false;
     bool burning_flag = false;
+    double pixels_per_cm3_value = 10.0;
+    // What the vessel last handed to the palette, slot by slot.
+    std::array<Colour, VesselDisplay::slot_count> palette_colours{};
+    const SpeciesList* previous_ionic_list = nullptr;
+    const SpeciesList* previous_molecular_list = nullptr;
+    bool show_verification_flag = false;
 
 private:
+    VesselDisplay display_;
     double heat_content_;
     double heat_capacity_;
     double heat_loss_coefficient_;

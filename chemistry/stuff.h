@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chemistry/colour.h"
 #include "chemistry/hosts.h"
 #include "chemistry/stuff_reaction.h"
 #include "platform/archive.h"
@@ -177,14 +178,42 @@ public:
     // (above 0); null when there is none.
     const Species* strongest_counter_ion(int sign, const SpeciesSet& left, const SpeciesSet& right) const;
 
-    // Operations of the reaction search, the water-ion upkeep, the suspension
-    // display and the solid sources that the upkeep above calls (stuff_hooks.cpp).
+    // Operations of the reaction search, the water-ion upkeep and the solid
+    // sources that the upkeep above calls (stuff_hooks.cpp).
     int find_reactions(bool prepare);
     // Returns the heat of neutralisation released, J.
     double balance_water_ions();
-    void update_sediment();
-    void settle();
     int add_solid_mass(const Species* species, double m);
+
+    // The colours and suspension of the vessel's display (stuff_colours.cpp).
+    // Each writes the display of the vessel holding the mixture and does
+    // nothing for a free mixture.
+    //
+    // All of them: the gas colour for a gas, else the liquid colours (and the
+    // suspension's while the liquid is cloudy) or the solid colours; then the
+    // palette entries of the liquid, second-liquid and sediment slots.
+    void update_colours();
+    // The liquid slot from colour(); the second-liquid slot the same when the
+    // mixture holds mercury, else black.
+    void update_liquid_colours();
+    void update_gas_colour();
+    // The sediment colour and shade of a cloudy liquid from its suspended solids.
+    void update_suspension_colours();
+    // The sediment colour and shade of a solid mixture.
+    void update_solid_colours();
+    // Recomputes the clear and cloudy parts, the sediment and how fast it
+    // settles, from the suspended solids ([su]) of a solution or liquid.
+    void update_sediment();
+    // One settling step: the cloud sinks towards the sediment.
+    void settle();
+
+    // The colour of a liquid or solution: the indicator at the mixture's pH,
+    // starch-iodine blue, and the coloured species weighted by concentration
+    // (solutes, mol/L) or mass fraction (liquids), faded as the strongest
+    // contribution is diluted. White when nothing is coloured.
+    Colour colour() const;
+    // The gas colours blended by mole fraction; white without a coloured gas.
+    Colour gas_colour() const;
 
     // Fields, as the other chemistry parts read and write them.
     double volume = 0.0;

@@ -1,8 +1,8 @@
 // The operations of the mixture that belong to the reaction search, the
-// water-ion upkeep, the suspension display and the solid sources. The upkeep and
-// construction call them at fixed points; here they have the forms that hold
-// while the chemistry knows no database reactions, water-ion balance,
-// suspension or lumps. Each moves to its own file with its subsystem.
+// water-ion upkeep and the solid sources. The upkeep and construction call them
+// at fixed points; here they have the forms that hold while the chemistry knows
+// no database reactions, water-ion balance or lumps. Each moves to its own file
+// with its subsystem.
 
 #include "chemistry/species.h"
 #include "chemistry/stuff.h"
@@ -24,10 +24,6 @@ double Stuff::balance_water_ions()
 {
     return 0.0;
 }
-
-void Stuff::update_sediment() {}
-
-void Stuff::settle() {}
 
 // A bulk solid held by an entry of its own; a solid deposited on a lump is the
 // lump's coating.
