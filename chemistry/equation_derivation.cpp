@@ -101,9 +101,13 @@ private:
         };
         bool counter_ions = anion && cation;
         if (is_liquid) {
+            // Twice: as the sides stand, then as salts of the counter ions
+            // (or as they stand again when one is missing).
             pair(left, right, amount, true);
             if (counter_ions)
                 pair(with_counter_ions(left), with_counter_ions(right), amount, true);
+            else
+                pair(left, right, amount, true);
             return;
         }
         if (left.positive_charge() > 0 || right.positive_charge() > 0) {
