@@ -67,6 +67,10 @@ public:
     virtual ContentsHost* liquid_contents() const = 0;
     // Queues the vessel's body for redraw in its scene.
     virtual void queue_redraw() = 0;
+    // Rebuilds the body's picture from its contents (a liquid level changed).
+    virtual void repaint() = 0;
+    // Sealed, or a gas collector: nothing evaporates from it into the room.
+    virtual bool is_closed() const = 0;
     // What the simple reactions' conditions test: a glowing splint held in the
     // gas space or the liquid, a hard knock since the last chemistry pass, a
     // flame burning on the contents.
@@ -88,6 +92,21 @@ public:
     // The document's Show Verification option: listings collect the audited
     // reaction types of the contents.
     virtual bool show_verification() const = 0;
+    // What the reaction step needs. The body's own heat capacity (J/K, without
+    // its contents) drives melting and boiling.
+    virtual double body_heat_capacity() const = 0;
+    // The vessel is part of an electrochemical cell.
+    virtual bool has_cell() const = 0;
+    // Set for good once a reaction in the vessel has started an explosion.
+    virtual bool has_exploded() const = 0;
+    // Starts an explosion of size 0, 1 or 2 at the vessel and sets the exploded
+    // flag.
+    virtual void explode(int size) = 0;
+    // A non-black colour starts (or restarts) a flame on the liquid surface;
+    // black puts it out.
+    virtual void set_burning(const Colour& colour) = 0;
+    // The plop sound, once, through the scene's sound player.
+    virtual void play_plop() = 0;
 };
 
 class Stuff;
@@ -111,12 +130,34 @@ public:
     // Queues the holder's redraw; the mixture calls it after every
     // classification and recalculation.
     virtual void redraw() {}
+
+    // What liquid contents offer to evaporation, boiling and the gas exchange.
+    // cm³ out of the held mixture; the volume `remove_everything` empties the
+    // contents. Returns 0 when the contents were emptied and discarded (the
+    // held mixture is then gone), 1 otherwise.
+    static constexpr double remove_everything = 12345.0;
+    virtual int remove(double volume) = 0;
+    // Width in pixels of the open liquid surface.
+    virtual double surface_width() const = 0;
+    // A gas collector stands in the liquid, covering its surface.
+    virtual bool has_gas_collector() const = 0;
+    // False when a fume cupboard takes the gases away instead of the room.
+    virtual bool vent_to_atmosphere() const = 0;
+    // The bubbling display: switches a fizz kind (fizz_boiling and the others of
+    // the reaction display) on or off with a bubble count.
+    static constexpr int fizz_boiling = 32;
+    virtual void set_fizztype(int kind_bit, bool on, int count) = 0;
+    // The boiling mark of the liquid display.
+    virtual void set_boiling(bool boiling) = 0;
 };
 
 // A body lying in a mixture whose surface supplies it with a species (a lump of
 // metal or marble). Documents store a mixture's source lumps by reference.
 class LumpHost : public platform::Persistent {
     QV_DECLARE_PERSISTENT()
+public:
+    // A non-black colour makes the lump burn with it; black stops it.
+    virtual void set_burning(const Colour&) {}
 };
 
 // A chunk (a small solid piece) that supplies a mixture with its species. Not
@@ -124,6 +165,20 @@ class LumpHost : public platform::Persistent {
 class ChunkHost {
 public:
     virtual ~ChunkHost() = default;
+    // The reaction search clears the mark of every chunk that supplies a
+    // mixture; the binding sets it for a chunk whose species takes part.
+    virtual void set_reacting(bool) {}
+};
+
+class Atmosphere;
+
+// The scene of one document as the chemistry sees it: the owner of the room air
+// that open vessels exchange their gas with.
+class SceneHost {
+public:
+    virtual ~SceneHost() = default;
+    // The document's room air; null until the scene has made it.
+    virtual Atmosphere* room_air() const = 0;
 };
 
 // The open document as the chemistry sees it.

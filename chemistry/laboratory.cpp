@@ -1,5 +1,6 @@
 #include "chemistry/laboratory.h"
 
+#include "chemistry/atmosphere.h"
 #include "chemistry/chem_audit.h"
 #include "chemistry/chemical_database.h"
 #include "chemistry/indicator.h"
@@ -7,6 +8,8 @@
 #include "chemistry/reaction.h"
 #include "chemistry/reaction_index.h"
 #include "chemistry/species.h"
+#include "chemistry/stuff.h"
+#include "chemistry/well_known_species.h"
 
 namespace chemistry {
 
@@ -14,20 +17,56 @@ Laboratory* the_laboratory = nullptr;
 double room_temperature = default_room_temperature;
 
 Laboratory::Laboratory(std::string lab_file_name, DataSource chemical_database)
-    : lab_file_name(std::move(lab_file_name))
+    : Laboratory(DataSource::resource(std::move(lab_file_name)), std::move(chemical_database), LaboratoryHooks{})
+{
+}
+
+Laboratory::Laboratory(DataSource lab_file, DataSource chemical_database, const LaboratoryHooks& hooks)
+    : lab_file_name(lab_file.name), hooks_(hooks)
 {
     the_laboratory = this;
-    room_temperature = default_room_temperature;
     // Outside the program (tests, tools, the fuzzer) a fatal error is an
-    // exception; the process-wide tables must then not keep half a database.
+    // exception; the process-wide tables must then not keep half a laboratory.
     try {
-        DataFile file(std::move(chemical_database), DataFile::Mode::logging);
-        read_chemical_database(file, *this);
-        file.close();
+        build(std::move(lab_file), std::move(chemical_database));
     } catch (...) {
         tear_down();
         throw;
     }
+}
+
+void Laboratory::build(DataSource lab_file, DataSource chemical_database)
+{
+    room_temperature = default_room_temperature;
+    reset_well_known_species();
+    hooks_.run(StartUp::code_dictionary, *this);
+    {
+        DataFile file(std::move(chemical_database), DataFile::Mode::logging);
+        read_chemical_database(file, *this);
+        file.close();
+    }
+    resolve_well_known_species();
+    build_water_reactions();
+    resolve_late_well_known_species();
+    hooks_.run_range(StartUp::drag_dest_bitmap, StartUp::drop_down_list_bitmaps, *this);
+    if (hooks_.has(StartUp::laboratory_definition))
+        read_definition(std::move(lab_file));
+    // Last, so that the ion pairs follow every ordinary species in the table.
+    create_ion_pair_species(*this);
+}
+
+void Laboratory::read_definition(DataSource lab_file)
+{
+    DataFile file(std::move(lab_file), DataFile::Mode::strict);
+    lab_reader = &file;
+    try {
+        hooks_.run(StartUp::laboratory_definition, *this);
+    } catch (...) {
+        lab_reader = nullptr;
+        throw;
+    }
+    lab_reader = nullptr;
+    file.close();
 }
 
 Laboratory::~Laboratory()
@@ -37,13 +76,28 @@ Laboratory::~Laboratory()
 
 void Laboratory::tear_down()
 {
-    // Reactions point at species: they go first.
+    hooks_.run_range(TearDown::tool_tip_manager, TearDown::background, *this);
+    title.clear();
+    // Reactions and mixtures point at species: they go before them.
+    atmosphere.reset();
+    room_air_copy.reset();
+    town_gas.reset();
+    burned_gas.reset();
+    tap_water.reset();
     reaction_index.clear();
     free_water_reactions();
+    hooks_.run_range(TearDown::drag_dest_bitmap, TearDown::drop_down_list_bitmaps, *this);
     free_named_objects();
     indicators.clear();
     free_species();
+    reset_well_known_species();
+    hooks_.run(TearDown::prototypes, *this);
+    definition.reset();
     chem_audit.reset();
+    cation_names.clear();
+    anion_names.clear();
+    common_names.clear();
+    display_formulas.clear();
     if (the_laboratory == this)
         the_laboratory = nullptr;
 }
@@ -55,6 +109,12 @@ void Laboratory::add_compound(std::string cation, std::string anion, std::string
     anion_names.push_back(std::move(anion));
     common_names.push_back(std::move(common_name));
     display_formulas.push_back(std::move(display_formula));
+}
+
+void Laboratory::set_room_air(std::unique_ptr<Atmosphere> air)
+{
+    atmosphere = std::move(air);
+    room_air_copy = atmosphere ? std::make_unique<Stuff>(*atmosphere, reservoir_volume, PortionMode::copy) : nullptr;
 }
 
 int Laboratory::find_compound(std::string_view cation, std::string_view anion) const

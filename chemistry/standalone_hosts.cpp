@@ -36,6 +36,23 @@ void StandaloneContents::discard()
     stuff_.release();
 }
 
+int StandaloneContents::remove(double volume)
+{
+    if (!stuff_)
+        return 0;
+    if (volume == remove_everything || stuff_->remove(volume) == RemoveResult::all) {
+        discard();
+        return 0;
+    }
+    return 1;
+}
+
+void StandaloneContents::set_fizztype(int kind_bit, bool on, int count)
+{
+    fizz_kinds = on ? fizz_kinds | kind_bit : fizz_kinds & ~kind_bit;
+    last_fizz_count = count;
+}
+
 void StandaloneContents::take(std::unique_ptr<Stuff> stuff)
 {
     discard();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "chemistry/hosts.h"
 #include "chemistry/stuff.h"
@@ -24,6 +25,8 @@ public:
     void add_heat_capacity(double joules_per_kelvin) override { heat_capacity_ += joules_per_kelvin; }
     ContentsHost* liquid_contents() const override { return liquid_; }
     void queue_redraw() override { ++redraw_requests; }
+    void repaint() override { ++repaint_requests; }
+    bool is_closed() const override { return closed; }
     bool splint_in_gas() const override { return splint_in_gas_flag; }
     bool splint_in_liquid() const override { return splint_in_liquid_flag; }
     bool touched() const override { return touched_flag; }
@@ -36,12 +39,21 @@ public:
         return kind == ListKind::ionic ? previous_ionic_list : previous_molecular_list;
     }
     bool show_verification() const override { return show_verification_flag; }
+    double body_heat_capacity() const override { return body_heat_capacity_value; }
+    bool has_cell() const override { return cell_flag; }
+    bool has_exploded() const override { return !explosions.empty(); }
+    void explode(int size) override { explosions.push_back(size); }
+    void set_burning(const Colour& colour) override { flame_colour = colour; }
+    void play_plop() override { ++plops; }
 
     double temperature() const { return heat_content_ / heat_capacity_; }
     // The contents registers itself here while it is the vessel's liquid.
     void set_liquid_contents(ContentsHost* contents) { liquid_ = contents; }
 
     int redraw_requests = 0;
+    int repaint_requests = 0;
+    // Sealed or a gas collector.
+    bool closed = false;
     bool splint_in_gas_flag = false;
     bool splint_in_liquid_flag = false;
     bool touched_flag = false;
@@ -52,6 +64,12 @@ public:
     const SpeciesList* previous_ionic_list = nullptr;
     const SpeciesList* previous_molecular_list = nullptr;
     bool show_verification_flag = false;
+    double body_heat_capacity_value = 0.0;
+    bool cell_flag = false;
+    // The sizes of the explosions started, in order.
+    std::vector<int> explosions;
+    Colour flame_colour;
+    int plops = 0;
 
 private:
     VesselDisplay display_;
@@ -77,6 +95,15 @@ public:
     VesselHost* vessel() const override { return vessel_; }
     Stuff* give_stuff() const override { return stuff_.get(); }
     void redraw() override { ++redraw_requests; }
+    // Takes the volume out of the mixture; discards the mixture when it all
+    // goes or when `remove_everything` is asked.
+    int remove(double volume) override;
+    double surface_width() const override { return surface; }
+    bool has_gas_collector() const override { return gas_collector; }
+    bool vent_to_atmosphere() const override { return vents; }
+    // Keeps the fizz kinds switched on as bits.
+    void set_fizztype(int kind_bit, bool on, int count) override;
+    void set_boiling(bool on) override { boiling = on; }
 
     // Takes the mixture in: becomes its owner and, in a vessel, adds its heat
     // capacity and its heat at its own temperature to the vessel's.
@@ -87,6 +114,14 @@ public:
     void load(platform::ArchiveReader& in) override;
 
     int redraw_requests = 0;
+    // Pixels of open liquid surface.
+    double surface = 0.0;
+    bool gas_collector = false;
+    // False for a fume cupboard.
+    bool vents = true;
+    int fizz_kinds = 0;
+    int last_fizz_count = 0;
+    bool boiling = false;
 
 private:
     void discard();

@@ -16,6 +16,7 @@
 // n × molar_gas_volume(T).
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,7 @@ namespace chemistry {
 class DataFile;
 class Indicator;
 class Reaction;
+enum class ReactionKind : std::int32_t;
 class Species;
 class SpeciesSet;
 struct BottleButton;
@@ -68,6 +70,16 @@ enum class MixtureKind : std::int32_t {
     gas = 3,
 };
 
+// What Stuff::remove did.
+enum class RemoveResult {
+    nothing,  // refused: more than the mixture holds
+    part,     // some of it went; the mixture remains
+    all,      // the whole mixture went; its holder discards it
+};
+
+// The phase split off a mixture by the one-phase constructor.
+enum class SplitPhase { gases, liquids };
+
 // How a portion of another mixture is made.
 enum class PortionMode {
     copy,        // the plain portion
@@ -100,6 +112,11 @@ public:
     // A portion of `volume` cm³ of the source (all of it when volume ≤ 0). Bulk
     // solids and source entries stay behind.
     Stuff(const Stuff& source, double volume, PortionMode mode);
+    // Mixing, removal and gas exchange (stuff_mixing.cpp): a gas portion of
+    // `volume` cm³ taken out of the scene's room air; the entries of one phase
+    // moved whole out of the source (which may be null).
+    Stuff(SceneHost& scene, double volume);
+    Stuff(Stuff* source, SplitPhase phase);
     Stuff(const Stuff&) = delete;
     // Replaces this mixture by a copy of the other (entries, sources, reactions);
     // the copy has no owner. Assigning a mixture to itself changes nothing.
@@ -178,12 +195,76 @@ public:
     // (above 0); null when there is none.
     const Species* strongest_counter_ion(int sign, const SpeciesSet& left, const SpeciesSet& right) const;
 
-    // Operations of the reaction search, the water-ion upkeep and the solid
-    // sources that the upkeep above calls (stuff_hooks.cpp).
+    // The reaction search (reaction_search.cpp). Rebuilds the list of reactions
+    // that can run: every combination of one to four species present looked up
+    // in the reaction index and, with prepare set, the combined half-redox
+    // reactions of a watery mixture and the phase changes, then the can-run
+    // filter and the bindings. Keeps the old list while reactions_locked is set.
+    // Returns 0.
     int find_reactions(bool prepare);
+    // find_reactions with prepare set, leaving suspension_changed as it was.
+    void update_reactions();
+    // Appends a blank record of the reaction; returns its index.
+    int add_reaction(Reaction* reaction);
+    // Appends an entry (0.1 mol/L, mass 0, particle size -1) for every product
+    // species of the reaction that has none.
+    void add_missing_products(const Reaction& reaction);
+    // Plans every reaction for this tick and shares scarce reactants between
+    // the reactions that consume them (stuff_reaction.cpp). Returns 1 when some
+    // species is consumed by two or more reactions or produced by one.
+    int plan_reactions();
+
+    // ph_now from the H+ entry and the smoothed ph; 999.0 for both without H+.
+    void update_ph();
+    // Writes the electrode potentials into the cell of the vessel.
+    void update_electrodes();
+
+    // Operations of the solid sources and the mixture step that the upkeep and
+    // boiling call (stuff_hooks.cpp).
+    int add_solid_mass(const Species* species, double m);
+    // Of the mixture step, which boiling calls: take `amount` g of evaporated
+    // water out (0 when the contents were emptied and this mixture is gone);
+    // keep what is left when the water is gone (1 when nothing but gases is left).
+    int evaporate_water(double amount);
+    int dry_out();
+
+    // Mixing, removal and gas exchange (stuff_mixing.cpp).
+    // Adds `volume` cm³ of the other mixture (all of it when negative) with its
+    // heat; 1 when something was added.
+    int add(const Stuff& other, double volume);
+    RemoveResult remove(double volume);
+    // Takes the composition of `amount` of the other mixture out of this one;
+    // the ORed add_mass results.
+    int subtract(const Stuff& other, double amount);
+    // Moves `fraction` of the gas entries (gases) or of the liquid and aqueous
+    // entries to the destination (discarded when null); 1 when nothing of this
+    // mixture is left.
+    int transfer_fraction(Stuff* destination, double fraction, bool gases);
+    // A vessel's gas: `fraction` of it goes to the room air (or to the fume
+    // cupboard) and the same volume of room air comes back.
+    void exchange_with_air(SceneHost& scene, double fraction);
+    // Adjusts `kind` for a species about to be added.
+    void note_species_kind(const Species* species);
+    // cm³ of the liquid part: water at 1 cm³ per g, other liquids by their
+    // density.
+    double liquid_volume() const;
+    // cm³ of the gas entries at 0 °C and one atmosphere.
+    double gas_volume_stp() const;
+    // O2[g] above a quarter of the mass (a glowing splint relights) or below a
+    // tenth or absent (it goes out).
+    bool is_oxygen_rich() const;
+    bool is_oxygen_poor() const;
+
+    // Water ions, evaporation and boiling (stuff_water.cpp).
     // Returns the heat of neutralisation released, J.
     double balance_water_ions();
-    int add_solid_mass(const Species* species, double m);
+    // Evaporation and boiling in a vessel for one step; 0 when the liquid is gone
+    // and the contents were emptied (this mixture is then gone).
+    int boil_step();
+    // Boils the boiling species with the excess heat (J), which is left at the
+    // heat actually used; 0 when the liquid ran out and the contents were
+    // emptied (this mixture is then gone).
+    int boil_off(double& excess_heat);
 
     // The colours and suspension of the vessel's display (stuff_colours.cpp).
     // Each writes the display of the vessel holding the mixture and does
@@ -279,6 +360,20 @@ public:
     const Indicator* indicator = nullptr;
 
 private:
+    friend struct StuffReaction;
+
+    // The combined half-redox reaction of an oxidation and the best reduction
+    // among the species of a scratch copy, when its potential is positive.
+    void find_acid_redox_pair();
+    void find_alkaline_redox_pair();
+    void find_redox_pair(ReactionKind oxidation_kind, ReactionKind reduction_kind);
+    // Appends a record for every reaction whose reactants are exactly the
+    // species chosen.
+    void add_reactions_for(std::span<const Species* const> chosen);
+    // The species of the entries above 1e-9 g (and, when sources count, of the
+    // source entries with a positive strength), in entry order.
+    std::vector<const Species*> candidates(bool with_sources) const;
+
     // Appends an entry (after making room) and returns its index.
     int append_entry(const StuffComponent& entry);
     // Removes the entry at index i, keeping the three indexes on their entries.

@@ -12,6 +12,7 @@
 #include "chemistry/named_objects.h"
 #include "platform/text.h"
 #include "temp_working_folder.h"
+#include "support/well_known_species_text.h"
 
 namespace {
 
@@ -37,8 +38,16 @@ Cname "H+" "Cl-" "spirits of salt" "HCl2"
 =Member "Na[s]" "Metal"
 =AuditedReactions 1
 =AR "Metal + Water"
-EChemFile
 )";
+
+// The database text with the species every laboratory resolves (first, so
+// that reactions can name them), and its end.
+std::string complete(std::string text)
+{
+    const std::string start = "SChemFile\n";
+    text.insert(text.find(start) + start.size(), test_support::well_known_species_text);
+    return text + "EChemFile\n";
+}
 
 std::unique_ptr<Laboratory> build(std::string text)
 {
@@ -56,7 +65,7 @@ std::uint32_t colour(std::string_view name)
 TEST(Laboratory, ReadsTheTopLevelOfTheChemicalDatabase)
 {
     TempWorkingFolder folder;
-    auto lab = build(small_database);
+    auto lab = build(complete(small_database));
     EXPECT_EQ(the_laboratory, lab.get());
     EXPECT_EQ(lab->lab_file_name, "min.kmf");
     EXPECT_EQ(lab->width, 200);
@@ -82,7 +91,7 @@ TEST(Laboratory, ReadsTheTopLevelOfTheChemicalDatabase)
 TEST(Laboratory, CompoundNamesMatchExactlyAndTheFirstRowWins)
 {
     TempWorkingFolder folder;
-    auto lab = build(small_database);
+    auto lab = build(complete(small_database));
     EXPECT_EQ(lab->compound_name("H+", "Cl-"), "hydrochloric acid");
     EXPECT_EQ(lab->compound_formula("H+", "Cl-"), "HCl");
     EXPECT_EQ(lab->compound_name("Na+", "OH-"), "sodium hydroxide");
@@ -149,13 +158,9 @@ TEST(Laboratory, SectionsAndReactionsGoToTheirRegisteredReaders)
             rest += c;
         seen.push_back("salt" + rest);
     });
-    // A type without a reader passes its line over.
-    auto melt_boil = register_reaction_reader(ReactionType::melt_boil, nullptr);
-    build("SChemFile\nSSpec NaCl[su]\n=Mass 58.44\nESpec\nDReact saltsol NaCl[su] = Na+[aq] + Cl-[aq]\n"
-          "DReact MeltBoil H2O[s] = H2O[l]\nEChemFile\n");
+    build(complete("SChemFile\nSSpec NaCl[su]\n=Mass 58.44\nESpec\nDReact saltsol NaCl[su] = Na+[aq] + Cl-[aq]\n"));
     register_section_reader("SSpec", previous_section);
     register_reaction_reader(ReactionType::salt_solution, previous_reaction);
-    register_reaction_reader(ReactionType::melt_boil, melt_boil);
     EXPECT_THAT(seen, ElementsAre("species NaCl[su]", "salt NaCl[su] = Na+[aq] + Cl-[aq]"));
 }
 

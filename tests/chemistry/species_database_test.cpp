@@ -6,6 +6,7 @@
 #include "chemistry/laboratory.h"
 #include "chemistry/species.h"
 #include "temp_working_folder.h"
+#include "support/well_known_species_text.h"
 
 namespace {
 
@@ -22,15 +23,13 @@ Cond 0
 =Col blue
 =Name "copper(II) sulphate"
 ESpec
-DSpec O2[g]
 NIndicator 2 "Litmus"
 =Col red 7
 =Col blue 14
-EChemFile
-)"));
-    ASSERT_EQ(species_table().size(), 2u);
+)" + std::string(test_support::well_known_species_text) + "EChemFile\n"));
     EXPECT_EQ(find_spec("CuSO4(H2O)5[su]", true)->colour, 0xFF0000u);
-    EXPECT_EQ(find_spec("O2[g]", true)->index, 1);
+    EXPECT_EQ(find_spec("CuSO4(H2O)5[su]", true)->index, 0);
+    EXPECT_EQ(find_spec("H2O[l]", true)->index, 1);
     ASSERT_NE(indicators.find("Litmus"), nullptr);
     EXPECT_EQ(indicators.find("Litmus")->colour_at(3.0), 0x0000FFu);
 

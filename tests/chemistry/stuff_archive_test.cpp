@@ -121,7 +121,7 @@ TEST_F(StuffArchiveTest, RoundTripRebuildsEveryTotal)
     EXPECT_EQ(loaded.spare_additive_2, 3);
     EXPECT_DOUBLE_EQ(loaded.evaporation_factor, 1.5);
     EXPECT_DOUBLE_EQ(loaded.drawn_volume, 81.0);
-    EXPECT_EQ(loaded.entry_capacity, 16);
+    EXPECT_EQ(loaded.entry_capacity, static_cast<int>(original.entries.size()) + 10);
     ASSERT_EQ(loaded.entries.size(), original.entries.size());
     for (std::size_t i = 0; i < loaded.entries.size(); ++i) {
         const auto& a = loaded.entries[i];
@@ -136,7 +136,7 @@ TEST_F(StuffArchiveTest, RoundTripRebuildsEveryTotal)
         EXPECT_EQ(a.is_source, b.is_source) << i;
         EXPECT_EQ(a.entry_tag, chemistry::StuffComponent::owned_tag) << i;
     }
-    EXPECT_EQ(loaded.entries[5].source_lump, lump.get());
+    EXPECT_EQ(loaded.find_entry(spec("Cu[s]"))->source_lump, lump.get());
     EXPECT_DOUBLE_EQ(loaded.volume, original.volume);
     EXPECT_DOUBLE_EQ(loaded.mass, original.mass);
     EXPECT_DOUBLE_EQ(loaded.heat_capacity, original.heat_capacity);

@@ -82,7 +82,7 @@ TEST_F(StuffTest, DataFormReportsBadLinesAndKeepsTheRest)
     auto stuff = read_block("=Spec H2O[l] 10\n=Colour 3\n");
     ASSERT_FALSE(errors.empty());
     EXPECT_THAT(errors.front(), HasSubstr("Unknown identifier =Colour in Stuff"));
-    EXPECT_EQ(stuff->entries.size(), 1u);
+    EXPECT_EQ(stuff->entries.size(), 3u);  // the water and its own H+ and OH-
 }
 
 TEST_F(StuffTest, AqueousSpeciesBeforeWaterIsFatal)
@@ -176,7 +176,7 @@ TEST_F(StuffTest, PortionsCopyScaleAndLeaveSolidsAndSourcesBehind)
     source->recalculate();
 
     Stuff half(*source, source->volume / 2, PortionMode::copy);
-    EXPECT_EQ(half.entries.size(), 3u);
+    EXPECT_EQ(half.entries.size(), 5u);  // with the water's own H+ and OH-
     EXPECT_FALSE(half.contains(spec("Cu[s]")));
     EXPECT_FALSE(half.contains(spec("Cl-[aq]")));
     EXPECT_DOUBLE_EQ(half.mass_of(spec("H2O[l]")), 50.0);
@@ -223,12 +223,12 @@ TEST_F(StuffTest, AssignmentCopiesEverythingButTheOwner)
 
     const Stuff& same = held;
     held = same;
-    EXPECT_EQ(held.entries.size(), 3u);
+    EXPECT_EQ(held.entries.size(), 5u);  // with the water's own H+ and OH-
     EXPECT_EQ(held.owner, &liquid);
 
     Stuff copy;
     copy = held;
-    EXPECT_EQ(copy.entries.size(), 3u);
+    EXPECT_EQ(copy.entries.size(), 5u);
     EXPECT_DOUBLE_EQ(copy.mass_of(spec("Cu[s]")), 2.0);
     EXPECT_DOUBLE_EQ(copy.volume, held.volume);
     ASSERT_EQ(copy.reactions.size(), 1u);
@@ -269,13 +269,14 @@ TEST_F(StuffTest, VesselTemperatureAndHeatFollowTheHeldMixture)
         auto water = mixture({{spec("H2O[l]"), 10.0}});
         water->own_temperature = 340.0;
         liquid.take(std::move(water));
-        EXPECT_DOUBLE_EQ(beaker.heat_capacity(), 141.8);
-        EXPECT_DOUBLE_EQ(beaker.temperature(), (100.0 * 300.0 + 41.8 * 340.0) / 141.8);
+        // The water's own ions add a trace of heat capacity.
+        EXPECT_NEAR(beaker.heat_capacity(), 141.8, 1e-6);
+        EXPECT_NEAR(beaker.temperature(), (100.0 * 300.0 + 41.8 * 340.0) / 141.8, 1e-6);
         EXPECT_DOUBLE_EQ(liquid.give_stuff()->temperature(), beaker.temperature());
 
         Stuff portion(*liquid.give_stuff(), 5.0, PortionMode::copy);
         EXPECT_DOUBLE_EQ(portion.own_temperature, beaker.temperature());
     }
     EXPECT_DOUBLE_EQ(beaker.heat_capacity(), 100.0);
-    EXPECT_NEAR(beaker.temperature(), (100.0 * 300.0 + 41.8 * 340.0) / 141.8, 1e-9);
+    EXPECT_NEAR(beaker.temperature(), (100.0 * 300.0 + 41.8 * 340.0) / 141.8, 1e-6);
 }

@@ -117,7 +117,7 @@ TEST_F(StuffTest, ClassifyAndPhaseChangesOverMixtures)
          {{spec("H2O[l]"), 100.0}, {spec("Na+[aq]"), 0.2299}, {spec("Cl-[aq]"), 0.3545}},
          MixtureKind::solution,
          373.0 + 0.52 * salt},
-        {"water alone", {{spec("H2O[l]"), 10.0}}, MixtureKind::liquid, 373.0},
+        {"water alone, made a solution by its own ions", {{spec("H2O[l]"), 10.0}}, MixtureKind::solution, 373.0},
         {"water with its ions", {{spec("H2O[l]"), 10.0}, {spec("OH-[aq]"), 1.7e-8}, {spec("H+[aq]"), 1e-9}},
          MixtureKind::solution, 373.0},
         {"ethanol, a little powder", {{spec("C2H5OH[l]"), 10.0}, {spec("NaCl[su]"), 1.0}}, MixtureKind::liquid, 351.0},
@@ -189,8 +189,8 @@ TEST_F(StuffTest, RecalculationRunsOncePerChange)
     stuff.recalculate();
     EXPECT_EQ(liquid.redraw_requests, redraws + 1);
     EXPECT_DOUBLE_EQ(stuff.volume, 51.0);
-    EXPECT_DOUBLE_EQ(stuff.mass, 50.0 + 2.165 + 2.299 + 3.545);
-    EXPECT_NEAR(stuff.entries[2].concentration, 2.0, 1e-3);  // in 50 cm³ of water
+    EXPECT_NEAR(stuff.mass, 50.0 + 2.165 + 2.299 + 3.545, 1e-6);  // and a trace of H+ and OH-
+    EXPECT_NEAR(stuff.find_entry(spec("Na+[aq]"))->concentration, 2.0, 1e-3);  // in 50 cm³ of water
     EXPECT_NEAR(stuff.total_concentration, 4.0, 1e-3);
     EXPECT_NEAR(stuff.conductivity, 0.01 * (50.1 + 76.3) * 2.0, 1e-3);
     EXPECT_EQ(beaker.redraw_requests, 1);  // the volume moved 51 cm³ from its last drawing
@@ -248,7 +248,7 @@ TEST_F(StuffTest, ConcentrationMeasuresAndQueries)
 TEST_F(StuffTest, ReactionReportsGiveThePendingWaterReactionThenActiveRecords)
 {
     auto s = mixture({{spec("H2O[l]"), 10.0}, {spec("Na+[aq]"), 1.0}});
-    const auto* fake = reinterpret_cast<const chemistry::Reaction*>(&*s);
+    auto* fake = reinterpret_cast<chemistry::Reaction*>(&*s);
     StuffReaction idle;
     StuffReaction running{.reaction = fake, .active = true, .reactant_count = 2};
     running.reactant_entries = {0, 1};
@@ -283,6 +283,6 @@ TEST_F(StuffTest, StrongestCounterIonSkipsTheEquationsOwnSpecies)
     const SpeciesSet silver(silver_ion);
     EXPECT_EQ(s->strongest_counter_ion(-1, silver, none), spec("Na+[aq]"));
     EXPECT_EQ(s->strongest_counter_ion(-1, none, silver), spec("Na+[aq]"));
-    auto water = mixture({{spec("H2O[l]"), 100.0}});
-    EXPECT_EQ(water->strongest_counter_ion(+1, none, none), nullptr);
+    auto salt = mixture({{spec("NaCl[su]"), 1.0}});
+    EXPECT_EQ(salt->strongest_counter_ion(+1, none, none), nullptr);
 }

@@ -39,6 +39,7 @@ const std::map<std::string, PictureUse> picture_uses = {
     {"qvslvb_bmp", {14, 40, false, false}},
     {"grains_bmp", {320, 320, true, false}},
     {"finegrains_bmp", {320, 320, true, false}},
+    {"wood_bmp", {32, 16, false, false}},
 };
 
 std::vector<std::string> resource_names(const char* type)

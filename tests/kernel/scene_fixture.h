@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "chemistry/laboratory.h"
+#include "support/well_known_species_text.h"
 #include "kernel/palette_manager.h"
 #include "kernel/variable_things.h"
 
@@ -56,7 +57,9 @@ protected:
     static constexpr int lab_height = 240;
 
     SceneTest()
-        : laboratory("min.kmf", chemistry::DataSource::in_memory("chems.kmf", "SChemFile\nEChemFile\n"))
+        : laboratory("min.kmf",
+                     chemistry::DataSource::in_memory(
+                         "chems.kmf", std::string("SChemFile\n") + test_support::well_known_species_text + "EChemFile\n"))
     {
         laboratory.width = lab_width;
         laboratory.height = lab_height;
