@@ -10,6 +10,7 @@
 
 #include <string_view>
 
+#include "chemistry/colour.h"
 #include "platform/archive.h"
 
 namespace chemistry {
@@ -49,6 +50,22 @@ public:
     virtual bool splint_in_liquid() const = 0;
     virtual bool touched() const = 0;
     virtual bool is_burning() const = 0;
+
+    // What the reaction step needs. The body's own heat capacity (J/K, without
+    // its contents) drives melting and boiling.
+    virtual double body_heat_capacity() const = 0;
+    // The vessel is part of an electrochemical cell.
+    virtual bool has_cell() const = 0;
+    // Set for good once a reaction in the vessel has started an explosion.
+    virtual bool has_exploded() const = 0;
+    // Starts an explosion of size 0, 1 or 2 at the vessel and sets the exploded
+    // flag.
+    virtual void explode(int size) = 0;
+    // A non-black colour starts (or restarts) a flame on the liquid surface;
+    // black puts it out.
+    virtual void set_burning(const Colour& colour) = 0;
+    // The plop sound, once, through the scene's sound player.
+    virtual void play_plop() = 0;
 };
 
 class Stuff;
@@ -97,6 +114,9 @@ public:
 // metal or marble). Documents store a mixture's source lumps by reference.
 class LumpHost : public platform::Persistent {
     QV_DECLARE_PERSISTENT()
+public:
+    // A non-black colour makes the lump burn with it; black stops it.
+    virtual void set_burning(const Colour&) {}
 };
 
 // A chunk (a small solid piece) that supplies a mixture with its species. Not
@@ -104,6 +124,9 @@ class LumpHost : public platform::Persistent {
 class ChunkHost {
 public:
     virtual ~ChunkHost() = default;
+    // The reaction search clears the mark of every chunk that supplies a
+    // mixture; the binding sets it for a chunk whose species takes part.
+    virtual void set_reacting(bool) {}
 };
 
 class Atmosphere;

@@ -4,6 +4,7 @@
 // contents that hold one mixture in it.
 
 #include <memory>
+#include <vector>
 
 #include "chemistry/hosts.h"
 #include "chemistry/stuff.h"
@@ -29,6 +30,12 @@ public:
     bool splint_in_liquid() const override { return splint_in_liquid_flag; }
     bool touched() const override { return touched_flag; }
     bool is_burning() const override { return burning_flag; }
+    double body_heat_capacity() const override { return body_heat_capacity_value; }
+    bool has_cell() const override { return cell_flag; }
+    bool has_exploded() const override { return !explosions.empty(); }
+    void explode(int size) override { explosions.push_back(size); }
+    void set_burning(const Colour& colour) override { flame_colour = colour; }
+    void play_plop() override { ++plops; }
 
     double temperature() const { return heat_content_ / heat_capacity_; }
     // The contents registers itself here while it is the vessel's liquid.
@@ -42,6 +49,12 @@ public:
     bool splint_in_liquid_flag = false;
     bool touched_flag = false;
     bool burning_flag = false;
+    double body_heat_capacity_value = 0.0;
+    bool cell_flag = false;
+    // The sizes of the explosions started, in order.
+    std::vector<int> explosions;
+    Colour flame_colour;
+    int plops = 0;
 
 private:
     double heat_content_;

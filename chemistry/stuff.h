@@ -16,6 +16,7 @@
 // n × molar_gas_volume(T).
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,7 @@ namespace chemistry {
 class DataFile;
 class Indicator;
 class Reaction;
+enum class ReactionKind : std::int32_t;
 class Species;
 class SpeciesSet;
 struct BottleButton;
@@ -192,10 +194,32 @@ public:
     // (above 0); null when there is none.
     const Species* strongest_counter_ion(int sign, const SpeciesSet& left, const SpeciesSet& right) const;
 
-    // Operations of the reaction search, the suspension display, the solid
-    // sources and the mixture step that the upkeep and boiling call
-    // (stuff_hooks.cpp).
+    // The reaction search (reaction_search.cpp). Rebuilds the list of reactions
+    // that can run: every combination of one to four species present looked up
+    // in the reaction index and, with prepare set, the combined half-redox
+    // reactions of a watery mixture and the phase changes, then the can-run
+    // filter and the bindings. Keeps the old list while reactions_locked is set.
+    // Returns 0.
     int find_reactions(bool prepare);
+    // find_reactions with prepare set, leaving suspension_changed as it was.
+    void update_reactions();
+    // Appends a blank record of the reaction; returns its index.
+    int add_reaction(Reaction* reaction);
+    // Appends an entry (0.1 mol/L, mass 0, particle size -1) for every product
+    // species of the reaction that has none.
+    void add_missing_products(const Reaction& reaction);
+    // Plans every reaction for this tick and shares scarce reactants between
+    // the reactions that consume them (stuff_reaction.cpp). Returns 1 when some
+    // species is consumed by two or more reactions or produced by one.
+    int plan_reactions();
+
+    // ph_now from the H+ entry and the smoothed ph; 999.0 for both without H+.
+    void update_ph();
+    // Writes the electrode potentials into the cell of the vessel.
+    void update_electrodes();
+
+    // Operations of the suspension display, the solid sources and the mixture
+    // step that the upkeep and boiling call (stuff_hooks.cpp).
     void update_sediment();
     void settle();
     int add_solid_mass(const Species* species, double m);
@@ -306,6 +330,20 @@ public:
     const Indicator* indicator = nullptr;
 
 private:
+    friend struct StuffReaction;
+
+    // The combined half-redox reaction of an oxidation and the best reduction
+    // among the species of a scratch copy, when its potential is positive.
+    void find_acid_redox_pair();
+    void find_alkaline_redox_pair();
+    void find_redox_pair(ReactionKind oxidation_kind, ReactionKind reduction_kind);
+    // Appends a record for every reaction whose reactants are exactly the
+    // species chosen.
+    void add_reactions_for(std::span<const Species* const> chosen);
+    // The species of the entries above 1e-9 g (and, when sources count, of the
+    // source entries with a positive strength), in entry order.
+    std::vector<const Species*> candidates(bool with_sources) const;
+
     // Appends an entry (after making room) and returns its index.
     int append_entry(const StuffComponent& entry);
     // Removes the entry at index i, keeping the three indexes on their entries.

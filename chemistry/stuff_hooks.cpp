@@ -4,22 +4,35 @@
 // that hold while the chemistry knows no database reactions, suspension, lumps
 // or vapour sources. Each moves to its own file with its subsystem.
 
+#include <cmath>
+
+#include "chemistry/constants.h"
 #include "chemistry/species.h"
 #include "chemistry/stuff.h"
 #include "chemistry/well_known_species.h"
 
 namespace chemistry {
 
-// Rebuilds the reaction list from the reaction index; with no database
-// reactions bound, the list is empty.
-int Stuff::find_reactions(bool)
+namespace {
+
+constexpr double undefined_ph = 999.0;
+// Share of the new reading in the smoothed pH.
+constexpr double ph_smoothing = 0.15;
+
+}  // namespace
+
+void Stuff::update_ph()
 {
-    if (reactions_locked)
-        return 0;
-    reactions.clear();
-    report_cursor = 0;
-    return 0;
+    const StuffComponent* h = find_entry(hydrogen_ion);
+    if (h && h->mass != 0.0 && h->concentration > 0.0) {
+        ph_now = -std::log10(h->concentration);
+        ph = ph_smoothing * ph_now + (1.0 - ph_smoothing) * ph;
+    } else {
+        ph_now = ph = undefined_ph;
+    }
 }
+
+void Stuff::update_electrodes() {}
 
 void Stuff::update_sediment() {}
 

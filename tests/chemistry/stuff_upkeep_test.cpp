@@ -248,7 +248,7 @@ TEST_F(StuffTest, ConcentrationMeasuresAndQueries)
 TEST_F(StuffTest, ReactionReportsGiveThePendingWaterReactionThenActiveRecords)
 {
     auto s = mixture({{spec("H2O[l]"), 10.0}, {spec("Na+[aq]"), 1.0}});
-    const auto* fake = reinterpret_cast<const chemistry::Reaction*>(&*s);
+    auto* fake = reinterpret_cast<chemistry::Reaction*>(&*s);
     StuffReaction idle;
     StuffReaction running{.reaction = fake, .active = true, .reactant_count = 2};
     running.reactant_entries = {0, 1};
