@@ -45,10 +45,29 @@ public:
     void explode(int size) override { explosions.push_back(size); }
     void set_burning(const Colour& colour) override { flame_colour = colour; }
     void play_plop() override { ++plops; }
+    ContentsHost* gas_contents() const override { return gas_; }
+    CellHost* cell() const override { return cell_; }
+    bool is_lifted() const override { return lifted; }
+    void clear_splint_in_gas() override { splint_in_gas_flag = false; }
+    double largest_step() const override { return largest_step_; }
+    void set_equation(const Reaction& reaction, double step) override
+    {
+        equation = &reaction;
+        largest_step_ = step;
+    }
 
     double temperature() const { return heat_content_ / heat_capacity_; }
     // The contents registers itself here while it is the vessel's liquid.
     void set_liquid_contents(ContentsHost* contents) { liquid_ = contents; }
+    // Likewise while it is the vessel's gas space.
+    void set_gas_contents(ContentsHost* contents) { gas_ = contents; }
+    void set_cell(CellHost* cell) { cell_ = cell; }
+    // Forgets the information bar's equation, as every chemistry pass does.
+    void clear_equation()
+    {
+        equation = nullptr;
+        largest_step_ = 0.0;
+    }
 
     int redraw_requests = 0;
     int repaint_requests = 0;
@@ -70,6 +89,10 @@ public:
     std::vector<int> explosions;
     Colour flame_colour;
     int plops = 0;
+    // Carried: its mixtures take no step.
+    bool lifted = false;
+    // The reaction of the largest step since clear_equation, or null.
+    const Reaction* equation = nullptr;
 
 private:
     VesselDisplay display_;
@@ -77,6 +100,9 @@ private:
     double heat_capacity_;
     double heat_loss_coefficient_;
     ContentsHost* liquid_ = nullptr;
+    ContentsHost* gas_ = nullptr;
+    CellHost* cell_ = nullptr;
+    double largest_step_ = 0.0;
 };
 
 // One mixture held in a stand-alone vessel (or in none). Liquid contents

@@ -125,12 +125,16 @@ RemoveResult Stuff::remove(double portion)
             entry.concentration = 0.0;
     }
     volume -= portion;
-    if (holder) {
-        holder->add_heat(-t * heat_capacity * (1.0 - kept));
-        holder->add_heat_capacity(-heat_capacity * (1.0 - kept));
-    }
+    // The bulk solids stay behind, so what leaves the vessel is the heat
+    // capacity the mixture lost, not the removed share of all of it.
+    double before = heat_capacity;
     totals_current = false;
     recalculate();
+    if (holder) {
+        double removed = before - heat_capacity;
+        holder->add_heat(-t * removed);
+        holder->add_heat_capacity(-removed);
+    }
     return kept > 0.0 ? RemoveResult::part : RemoveResult::all;
 }
 

@@ -125,6 +125,7 @@ double Stuff::balance_water_ions()
     double litres = liquid_volume() * 0.001;
     StuffComponent& hydrogen = entries[hydrogen_index];
     StuffComponent& hydroxide = entries[hydroxide_index];
+    double ion_mass = hydrogen.mass + hydroxide.mass;
     hydrogen.concentration = h;
     set_mass(hydrogen, hydrogen_ion->molar_mass * h * litres);
     hydroxide.concentration = o;
@@ -132,8 +133,10 @@ double Stuff::balance_water_ions()
     if (neutralised <= 0.0)
         return 0.0;
     // The ions neutralised become water: their mass stays in the mixture.
+    double ions_lost = ion_mass - hydrogen.mass - hydroxide.mass;
+    if (ions_lost > 0.0)
+        set_mass(water, water.mass + ions_lost);
     double moles = neutralised * litres;
-    set_mass(water, water.mass + moles * water_molar_mass);
     pending_water_reaction = neutralisation_reaction;
     pending_water_amount = moles * water_molar_mass;
     return moles * neutralisation_heat_per_mol();
