@@ -1,12 +1,12 @@
 #include "tools/qvlab/lab_session.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "chemistry/constants.h"
-#include "chemistry/indicator.h"
+#include "chemistry/equation_derivation.h"
 #include "chemistry/laboratory.h"
-#include "chemistry/reaction.h"
 #include "chemistry/retired_stuff.h"
 #include "chemistry/species.h"
 #include "chemistry/stuff.h"
@@ -25,43 +25,17 @@ std::string species_key(const Species& s)
     return s.formula + std::string(chemistry::phase_suffix(s.phase));
 }
 
-std::string side_text(const chemistry::SpeciesSet& side)
+// The equations' texts with formulas, the main reaction first, each reaction
+// once (pairing the ions in different orders writes the same one again).
+void equation_array(JsonLine& json, const char* key, const std::vector<chemistry::Equation>& equations)
 {
-    std::string text;
-    for (std::size_t i = 0; i < side.count(); ++i) {
-        if (i > 0)
-            text += " + ";
-        int coefficient = side.coefficients()[i];
-        if (coefficient != 1)
-            text += std::to_string(coefficient);
-        text += species_key(*side.species()[i]);
+    json.begin_array(key);
+    for (auto e = equations.rbegin(); e != equations.rend(); ++e) {
+        auto same = [&e](const chemistry::Equation& other) { return other.same_as(*e); };
+        if (std::find_if(equations.rbegin(), e, same) == e)
+            json.string_item(e->text(true));
     }
-    return text;
-}
-
-std::string equation_text(const chemistry::Reaction& reaction)
-{
-    return side_text(*reaction.reactants) + " -> " + side_text(*reaction.products);
-}
-
-// What a student sees at a glance: the indicator's colour at the pH, else the
-// colour of the most concentrated coloured solute or liquid, else clear.
-chemistry::Colour seen_colour(const Stuff& stuff)
-{
-    using chemistry::Colour;
-    if (stuff.indicator && stuff.ph != chemistry::undefined_ph)
-        return Colour::from_packed(stuff.indicator->colour_at(stuff.ph));
-    const chemistry::StuffComponent* strongest = nullptr;
-    for (const chemistry::StuffComponent& entry : stuff.entries) {
-        Phase p = entry.species->phase;
-        bool coloured = entry.species->colour != Colour(chemistry::ColourPreset::white).packed();
-        if ((p == Phase::aqueous || p == Phase::liquid) && coloured && entry.mass > 0.0 &&
-            (!strongest || entry.concentration > strongest->concentration))
-            strongest = &entry;
-    }
-    if (!strongest)
-        return Colour(chemistry::ColourPreset::white);
-    return Colour::from_packed(strongest->species->colour).dilute(strongest->concentration);
+    json.end_array();
 }
 
 }  // namespace
@@ -96,13 +70,53 @@ void LabSession::heat(double joules)
 void LabSession::tick(int ms)
 {
     vessel_->clear_equation();
-    if (Stuff* stuff = contents_->give_stuff())
+    molecular_equations_.clear();
+    ionic_equations_.clear();
+    if (Stuff* stuff = contents_->give_stuff()) {
+        list_before_step(*stuff);
         stuff->process(vessel_.get());
-    // Contents that boiled dry retired their mixture during its own step.
+        // Contents that boiled dry retired their mixture during its own step.
+        if (contents_->give_stuff() == stuff)
+            derive_step_equations();
+    }
     chemistry::free_retired_stuff();
     release_gases();
     ++ticks_;
     time_ms_ += ms;
+}
+
+void LabSession::list_before_step(Stuff& stuff)
+{
+    using chemistry::ListKind;
+    using chemistry::ListTime;
+    auto molecular = std::make_unique<chemistry::SpeciesList>(*vessel_, ListTime::before_step, ListKind::molecular,
+                                                              &stuff, nullptr);
+    auto ionic =
+        std::make_unique<chemistry::SpeciesList>(*vessel_, ListTime::before_step, ListKind::ionic, &stuff, nullptr);
+    molecular_before_ = std::move(molecular);
+    ionic_before_ = std::move(ionic);
+    vessel_->previous_molecular_list = molecular_before_.get();
+    vessel_->previous_ionic_list = ionic_before_.get();
+}
+
+void LabSession::derive_step_equations()
+{
+    using chemistry::ListKind;
+    using chemistry::ListTime;
+    Stuff& stuff = *contents_->give_stuff();
+    chemistry::SpeciesList molecular(*vessel_, ListTime::after_step, ListKind::molecular, &stuff, nullptr);
+    chemistry::SpeciesList ionic(*vessel_, ListTime::after_step, ListKind::ionic, &stuff, nullptr);
+    chemistry::DerivationFlags flags;
+    flags.heated = stuff.temperature() > 400.0;
+    flags.aqueous = stuff.kind == chemistry::MixtureKind::solution;
+    // Both views report the water's own reaction, which a report consumes.
+    const chemistry::Reaction* water = stuff.pending_water_reaction;
+    double water_amount = stuff.pending_water_amount;
+    chemistry::derive_equations(molecular, *molecular_before_, molecular_equations_, flags, &stuff, nullptr);
+    stuff.pending_water_reaction = water;
+    stuff.pending_water_amount = water_amount;
+    flags.ionic = true;
+    chemistry::derive_equations(ionic, *ionic_before_, ionic_equations_, flags, &stuff, nullptr);
 }
 
 // The vessel has no gas space: what the mixture gives off goes into the room,
@@ -143,7 +157,7 @@ std::string LabSession::report() const
     json.number("volume_cm3", held ? held->volume : 0.0);
     json.number("mass_g", held ? held->mass : 0.0);
     json.number("gas_released_cm3", gas_released_cm3_);
-    chemistry::Colour colour = held ? seen_colour(*held) : chemistry::Colour(chemistry::ColourPreset::white);
+    chemistry::Colour colour = held ? held->colour() : chemistry::Colour(chemistry::ColourPreset::white);
     json.triple("colour", colour.red, colour.green, colour.blue);
     json.begin_object("species");
     if (held) {
@@ -157,15 +171,8 @@ std::string LabSession::report() const
         }
     }
     json.end_object();
-    json.begin_array("equations");
-    if (held) {
-        if (held->pending_water_reaction)
-            json.string_item(equation_text(*held->pending_water_reaction));
-        for (const chemistry::StuffReaction& record : held->reactions)
-            if (record.active && record.reaction)
-                json.string_item(equation_text(*record.reaction));
-    }
-    json.end_array();
+    equation_array(json, "equations", molecular_equations_);
+    equation_array(json, "ionic_equations", ionic_equations_);
     return json.finish();
 }
 
