@@ -210,8 +210,11 @@ int Stuff::evaporate_water(double amount)
         // Water without its ions cannot evaporate consistently; put them back
         // rather than stopping the program.
         double heat = 0.0;
-        if (!contains(hydrogen_ion) || !contains(hydroxide_ion))
+        if (!contains(hydrogen_ion) || !contains(hydroxide_ion)) {
+            // The balancing works once per step; this one is owed.
+            pending_water_reaction = nullptr;
             heat = balance_water_ions();
+        }
         has_gas = true;
         if (VesselHost* holder = vessel())
             holder->add_heat(heat - evaporation_heat * amount / water_liquid->molar_mass);

@@ -158,6 +158,7 @@ private:
         std::string block;
         std::string text;
         bool started = false;
+        bool closed = false;
         while (next_line(text)) {
             std::string_view content = trim(text);
             if (!started && (content.empty() || content.front() == '#'))
@@ -171,11 +172,15 @@ private:
             }
             block += text;
             block += '\n';
-            if (platform::iequals(words(content).empty() ? std::string_view() : words(content)[0], "EChem"))
+            if (platform::iequals(words(content).empty() ? std::string_view() : words(content)[0], "EChem")) {
+                closed = true;
                 break;
+            }
         }
         if (!started)
             throw ScriptError(add_line, "add must be followed by a mixture block beginning with SChem");
+        if (!closed)
+            throw ScriptError(block_line, "the mixture block has no EChem line");
         std::unique_ptr<chemistry::Stuff> stuff;
         const chemistry::DataFile* reading = nullptr;
         int first_line = block_line;
