@@ -34,21 +34,8 @@ public:
     kernel::BodyArray placed{64};
 };
 
-class BenchDocument : public kernel::UiHooks {
+class BenchDocument : public kernel::NullUiHooks {
 public:
-    bool lab_view_visible() const override { return false; }
-    bool magnified() const override { return false; }
-    kernel::Point2D scroll_position() const override { return {}; }
-    void invalidate_window(int, int, int, int, bool) override {}
-    void set_view_redraw(bool) override {}
-    bool text_editing() const override { return false; }
-    bool follows_marked_vessel() const override { return false; }
-    std::unique_ptr<kernel::RichText> parse_rich_text(std::string_view text) const override
-    {
-        return kernel::null_ui_hooks().parse_rich_text(text);
-    }
-    void start_note_placement(kernel::Legend&, kernel::Point2D, const kernel::BoundingBox&) override {}
-    void restore_wait_cursor() override {}
     kernel::VariableThings* scene() override { return the_scene; }
     kernel::SceneBodies* scene_bodies() override { return &bodies; }
 
@@ -58,8 +45,7 @@ public:
 
 void BM_AdvancingTick(benchmark::State& state)
 {
-    chemistry::Laboratory laboratory("min.kmf",
-                                     chemistry::DataSource::in_memory("chems.kmf", "SChemFile\nEChemFile\n"));
+    chemistry::Laboratory laboratory("min.kmf");
     laboratory.width = 320;
     laboratory.height = 240;
     kernel::palette_manager.create_palette();

@@ -68,8 +68,9 @@ public:
     virtual BodyDocument* document() = 0;
 };
 
-// The scene of the document whose archive is being read; bodies read from it
-// join that scene. Set by the document's reader around the read.
+// The scene of the document whose archive is being read; every body, drawing
+// object and connection read from it joins that scene. Set by the scene's load
+// (and by the document's reader) around the read.
 extern BodyScene* loading_scene;
 
 // The main frame's interface font, in which slider captions are drawn; the

@@ -12,7 +12,7 @@ ForegroundObject::ForegroundObject(VariableThings* scene, int depth) : scene(sce
         scene->add_foreground(this);
 }
 
-ForegroundObject::ForegroundObject() : scene(loading_variable_things) {}
+ForegroundObject::ForegroundObject() : scene(scene_being_read()) {}
 
 ForegroundObject::~ForegroundObject()
 {
@@ -94,7 +94,7 @@ void ForegroundObject::load(platform::ArchiveReader& in)
     depth = in.read_i32();
     image.reset();
     saved_background.reset();
-    scene = loading_variable_things;
+    scene = scene_being_read();
     marker = live_marker;
 }
 

@@ -36,7 +36,7 @@ int snap(int v)
 
 std::unique_ptr<RichText> lay_out(const VariableThings* scene, std::string_view text)
 {
-    return scene ? scene->hooks().parse_rich_text(text) : std::make_unique<PlainRichText>(text);
+    return scene ? scene->hooks().make_rich_text(text) : std::make_unique<PlainRichText>(text);
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ void Legend::load(platform::ArchiveReader& in)
         in.fail("note text: " + error);
     text = std::move(stored);
     kind = note_kind;
-    scene = loading_variable_things;
+    scene = scene_being_read();
 }
 
 }  // namespace kernel

@@ -4,7 +4,7 @@
 
 namespace kernel {
 
-std::unique_ptr<RichText> NullUiHooks::parse_rich_text(std::string_view text) const
+std::unique_ptr<RichText> NullUiHooks::make_rich_text(std::string_view text) const
 {
     return std::make_unique<PlainRichText>(text);
 }

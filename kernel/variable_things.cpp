@@ -1,14 +1,18 @@
+// Set-up and teardown of the scene, its drawing-object lists and its array of
+// mixtures.
+
 #include "kernel/variable_things.h"
 
 #include <algorithm>
 
 #include "chemistry/laboratory.h"
 #include "kernel/palette_manager.h"
+#include "kernel/rigid_body.h"
 #include "platform/messages.h"
 
 namespace kernel {
 
-VariableThings* loading_variable_things = nullptr;
+BenchDefinition laboratory_bench;
 
 namespace {
 
@@ -27,32 +31,24 @@ void insert_by_depth(List& list, Object object, int depth)
     list.insert(position, std::move(object));
 }
 
-IndexedImage blank_background(int width, int height)
-{
-    return IndexedImage(width, height, VariableThings::background_fill, false);
-}
-
-// The scene being read, for the duration of one load.
-class LoadingSceneScope {
-public:
-    explicit LoadingSceneScope(VariableThings* scene) : previous(loading_variable_things) { loading_variable_things = scene; }
-    ~LoadingSceneScope() { loading_variable_things = previous; }
-    LoadingSceneScope(const LoadingSceneScope&) = delete;
-    LoadingSceneScope& operator=(const LoadingSceneScope&) = delete;
-
-private:
-    VariableThings* previous;
-};
-
-// A count of object references; each takes at least its four-byte tag.
-constexpr std::size_t reference_bytes = 4;
-
 }  // namespace
 
-VariableThings::VariableThings() : document(&null_ui_hooks()) {}
+VariableThings* scene_being_read()
+{
+    return dynamic_cast<VariableThings*>(loading_scene);
+}
+
+VariableThings::VariableThings() : document_(&null_ui_hooks()) {}
 
 VariableThings::~VariableThings()
 {
+    // The document may be gone already; what the bodies and overlays still
+    // tell it on their way out goes nowhere.
+    document_ = &null_ui_hooks();
+    delete_bodies();
+    selection_frame.reset();
+    marked_frame.reset();
+    drag_frame.reset();
     note_frame.reset();
     note_under_edit.reset();
     delete_foreground_objects();
@@ -60,13 +56,16 @@ VariableThings::~VariableThings()
 
 void VariableThings::reset()
 {
-    document = &null_ui_hooks();
+    document_ = &null_ui_hooks();
     width = chemistry::the_laboratory->width;
     height = chemistry::the_laboratory->height;
     current_body = nullptr;
-    framed_body = nullptr;
+    bench = nullptr;
     drag_state[0] = drag_state[1] = 0;
     pick_point = {};
+    lifted_bodies = std::make_unique<BodyArray>(first_body_capacity);
+    bodies = std::make_unique<BodyArray>(first_body_capacity);
+    set_framed_body(nullptr);
     sound_player = std::make_unique<SoundPlayer>(this);
     sound_player->enable(1);
     sound_player->reset();
@@ -74,13 +73,23 @@ void VariableThings::reset()
     full_redraw = 1;
 }
 
-void VariableThings::initialise(UiHooks* owner, bool)
+void VariableThings::initialise(UiHooks* owner, bool no_bench)
 {
     reset();
-    document = owner ? owner : &null_ui_hooks();
-    background_image = std::make_unique<IndexedImage>(blank_background(width, height));
+    document_ = owner ? owner : &null_ui_hooks();
+    background_image_ = std::make_unique<IndexedImage>(width, height, background_fill, false);
     screen = std::make_unique<IndexedImage>(
         width, height, static_cast<std::uint8_t>(palette_manager.nearest_index(0xFFFFFF)), true);
+    if (!no_bench && laboratory_bench.prototype) {
+        if (!bench) {
+            std::unique_ptr<RigidBody> made = laboratory_bench.prototype->clone(this);
+            made->set_name("bench");
+            bench = made.release();
+        }
+        bench->set_position(laboratory_bench.position.x, laboratory_bench.position.y, 0);
+        bodies->add(bench);
+        bench->flags |= body_placed;
+    }
     for (ForegroundObject* object : foreground_list)
         object->show(*screen);
 }
@@ -88,13 +97,19 @@ void VariableThings::initialise(UiHooks* owner, bool)
 void VariableThings::clear()
 {
     hooks().restore_wait_cursor();
-    current_body = nullptr;
-    background_image.reset();
+    delete_bodies();
+    background_image_.reset();
     background_list.clear();
+    selection_frame.reset();
+    marked_frame.reset();
+    drag_frame.reset();
     note_frame.reset();
     note_under_edit.reset();
     delete_foreground_objects();
     stuffs = {};
+    held_stuffs.clear();
+    lifted_bodies.reset();
+    bodies.reset();
     if (sound_player)
         sound_player->clear();
     sound_player.reset();
@@ -104,7 +119,24 @@ void VariableThings::destroy_all()
 {
     clear();
     screen.reset();
+    hooks().destroy_scheduler();
     dirty_rects.clear();
+}
+
+void VariableThings::delete_bodies()
+{
+    // The arrays unclamp and erase each body before deleting it, which needs
+    // the images; nothing else may point at a body once it is gone.
+    if (lifted_bodies)
+        lifted_bodies->clear(true);
+    if (bodies)
+        bodies->clear(true);
+    bench = nullptr;
+    current_body = nullptr;
+    framed_body = nullptr;
+    rebuild_queue.clear();
+    paint_queue.clear();
+    body_rects.clear();
 }
 
 void VariableThings::delete_foreground_objects()
@@ -117,6 +149,11 @@ void VariableThings::delete_foreground_objects()
         object->registered = false;
         delete object;
     }
+}
+
+BodyDocument* VariableThings::document()
+{
+    return document_ == &null_ui_hooks() ? nullptr : document_;
 }
 
 void VariableThings::add_foreground(ForegroundObject* object)
@@ -150,8 +187,8 @@ std::unique_ptr<BackgroundObject> VariableThings::remove_background(BackgroundOb
                                     [object](const auto& held) { return held.get() == object; });
     if (found == background_list.end())
         return nullptr;
-    if (background_image)
-        background_image->clear_box(object->give_bb());
+    if (background_image_)
+        background_image_->clear_box(object->give_bb());
     auto taken = std::move(*found);
     background_list.erase(found);
     return taken;
@@ -195,137 +232,15 @@ int VariableThings::stuff_index(const chemistry::Stuff* stuff, bool complain) co
     return -1;
 }
 
-void VariableThings::add_dirty_rect(const BoundingBox& box)
+std::unique_ptr<chemistry::Stuff> VariableThings::claim_stuff(chemistry::Stuff* stuff)
 {
-    const BoundingBox clipped{std::max(box.min_x, 0), std::max(box.min_y, 0), std::min(box.max_x, width),
-                              std::min(box.max_y, height - 1)};
-    // Wholly outside the laboratory: nothing of it is ever shown.
-    if (clipped.min_x > clipped.max_x || clipped.min_y > clipped.max_y)
-        return;
-    auto record = std::make_unique<DirtyRect>(clipped);
-    // One pass from the head: a record the grown box meets later is absorbed,
-    // one it passed before is not looked at again.
-    for (auto held = dirty_rects.begin(); held != dirty_rects.end();) {
-        if ((*held)->box.overlaps(record->box)) {
-            record->box = bb_union(record->box, (*held)->box);
-            held = dirty_rects.erase(held);
-        } else {
-            ++held;
-        }
-    }
-    dirty_rects.push_back(std::move(record));
-}
-
-void VariableThings::flush_dirty_rects()
-{
-    for (const auto& record : dirty_rects)
-        invalidate(record->box, false);
-    dirty_rects.clear();
-}
-
-void VariableThings::add_body_rect(int tag, RigidBody* body, const BoundingBox& box)
-{
-    body_rects.push_back(std::make_unique<BodyRect>(BodyRect{tag, body, box}));
-}
-
-void VariableThings::remove_body_rects(const RigidBody* body)
-{
-    std::erase_if(body_rects, [body](const auto& record) { return record->body == body; });
-}
-
-void VariableThings::redraw_all()
-{
-    hooks().set_view_redraw(false);
-    background_image = std::make_unique<IndexedImage>(blank_background(width, height));
-    for (auto object = background_list.rbegin(); object != background_list.rend(); ++object)
-        (*object)->draw(*background_image, (*object)->give_bb());
-    if (screen)
-        screen->copy_box_from(damaged_area, *background_image);
-    hooks().set_view_redraw(true);
-    invalidate(damaged_area, true);
-    damaged_area.make_empty();
-}
-
-void VariableThings::invalidate(const BoundingBox& box, bool update)
-{
-    invalidate_area(box.min_x, box.max_y, box.max_x + 1, box.min_y, update);
-}
-
-void VariableThings::invalidate_area(int x0, int y0, int x1, int y1, bool update)
-{
-    if (!hooks().lab_view_visible())
-        return;
-    const int k = hooks().magnified() ? 2 : 1;
-    const Point2D scroll = hooks().scroll_position();
-    hooks().invalidate_window(k * x0 - scroll.x, (height - y0) * k - scroll.y, k * x1 - scroll.x + 1,
-                              (height - y1) * k - scroll.y, update);
-}
-
-WindowRect VariableThings::contents_box() const
-{
-    BoundingBox all;
-    for (const ForegroundObject* object : foreground_list)
-        all = bb_union(all, object->give_rect());
-    for (const auto& object : background_list)
-        if (object->give_kind() != 0)
-            all = bb_union(all, object->give_bb());
-    WindowRect rect{all.min_x, height - all.max_y - 3, all.max_x, height - all.min_y - 3};
-    // The rectangle is copied out of the screen image, so it must lie inside it.
-    rect.left = std::clamp(rect.left, 0, width);
-    rect.right = std::clamp(rect.right, rect.left, width);
-    rect.top = std::clamp(rect.top, 0, height);
-    rect.bottom = std::clamp(rect.bottom, rect.top, height);
-    return rect;
-}
-
-void VariableThings::store(platform::ArchiveWriter& out) const
-{
-    out.write_i32(width);
-    out.write_i32(height);
-    std::vector<const BackgroundObject*> stored;
-    for (const auto& object : background_list)
-        if (!object->is_transient())
-            stored.push_back(object.get());
-    out.write_count(stored.size());
-    for (const BackgroundObject* object : stored)
-        out.write_object(object);
-    out.write_count(foreground_list.size());
-    for (const ForegroundObject* object : foreground_list)
-        out.write_object(object);
-}
-
-void VariableThings::load(platform::ArchiveReader& in)
-{
-    const LoadingSceneScope scope(this);
-    in.read_i32();
-    in.read_i32();
-
-    std::vector<std::unique_ptr<BackgroundObject>> backgrounds(in.read_count(reference_bytes));
-    for (auto& object : backgrounds)
-        if (!(object = in.take_object<BackgroundObject>()))
-            in.fail("empty entry in the background list");
-
-    std::vector<std::unique_ptr<ForegroundObject>> foregrounds(in.read_count(reference_bytes));
-    for (auto& object : foregrounds)
-        if (!(object = in.take_object<ForegroundObject>()))
-            in.fail("empty entry in the foreground list");
-
-    for (auto& object : backgrounds)
-        background_list.push_back(std::move(object));
-    for (auto& object : foregrounds) {
-        object->registered = true;
-        foreground_list.push_back(object.release());
-    }
-    relink();
-}
-
-void VariableThings::relink()
-{
-    if (screen)
-        for (ForegroundObject* object : foreground_list)
-            object->show(*screen);
-    if (sound_player)
-        sound_player->reset();
+    const auto found = std::find_if(held_stuffs.begin(), held_stuffs.end(),
+                                    [stuff](const auto& held) { return held.get() == stuff; });
+    if (found == held_stuffs.end())
+        return nullptr;
+    auto claimed = std::move(*found);
+    held_stuffs.erase(found);
+    return claimed;
 }
 
 }  // namespace kernel

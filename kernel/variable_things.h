@@ -1,10 +1,10 @@
 #pragma once
 // The scene of one document: everything of a simulation that changes while it
-// runs. It owns the laboratory-sized screen and background images, the
-// background drawing objects, the redraw bookkeeping and the sound player, and
-// keeps the foreground objects (which register themselves) and every mixture of
-// the laboratory (which its contents enter). The document creates it, calls
-// initialise at once, fills it from a document with load, and calls
+// runs. It owns the laboratory-sized screen and background images, the placed and lifted bodies (the bench among them), the background
+// drawing objects, the redraw queues and dirty rectangles and the sound player,
+// and keeps the foreground objects (which register themselves) and every
+// mixture of the laboratory (which its contents enter). The document creates
+// it, calls initialise at once, fills it from a document with load, and calls
 // destroy_all before deleting it.
 //
 // Laboratory coordinates grow upwards; the view's window coordinates grow
@@ -13,7 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include "chemistry/stuff.h"
 #include "kernel/background_object.h"
+#include "kernel/body_array.h"
+#include "kernel/body_hosts.h"
 #include "kernel/bounding_box.h"
 #include "kernel/foreground_object.h"
 #include "kernel/indexed_image.h"
@@ -21,10 +24,6 @@
 #include "kernel/sound.h"
 #include "kernel/ui_hooks.h"
 #include "platform/archive.h"
-
-namespace chemistry {
-class Stuff;
-}
 
 namespace kernel {
 
@@ -60,31 +59,86 @@ struct WindowRect {
     friend bool operator==(const WindowRect&, const WindowRect&) = default;
 };
 
-class VariableThings {
+// The two redraw queues: bodies whose image is rebuilt, bodies painted.
+enum class RedrawQueue { rebuild, paint };
+
+// The laboratory definition's bench: the prototype each scene's bench is
+// cloned from (null until a definition has been read) and where it stands.
+struct BenchDefinition {
+    const RigidBody* prototype = nullptr;
+    Point2D position;
+};
+extern BenchDefinition laboratory_bench;
+
+// Set when a drag ends without placing its body, so that the stub search finds
+// nothing until the next mouse press clears it.
+extern bool stub_search_suspended;
+
+class VariableThings final : public BodyScene {
 public:
     // The palette index of the empty background.
     static constexpr std::uint8_t background_fill = 219;
     // Capacity of the mixture array when the first mixture arrives.
     static constexpr std::size_t first_stuff_capacity = 5;
+    // Capacity of each body array of a new scene.
+    static constexpr int first_body_capacity = 4;
 
     VariableThings();
-    ~VariableThings();
+    ~VariableThings() override;
     VariableThings(const VariableThings&) = delete;
     VariableThings& operator=(const VariableThings&) = delete;
 
     // Set-up and teardown.
     void reset();
-    // A null document runs the scene on the null hooks.
+    // A null document runs the scene on the null hooks. Without no_bench the
+    // scene gets its bench, a clone of the laboratory's bench prototype.
     void initialise(UiHooks* document, bool no_bench);
     void clear();
     void destroy_all();
 
-    UiHooks& hooks() const { return *document; }
+    UiHooks& hooks() const { return *document_; }
     int lab_width() const { return width; }
     int lab_height() const { return height; }
     IndexedImage* give_screen() const { return screen.get(); }
-    IndexedImage* give_background_image() const { return background_image.get(); }
+    IndexedImage* give_background_image() const { return background_image_.get(); }
     SoundPlayer* give_sound_player() const { return sound_player.get(); }
+
+    // What a body asks of its scene.
+    void queue_rebuild(RigidBody& body) override { queue_redraw(body, RedrawQueue::rebuild); }
+    void queue_paint(RigidBody& body) override { queue_redraw(body, RedrawQueue::paint); }
+    void add_dirty_rect(const BoundingBox& box) override;
+    IndexedImage& screen_image() override { return *screen; }
+    const IndexedImage& background_image() const override { return *background_image_; }
+    int laboratory_height() const override { return height; }
+    void add_body_rect(int tag, RigidBody& body, const BoundingBox& box) override;
+    void remove_body_rects(RigidBody& body) override;
+    // Forgets the body's clamping: the document's clamp list, its clamp
+    // drawing (with a full redraw of where it was) and the clamped flag.
+    void unclamp(RigidBody& body) override;
+    void cancel_actions_referring_to(RigidBody& body) override { hooks().cancel_actions_referring_to(body); }
+    // Null while the scene runs on the null hooks.
+    BodyDocument* document() override;
+
+    // Bodies. Every pass over the bodies of the scene walks `bodies`.
+    RigidBody* get_body(int index) const { return bodies->get(index); }
+    int body_index(const RigidBody& body) const { return bodies->index_of(&body); }
+    BodyIterator iterate(std::uint32_t include, std::uint32_t exclude) const { return {*bodies, include, exclude}; }
+    BodyArray& placed_bodies() { return *bodies; }
+    BodyArray& lifted() { return *lifted_bodies; }
+    RigidBody* give_bench() const { return bench; }
+    void set_current_body(RigidBody* body);
+    void clear_current_body() { current_body = nullptr; }
+    void set_framed_body(RigidBody* body);
+    // The body under (x, y): the smallest falling body hit, a vessel before any
+    // other in the loose pass, a body that always wins the pick before all.
+    void pick_at(int x, int y);
+    // Lets go of the framed body, placing it or not.
+    void end_drag(bool placed);
+    // Removes the current body's group from the laboratory.
+    void delete_selected();
+    // Takes a live body out of the scene (queues, frames, other bodies' lists,
+    // its array) and deletes it.
+    void remove_body(RigidBody& body);
 
     // Drawing objects. Both lists run in ascending depth; a new object goes
     // after those of equal depth.
@@ -109,15 +163,26 @@ public:
     std::size_t stuff_capacity() const { return stuffs.capacity(); }
     // −1 when absent; with complain set an absent mixture is fatal.
     int stuff_index(const chemistry::Stuff* stuff, bool complain) const;
+    // A document may name mixtures that no contents read with it took; the
+    // scene keeps them (they stay in the array) until a holder claims one.
+    // Null when the scene does not hold it.
+    std::unique_ptr<chemistry::Stuff> claim_stuff(chemistry::Stuff* stuff);
+    const std::vector<std::unique_ptr<chemistry::Stuff>>& unclaimed_stuffs() const { return held_stuffs; }
 
     // Redraw bookkeeping.
-    void add_dirty_rect(const BoundingBox& box);
+    void queue_redraw(RigidBody& body, RedrawQueue queue);
+    void remove_from_queue(const RigidBody& body, RedrawQueue queue);
+    const std::vector<RigidBody*>& queued(RedrawQueue queue) const;
+    // Rebuilds the queued images, widest template first, insertable bodies
+    // last.
+    void rebuild_queued_images();
+    // Paints the queued bodies, insertable ones last and on top.
+    void paint_queued_bodies();
     void flush_dirty_rects();
     const std::vector<std::unique_ptr<DirtyRect>>& dirty_rectangles() const { return dirty_rects; }
-    void add_body_rect(int tag, RigidBody* body, const BoundingBox& box);
-    void remove_body_rects(const RigidBody* body);
     const std::vector<std::unique_ptr<BodyRect>>& body_rectangles() const { return body_rects; }
-    // Rebuilds the background image and copies the damaged area to the screen.
+    // Rebuilds the background image, copies the damaged area to the screen and
+    // queues the bodies there for a rebuild and repaint.
     void redraw_all();
     void invalidate(const BoundingBox& box, bool update);
     void invalidate_area(int x0, int y0, int x1, int y1, bool update);
@@ -130,7 +195,8 @@ public:
     // Reads into fresh containers and takes them only when the whole scene
     // has been read, so a damaged document leaves the scene as it was.
     void load(platform::ArchiveReader& in);
-    // After a load: draws the overlays and restarts the sound player.
+    // After a load: the bodies take their transforms again, the overlays are
+    // drawn and the sound player restarts.
     void relink();
 
     RigidBody* current_body = nullptr;
@@ -142,29 +208,46 @@ public:
     // What redraw_all redraws: the laboratory's inside after reset, empty after
     // a full redraw.
     BoundingBox damaged_area;
+    // The frames of the framed body and of the marked vessel, and the outline
+    // the view drags; the view makes them, the scene owns them.
+    std::unique_ptr<ForegroundObject> selection_frame;
+    std::unique_ptr<ForegroundObject> marked_frame;
+    std::unique_ptr<ForegroundObject> drag_frame;
     // A note taken off the background while it is moved or edited, and the
     // view's frame that stands in for it.
     std::unique_ptr<Legend> note_under_edit;
     std::unique_ptr<ForegroundObject> note_frame;
 
 private:
+    std::vector<RigidBody*>& queue_of(RedrawQueue queue);
     void delete_foreground_objects();
+    void delete_bodies();
+    void hide_selection_frames();
+    // Every pointer to the body held outside its array: the queues, the scene's
+    // picks, the other bodies' resting and attachment lists.
+    void forget_body(const RigidBody& body);
 
-    UiHooks* document;
+    UiHooks* document_;
     int width = 0;
     int height = 0;
     std::unique_ptr<IndexedImage> screen;
-    std::unique_ptr<IndexedImage> background_image;
+    std::unique_ptr<IndexedImage> background_image_;
+    RigidBody* bench = nullptr;
+    std::unique_ptr<BodyArray> lifted_bodies;
+    std::unique_ptr<BodyArray> bodies;
     std::vector<std::unique_ptr<BackgroundObject>> background_list;
     std::vector<chemistry::Stuff*> stuffs;
+    std::vector<std::unique_ptr<chemistry::Stuff>> held_stuffs;
     std::vector<ForegroundObject*> foreground_list;
+    std::vector<RigidBody*> rebuild_queue;
+    std::vector<RigidBody*> paint_queue;
     std::vector<std::unique_ptr<DirtyRect>> dirty_rects;
     std::vector<std::unique_ptr<BodyRect>> body_rects;
     std::unique_ptr<SoundPlayer> sound_player;
 };
 
-// The scene of the document being read: drawing objects read from it take it
-// as their scene. Bodies take the BodyScene of the same read (loading_scene).
-extern VariableThings* loading_variable_things;
+// The scene being read when it is a whole scene, which drawing objects need;
+// null otherwise.
+VariableThings* scene_being_read();
 
 }  // namespace kernel

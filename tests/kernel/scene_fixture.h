@@ -14,7 +14,7 @@
 
 namespace test_support {
 
-struct RecordingHooks : kernel::UiHooks {
+struct RecordingHooks : kernel::NullUiHooks {
     struct Invalidation {
         int left, top, right, bottom;
         bool update;
@@ -28,27 +28,42 @@ struct RecordingHooks : kernel::UiHooks {
     {
         invalidations.push_back({left, top, right, bottom, update_now});
     }
-    void set_view_redraw(bool) override {}
     bool text_editing() const override { return editing; }
-    bool follows_marked_vessel() const override { return false; }
-    std::unique_ptr<kernel::RichText> parse_rich_text(std::string_view text) const override
+    bool follows_marked_vessel() const override { return following; }
+    kernel::RigidBody* marked_vessel() const override { return marked; }
+    void unmark_vessel() override
     {
-        return kernel::null_ui_hooks().parse_rich_text(text);
+        marked = nullptr;
+        ++unmarks;
     }
+    void remove_clamped(kernel::RigidBody& body) override { unclamped.push_back(&body); }
     void start_note_placement(kernel::Legend& note, kernel::Point2D grab, const kernel::BoundingBox&) override
     {
         placed_note = &note;
         grab_offset = grab;
     }
-    void restore_wait_cursor() override {}
+    void reset_info_bar_lines() override { ++info_bar_line_resets; }
+    void reset_info_bar_dc() override { ++info_bar_dc_resets; }
+    void restart_body_readout() override { ++readout_restarts; }
+    void cancel_actions_referring_to(kernel::RigidBody& body) override { cancelled.push_back(&body); }
+    void destroy_scheduler() override { ++scheduler_destructions; }
 
     bool visible = true;
     bool magnify = false;
     kernel::Point2D scroll;
     bool editing = false;
+    bool following = false;
+    kernel::RigidBody* marked = nullptr;
     std::vector<Invalidation> invalidations;
     kernel::Legend* placed_note = nullptr;
     kernel::Point2D grab_offset;
+    int unmarks = 0;
+    int info_bar_line_resets = 0;
+    int info_bar_dc_resets = 0;
+    int readout_restarts = 0;
+    int scheduler_destructions = 0;
+    std::vector<const kernel::RigidBody*> unclamped;
+    std::vector<const kernel::RigidBody*> cancelled;
 };
 
 class SceneTest : public testing::Test {

@@ -1,0 +1,125 @@
+// The scene in a document: its drawing objects, bodies and mixtures.
+
+#include <algorithm>
+
+#include "chemistry/stuff.h"
+#include "kernel/constants.h"
+#include "kernel/rigid_body.h"
+#include "kernel/variable_things.h"
+
+namespace kernel {
+
+namespace {
+
+// The scene being read, for the duration of one load.
+class LoadingSceneScope {
+public:
+    explicit LoadingSceneScope(VariableThings* scene) : previous(loading_scene) { loading_scene = scene; }
+    ~LoadingSceneScope() { loading_scene = previous; }
+    LoadingSceneScope(const LoadingSceneScope&) = delete;
+    LoadingSceneScope& operator=(const LoadingSceneScope&) = delete;
+
+private:
+    BodyScene* previous;
+};
+
+// A count of object references; each takes at least its four-byte tag.
+constexpr std::size_t reference_bytes = 4;
+
+// The passes in which the bodies take their transforms again after a read;
+// an attached body follows a parent that may come later in the array.
+constexpr int relink_passes = 3;
+
+}  // namespace
+
+void VariableThings::store(platform::ArchiveWriter& out) const
+{
+    out.write_i32(width);
+    out.write_i32(height);
+    std::vector<const BackgroundObject*> stored;
+    for (const auto& object : background_list)
+        if (!object->is_transient())
+            stored.push_back(object.get());
+    out.write_count(stored.size());
+    for (const BackgroundObject* object : stored)
+        out.write_object(object);
+    out.write_count(foreground_list.size());
+    for (const ForegroundObject* object : foreground_list)
+        out.write_object(object);
+    write_body_array(out, *lifted_bodies);
+    write_body_array(out, *bodies);
+    out.write_i32(stuff_count());
+    for (const chemistry::Stuff* stuff : stuffs)
+        out.write_object(stuff);
+}
+
+void VariableThings::load(platform::ArchiveReader& in)
+{
+    const LoadingSceneScope scope(this);
+    in.read_i32();
+    in.read_i32();
+
+    std::vector<std::unique_ptr<BackgroundObject>> backgrounds(in.read_count(reference_bytes));
+    for (auto& object : backgrounds)
+        if (!(object = in.take_object<BackgroundObject>()))
+            in.fail("empty entry in the background list");
+
+    std::vector<std::unique_ptr<ForegroundObject>> foregrounds(in.read_count(reference_bytes));
+    for (auto& object : foregrounds)
+        if (!(object = in.take_object<ForegroundObject>()))
+            in.fail("empty entry in the foreground list");
+
+    auto lifted = std::make_unique<BodyArray>(first_body_capacity);
+    read_body_array(in, *lifted);
+    auto placed = std::make_unique<BodyArray>(first_body_capacity);
+    read_body_array(in, *placed);
+
+    const std::int32_t count = in.read_i32();
+    if (count < 0 || static_cast<std::size_t>(count) > in.remaining() / reference_bytes)
+        in.fail("Bad count of the mixture array");
+    std::vector<chemistry::Stuff*> mixtures;
+    mixtures.reserve(static_cast<std::size_t>(count));
+    // A mixture its contents took knows its owner; the scene keeps the others
+    // so that none is left to the reader, which would free it.
+    std::vector<std::unique_ptr<chemistry::Stuff>> unowned;
+    for (std::int32_t i = 0; i < count; ++i) {
+        chemistry::Stuff* stuff = in.read_object<chemistry::Stuff>();
+        if (!stuff)
+            in.fail("empty entry in the mixture array");
+        if (!stuff->owner)
+            unowned.push_back(in.take(stuff));
+        mixtures.push_back(stuff);
+    }
+
+    // All read: the scene takes it, and the bodies it had go.
+    for (auto& object : backgrounds)
+        background_list.push_back(std::move(object));
+    for (auto& object : foregrounds) {
+        object->registered = true;
+        foreground_list.push_back(object.release());
+    }
+    delete_bodies();
+    lifted_bodies = std::move(lifted);
+    bodies = std::move(placed);
+    BodyIterator benches = iterate(body_bench, 0);
+    bench = benches.next();
+    stuffs = std::move(mixtures);
+    held_stuffs = std::move(unowned);
+    relink();
+}
+
+void VariableThings::relink()
+{
+    for (int pass = 0; pass < relink_passes; ++pass) {
+        BodyIterator all = iterate(0, 0);
+        while (RigidBody* body = all.next())
+            body->set_transform(body->transform);
+    }
+    if (screen)
+        for (ForegroundObject* object : foreground_list)
+            object->show(*screen);
+    if (sound_player)
+        sound_player->reset();
+}
+
+}  // namespace kernel

@@ -1,0 +1,232 @@
+// The scene's bodies: picking, letting go, deleting and the removal that
+// leaves no pointer to a body behind.
+
+#include <algorithm>
+
+#include "kernel/clamp_drawing.h"
+#include "kernel/constants.h"
+#include "kernel/rigid_body.h"
+#include "kernel/variable_things.h"
+
+namespace kernel {
+
+bool stub_search_suspended = false;
+
+namespace {
+
+bool contains(const std::vector<RigidBody*>& list, const RigidBody* body)
+{
+    return std::find(list.begin(), list.end(), body) != list.end();
+}
+
+void forget_in(RigidBodyList& list, const RigidBody& body)
+{
+    std::erase(list.items, &body);
+    list.cursor = std::min(list.cursor, static_cast<int>(list.items.size()));
+}
+
+// The body and, depth first, everything attached to it.
+void collect_attached(RigidBody& body, std::vector<RigidBody*>& group)
+{
+    group.push_back(&body);
+    for (RigidBody* child : body.attached.items)
+        if (!contains(group, child))
+            collect_attached(*child, group);
+}
+
+int area_of(const RigidBody& body)
+{
+    return (body.bounds.max_x - body.bounds.min_x) * (body.bounds.max_y - body.bounds.min_y);
+}
+
+}  // namespace
+
+void VariableThings::set_current_body(RigidBody* body)
+{
+    current_body = body;
+    hooks().restart_body_readout();
+}
+
+void VariableThings::set_framed_body(RigidBody* body)
+{
+    framed_body = body;
+    hooks().reset_info_bar_lines();
+}
+
+void VariableThings::pick_at(int x, int y)
+{
+    current_body = nullptr;
+    RigidBody* winner = nullptr;
+    BodyIterator pickable = iterate(body_pickable, 0);
+    while (RigidBody* body = pickable.next()) {
+        if (body->flags & body_wins_pick) {
+            winner = body;
+            break;
+        }
+    }
+    if (!winner) {
+        int best_area = 999999;
+        for (const bool precise : {true, false}) {
+            BodyIterator falling = iterate(body_pickable | body_falls, 0);
+            while (RigidBody* body = falling.next()) {
+                if (!body->hit_test(x, y, precise))
+                    continue;
+                const int area = area_of(*body);
+                if (area < best_area && (!winner || precise || body->is_vessel())) {
+                    winner = body;
+                    best_area = area;
+                }
+            }
+        }
+    }
+    if (winner) {
+        set_current_body(winner);
+    } else {
+        BodyIterator fixed = iterate(body_pickable, body_falls);
+        while (RigidBody* body = fixed.next()) {
+            if (body->hit_test(x, y, false)) {
+                current_body = body;
+                break;
+            }
+        }
+    }
+    pick_point = {x, y};
+}
+
+void VariableThings::hide_selection_frames()
+{
+    // Equal depths keep their creation order on the foreground list, so the
+    // later of the two frames there is the newer one, and it goes first.
+    ForegroundObject* newer = selection_frame.get();
+    ForegroundObject* older = marked_frame.get();
+    if (newer && older) {
+        const auto at = [this](const ForegroundObject* frame) {
+            return std::find(foreground_list.begin(), foreground_list.end(), frame);
+        };
+        if (at(older) > at(newer))
+            std::swap(newer, older);
+    }
+    for (ForegroundObject* frame : {newer, older})
+        if (frame)
+            frame->hide(*screen);
+}
+
+void VariableThings::end_drag(bool placed)
+{
+    RigidBody* body = framed_body;
+    if (selection_frame) {
+        hide_selection_frames();
+        BoundingBox covered = selection_frame->give_rect();
+        covered.min_x -= 1;
+        covered.min_y -= 4;
+        add_dirty_rect(covered);
+        if (!hooks().follows_marked_vessel())
+            hooks().reset_info_bar_dc();
+        selection_frame.reset();
+        stub_search_suspended = !placed;
+    }
+    if (body) {
+        if (!(body->flags & body_clamped)) {
+            if (placed)
+                body->flags |= body_unsettled;
+            else
+                body->flags &= ~std::uint32_t{body_unsettled};
+        }
+        body->flags &= ~std::uint32_t{body_framed};
+    }
+    set_framed_body(nullptr);
+    drag_state[0] = drag_state[1] = 0;
+    clear_current_body();
+}
+
+void VariableThings::delete_selected()
+{
+    if (framed_body && framed_body == hooks().marked_vessel())
+        hooks().unmark_vessel();
+    if (!current_body || drag_frame)
+        return;
+    // The body, what is attached to it and, transitively, the falling bodies
+    // resting on them (the one under the pointer stays).
+    std::vector<RigidBody*> group;
+    collect_attached(*current_body, group);
+    for (std::size_t i = 0; i < group.size(); ++i)
+        for (RigidBody* resting : group[i]->carried.items)
+            if ((resting->flags & body_falls) && resting != current_body && !contains(group, resting))
+                collect_attached(*resting, group);
+    if (!hooks().follows_marked_vessel())
+        hooks().reset_info_bar_dc();
+    for (RigidBody* body : group)
+        remove_body(*body);
+    if (selection_frame) {
+        selection_frame->hide(*screen);
+        selection_frame.reset();
+    }
+}
+
+void VariableThings::remove_body(RigidBody& body)
+{
+    if (body.marker != RigidBody::live_marker)
+        return;
+    BodyArray* owner = bodies && bodies->index_of(&body) >= 0 ? bodies.get()
+                       : lifted_bodies && lifted_bodies->index_of(&body) >= 0 ? lifted_bodies.get()
+                                                                              : nullptr;
+    if (!owner)
+        return;
+    hooks().cancel_actions_referring_to(body);
+    if (body.flags & body_clamped)
+        unclamp(body);
+    body.erase();
+    if (framed_body == &body) {
+        if (selection_frame) {
+            selection_frame->hide(*screen);
+            selection_frame.reset();
+        }
+        set_framed_body(nullptr);
+    }
+    forget_body(body);
+    owner->remove_at(owner->index_of(&body), false);
+    body.flags &= ~std::uint32_t{body_placed};
+    delete &body;
+}
+
+void VariableThings::forget_body(const RigidBody& body)
+{
+    remove_from_queue(body, RedrawQueue::rebuild);
+    remove_from_queue(body, RedrawQueue::paint);
+    std::erase_if(body_rects, [&body](const auto& record) { return record->body == &body; });
+    if (current_body == &body)
+        current_body = nullptr;
+    if (bench == &body)
+        bench = nullptr;
+    for (BodyArray* array : {bodies.get(), lifted_bodies.get()}) {
+        for (int i = 0; i < array->count(); ++i) {
+            RigidBody* other = array->get(i);
+            if (!other || other == &body)
+                continue;
+            forget_in(other->carried, body);
+            forget_in(other->supports, body);
+            forget_in(other->attached, body);
+            if (other->parent == &body) {
+                other->parent = nullptr;
+                other->flags &= ~std::uint32_t{body_attached};
+            }
+        }
+    }
+}
+
+void VariableThings::unclamp(RigidBody& body)
+{
+    hooks().remove_clamped(body);
+    body.flags &= ~std::uint32_t{body_clamped};
+    if (!body.clamp_drawing)
+        return;
+    const std::unique_ptr<BackgroundObject> drawing = remove_background(body.clamp_drawing);
+    body.clamp_drawing = nullptr;
+    if (drawing)
+        damaged_area = bb_union(damaged_area, drawing->give_bb());
+    if (sound_player)
+        sound_player->play(snd_unclamp);
+    full_redraw = 1;
+}
+
+}  // namespace kernel
