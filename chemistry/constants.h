@@ -16,6 +16,10 @@ inline constexpr double density_temperature = 298.15;
 // Kw, the ionic product of water at the reference temperature, in (mol/L)².
 inline constexpr double water_ion_product = 1.0e-14;
 
+// The pH of a mixture without hydrogen ions (dry, or not aqueous): so high that
+// every pH condition reads it as strongly alkaline.
+inline constexpr double undefined_ph = 999.0;
+
 // Molar volume of an ideal gas at 273.15 K and one atmosphere, in cm³/mol.
 inline constexpr double molar_gas_volume_at_0c = 22414.0;
 

@@ -8,14 +8,53 @@
 // extend these interfaces with what they call; each operation here is one that
 // the mixture's own upkeep calls today.
 
+#include <array>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "chemistry/colour.h"
 #include "platform/archive.h"
 
 namespace chemistry {
 
+class CellHost;
 class ContentsHost;
+class Reaction;
+class Species;
+
+// A point in laboratory coordinates (whole pixels, y up).
+struct LabPoint {
+    int x = 0;
+    int y = 0;
+};
+
+class SpeciesList;
+
+// What a vessel draws its contents from, written by the mixture it holds. The
+// volumes are in display units: cm³ × the vessel's pixels per cm³.
+struct VesselDisplay {
+    enum Slot { gas = 0, liquid = 1, sediment = 2, second_liquid = 3, sediment_shade = 4 };
+    static constexpr int slot_count = 5;
+
+    // The second liquid is a mercury layer, black when there is none.
+    std::array<Colour, slot_count> colours{};
+    // 2 when the largest suspended particle is above 2.0, 1 above 1.0, else 0.
+    std::int32_t particle_class = 0;
+    double clear_volume = 0.0;
+    // The part of the liquid that holds the suspension; it never settles below
+    // sediment_volume.
+    double cloudy_volume = 0.0;
+    // Fraction of the liquid that settles per recalculation.
+    double settling_speed = 0.0;
+    std::int32_t sediment_volume = 0;
+    // The suspended solids are lighter than the densest liquid.
+    bool solids_float = false;
+    // Too little liquid to carry the solids: a paste.
+    bool too_thick = false;
+};
+
+enum class ListKind { molecular = 0, ionic = 1 };
 
 // The container body that holds contents (a beaker, a flask, a gas collector).
 // Its heat decides the temperature of every mixture inside it.
@@ -51,6 +90,19 @@ public:
     virtual bool touched() const = 0;
     virtual bool is_burning() const = 0;
 
+    // The display fields of the vessel's contents.
+    virtual VesselDisplay& display() = 0;
+    // Display units per cm³ of the vessel's drawing.
+    virtual double pixels_per_cm3() const { return 10.0; }
+    // Gives a non-black colour of a slot a palette entry (allocated when
+    // needed) and frees the slot's entry for black.
+    virtual void set_palette_colour(int slot, Colour colour) = 0;
+    // The species list of that kind built at the start of the latest chemistry
+    // pass, or null; a new list takes its salts over.
+    virtual const SpeciesList* previous_species_list(ListKind kind) const = 0;
+    // The document's Show Verification option: listings collect the audited
+    // reaction types of the contents.
+    virtual bool show_verification() const = 0;
     // What the reaction step needs. The body's own heat capacity (J/K, without
     // its contents) drives melting and boiling.
     virtual double body_heat_capacity() const = 0;
@@ -66,6 +118,20 @@ public:
     virtual void set_burning(const Colour& colour) = 0;
     // The plop sound, once, through the scene's sound player.
     virtual void play_plop() = 0;
+
+    // What the mixture step uses; the null forms describe a plain open vessel
+    // with no cell and no gas space that nobody carries.
+    // The gas space above the liquid, or null.
+    virtual ContentsHost* gas_contents() const { return nullptr; }
+    // The electrochemical cell the vessel belongs to, or null.
+    virtual CellHost* cell() const { return nullptr; }
+    // Carried by the user: nothing in it reacts or exchanges heat.
+    virtual bool is_lifted() const { return false; }
+    virtual void clear_splint_in_gas() {}
+    // The largest reaction step of the current pass (mol), and the reaction that
+    // took it, which the information bar shows.
+    virtual double largest_step() const { return 0.0; }
+    virtual void set_equation(const Reaction&, double) {}
 };
 
 class Stuff;
@@ -104,10 +170,23 @@ public:
     virtual bool vent_to_atmosphere() const = 0;
     // The bubbling display: switches a fizz kind (fizz_boiling and the others of
     // the reaction display) on or off with a bubble count.
+    static constexpr int fizz_from_lump = 4;
+    static constexpr int fizz_in_liquid = 8;
     static constexpr int fizz_boiling = 32;
     virtual void set_fizztype(int kind_bit, bool on, int count) = 0;
-    // The boiling mark of the liquid display.
+    // The boiling mark of the liquid display (clearing it resets the count).
     virtual void set_boiling(bool boiling) = 0;
+    // The line along which the fizz bubbles of a lump start.
+    virtual void set_fizz_line(LabPoint, LabPoint) {}
+};
+
+// The three surfaces of a lump: the part under the liquid and two exposed faces.
+enum class LumpSurface { submerged = 0, first_exposed = 1, second_exposed = 2 };
+
+// One species of a lump's surface and its share of that surface.
+struct SurfaceShare {
+    const Species* species = nullptr;
+    double fraction = 0.0;
 };
 
 // A body lying in a mixture whose surface supplies it with a species (a lump of
@@ -117,6 +196,24 @@ class LumpHost : public platform::Persistent {
 public:
     // A non-black colour makes the lump burn with it; black stops it.
     virtual void set_burning(const Colour&) {}
+    // The null forms below describe a lump with no surface: it supplies nothing.
+    virtual bool is_burning() const { return false; }
+    // The species the lump is made of.
+    virtual const Species* species() const { return nullptr; }
+    // The area of that surface; for the submerged one, the part under the
+    // liquid.
+    virtual double surface_area(LumpSurface) const { return 0.0; }
+    // The base species with 1 − the coated fraction, then every coating.
+    virtual std::vector<SurfaceShare> surface_species(LumpSurface) const { return {}; }
+    // Coats the submerged surface with a further fraction of the species.
+    virtual void add_coating(const Species*, double) {}
+    // Grams added to the lump's body mass.
+    virtual void add_mass(double) {}
+    // The current surface edge, from which fizz bubbles rise.
+    virtual LabPoint surface_edge_start() const { return {}; }
+    virtual LabPoint surface_edge_end() const { return {}; }
+    // Asks for the lump's own step after that many ms of simulated time.
+    virtual void schedule_process(int) {}
 };
 
 // A chunk (a small solid piece) that supplies a mixture with its species. Not
@@ -127,6 +224,39 @@ public:
     // The reaction search clears the mark of every chunk that supplies a
     // mixture; the binding sets it for a chunk whose species takes part.
     virtual void set_reacting(bool) {}
+    // The null forms describe a chunk of nothing, wholly out of the liquid.
+    virtual const Species* species() const { return nullptr; }
+    virtual double size() const { return 0.0; }
+    // The part of the size under the liquid.
+    virtual double submerged_size() const { return 0.0; }
+};
+
+// An electrochemical cell: two electrodes dipped into one vessel's mixture, or
+// one electrode in each of two vessels joined by a salt bridge. The chemistry
+// writes both directions' EMF and resistance and the half-reactions that run;
+// the circuit reads the direction of its current.
+class CellHost {
+public:
+    virtual ~CellHost() = default;
+    // The electrode body at terminal 0 or 1, or null.
+    virtual const LumpHost* electrode(int which) const = 0;
+    // The electrode body may dip into a vessel (body flag 0x40000); one that
+    // cannot takes no part.
+    virtual bool electrode_insertable(int which) const = 0;
+    virtual bool is_split() const = 0;
+    // A; the sign gives the direction, 0 out of a circuit.
+    virtual double circuit_current() const = 0;
+
+    // V and Ω for a positive current, then for a negative one.
+    double forward_emf = 0.0;
+    double forward_resistance = 1e100;
+    double reverse_emf = 0.0;
+    double reverse_resistance = 1e100;
+    // Indexes into the mixture's reaction list, −1 for none.
+    int forward_reduction_index = -1;
+    int forward_oxidation_index = -1;
+    int reverse_oxidation_index = -1;
+    int reverse_reduction_index = -1;
 };
 
 class Atmosphere;
@@ -147,6 +277,10 @@ public:
     // Tells the user that a mixture in a vessel has grown too complex; the
     // program stops the simulation timer around its modal box.
     virtual void show_complexity_warning(std::string_view message) = 0;
+    // The salt bridge's pairing of a split cell's two halves; null while a half
+    // is missing.
+    virtual const CellHost* first_half_cell() const { return nullptr; }
+    virtual const CellHost* second_half_cell() const { return nullptr; }
 };
 
 // The message shown when a vessel's mixture passes 40 entries.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "chemistry/retired_stuff.h"
+
 namespace chemistry {
 
 QV_IMPLEMENT_PERSISTENT(StandaloneContents, ContentsHost, 1);
@@ -17,6 +19,8 @@ StandaloneContents::StandaloneContents(Kind kind, StandaloneVessel* vessel) : ki
 {
     if (vessel_ && kind_ == Kind::liquid)
         vessel_->set_liquid_contents(this);
+    if (vessel_ && kind_ == Kind::gas_space)
+        vessel_->set_gas_contents(this);
 }
 
 StandaloneContents::~StandaloneContents()
@@ -24,6 +28,8 @@ StandaloneContents::~StandaloneContents()
     discard();
     if (vessel_ && vessel_->liquid_contents() == this)
         vessel_->set_liquid_contents(nullptr);
+    if (vessel_ && vessel_->gas_contents() == this)
+        vessel_->set_gas_contents(nullptr);
 }
 
 void StandaloneContents::discard()
@@ -40,11 +46,17 @@ int StandaloneContents::remove(double volume)
 {
     if (!stuff_)
         return 0;
-    if (volume == remove_everything || stuff_->remove(volume) == RemoveResult::all) {
-        discard();
-        return 0;
+    if (volume != remove_everything && stuff_->remove(volume) != RemoveResult::all)
+        return 1;
+    // The mixture's own step may be the caller (it boiled dry): the mixture is
+    // retired, to be freed after the chemistry pass, and takes its heat along.
+    if (vessel_ && kind_ == Kind::liquid) {
+        vessel_->add_heat(-stuff_->temperature() * stuff_->heat_capacity);
+        vessel_->add_heat_capacity(-stuff_->heat_capacity);
     }
-    return 1;
+    stuff_->owner = nullptr;
+    retire_stuff(std::move(stuff_));
+    return 0;
 }
 
 void StandaloneContents::set_fizztype(int kind_bit, bool on, int count)

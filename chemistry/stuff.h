@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chemistry/colour.h"
 #include "chemistry/hosts.h"
 #include "chemistry/stuff_reaction.h"
 #include "platform/archive.h"
@@ -60,6 +61,33 @@ struct StuffComponent {
     // matter held in the mixture.
     bool is_source = false;
     std::int32_t entry_tag = owned_tag;
+};
+
+// The body that supplies a source entry: a lump, a chunk, or none (a vapour).
+struct SourceBody {
+    SourceBody() = default;
+    SourceBody(LumpHost* lump) : lump(lump) {}
+    SourceBody(ChunkHost* chunk) : chunk(chunk) {}
+    LumpHost* lump = nullptr;
+    ChunkHost* chunk = nullptr;
+};
+
+// The half-reaction chosen at one electrode: its potential (V), the resistance
+// (Ω) of the solution in front of it and its index in the reaction list (−1 for
+// none).
+struct HalfCell {
+    double potential = 0.0;
+    double resistance = 1e100;
+    int index = -1;
+};
+
+// A reduction at one electrode with an oxidation at the other.
+struct ElectrodePair {
+    double emf = 0.0;
+    double resistance = 1e100;
+    // In the second electrode's mixture, and in the first's.
+    int oxidation_index = -1;
+    int reduction_index = -1;
 };
 
 enum class MixtureKind : std::int32_t {
@@ -213,21 +241,54 @@ public:
     // species is consumed by two or more reactions or produced by one.
     int plan_reactions();
 
-    // ph_now from the H+ entry and the smoothed ph; 999.0 for both without H+.
+    // The mixture step (stuff_process.cpp). One advancing tick of a mixture in
+    // a vessel: heat exchange with the room, the reaction search and plan, the
+    // reaction pass, then boiling. `shown` is the vessel on the information
+    // bar, or null.
+    void process(VesselHost* shown);
+    // The vessel loses (T − room) × its heat-loss coefficient, and everything
+    // above 723 K at once.
+    void exchange_heat();
+    // ph_now = −log10 [H+]; ph follows it by 15 % a step, at once when it was
+    // undefined; both 999.0 without H+.
     void update_ph();
-    // Writes the electrode potentials into the cell of the vessel.
-    void update_electrodes();
-
-    // Operations of the suspension display, the solid sources and the mixture
-    // step that the upkeep and boiling call (stuff_hooks.cpp).
-    void update_sediment();
-    void settle();
-    int add_solid_mass(const Species* species, double m);
-    // Of the mixture step, which boiling calls: take `amount` g of evaporated
-    // water out (0 when the contents were emptied and this mixture is gone);
-    // keep what is left when the water is gone (1 when nothing but gases is left).
+    // Carries out the planned steps of record `index` (−1: all), the cell's
+    // electrode steps first; 1 when some species appeared or ran out.
+    int apply_reactions(int index, VesselHost* shown, bool& flame_started);
+    // Takes `amount` g of evaporated water out; 0 when that emptied the
+    // contents (this mixture is then retired and must not be used).
     int evaporate_water(double amount);
+    // Keeps what is left once the water is gone; 1 when no non-gas entry is left.
     int dry_out();
+    // Condenses a gas portion at room temperature; 1 when anything condensed.
+    int condense();
+
+    // Sources (stuff_sources.cpp): entries that stand for a surface supplying
+    // the species rather than an amount.
+    // 1 when a new entry was made.
+    int add_source(const Species* species, double strength, SourceBody body, bool keep);
+    // On a gas space: vapour sources from the liquid below (null: none).
+    void set_vapour_sources(const Stuff* liquid, const VesselHost* vessel);
+    void add_lump_layer(LumpHost* lump, const Species* species, double area, bool keep);
+    void add_chunk_source(ChunkHost* chunk, const Species* species, double amount, bool keep);
+    void link_lump(LumpHost* lump, bool unlinking);
+    void link_chunk(ChunkHost* chunk, bool unlinking);
+    // Removes the bulk-solid entries the body supplies.
+    void unlink_body(SourceBody body);
+    // A bulk solid's mass; deposited on a lump it becomes the lump's coating.
+    // 1 when a lump took part or an entry grew.
+    int add_solid_mass(const Species* species, double m);
+
+    // Electrode potentials (stuff_electrodes.cpp).
+    // Σ |charge × concentration| over the aqueous entries holding anything.
+    double ionic_conductance() const;
+    HalfCell best_reduction(const LumpHost* electrode) const;
+    HalfCell best_oxidation(const LumpHost* electrode) const;
+    // A reduction at `first` (in this mixture) with an oxidation at `second` (in
+    // `second_stuff`, which may be this mixture).
+    ElectrodePair pair_potential(const LumpHost* first, const LumpHost* second, const Stuff& second_stuff) const;
+    // Writes the vessel's cell from the half-reactions of this mixture.
+    void update_electrodes();
 
     // Mixing, removal and gas exchange (stuff_mixing.cpp).
     // Adds `volume` cm³ of the other mixture (all of it when negative) with its
@@ -266,6 +327,36 @@ public:
     // heat actually used; 0 when the liquid ran out and the contents were
     // emptied (this mixture is then gone).
     int boil_off(double& excess_heat);
+
+    // The colours and suspension of the vessel's display (stuff_colours.cpp).
+    // Each writes the display of the vessel holding the mixture and does
+    // nothing for a free mixture.
+    //
+    // All of them: the gas colour for a gas, else the liquid colours (and the
+    // suspension's while the liquid is cloudy) or the solid colours; then the
+    // palette entries of the liquid, second-liquid and sediment slots.
+    void update_colours();
+    // The liquid slot from colour(); the second-liquid slot the same when the
+    // mixture holds mercury, else black.
+    void update_liquid_colours();
+    void update_gas_colour();
+    // The sediment colour and shade of a cloudy liquid from its suspended solids.
+    void update_suspension_colours();
+    // The sediment colour and shade of a solid mixture.
+    void update_solid_colours();
+    // Recomputes the clear and cloudy parts, the sediment and how fast it
+    // settles, from the suspended solids ([su]) of a solution or liquid.
+    void update_sediment();
+    // One settling step: the cloud sinks towards the sediment.
+    void settle();
+
+    // The colour of a liquid or solution: the indicator at the mixture's pH,
+    // starch-iodine blue, and the coloured species weighted by concentration
+    // (solutes, mol/L) or mass fraction (liquids), faded as the strongest
+    // contribution is diluted. White when nothing is coloured.
+    Colour colour() const;
+    // The gas colours blended by mole fraction; white without a coloured gas.
+    Colour gas_colour() const;
 
     // Fields, as the other chemistry parts read and write them.
     double volume = 0.0;

@@ -20,6 +20,7 @@
 
 namespace chemistry {
 
+class LumpHost;
 class Reaction;
 class Species;
 class Stuff;
@@ -76,6 +77,12 @@ struct StuffReaction {
     // lit a flame (never clears it); applied receives the step taken (0 when
     // none).
     int apply(Stuff& stuff, bool& flame_started, double& applied);
+    // Whether the half-reaction can run at an electrode, as reduction (mode 0)
+    // or oxidation (mode 1), with its standard potential (V), the electrode's
+    // surface and whether a concentrated halide (oxidation) or noble-metal ion
+    // (reduction) makes it preferred (stuff_electrodes.cpp).
+    bool electrode_match(int mode, const LumpHost* electrode, const Stuff& stuff, double& potential,
+                         double& surface, bool& preference) const;
     // coefficient × step when the species is a reactant, else 0.
     double consumption_of(const Species* species) const;
     bool produces(const Species* species) const;

@@ -111,6 +111,12 @@ public:
     void explode(int) override {}
     void set_burning(const chemistry::Colour&) override {}
     void play_plop() override {}
+    chemistry::VesselDisplay& display() override { return shown; }
+    void set_palette_colour(int, chemistry::Colour) override {}
+    const chemistry::SpeciesList* previous_species_list(chemistry::ListKind) const override { return nullptr; }
+    bool show_verification() const override { return false; }
+
+    chemistry::VesselDisplay shown;
 
     IncompHost* give_incomp() const override { return incomp.get(); }
     GasHost* give_gas() const override { return nullptr; }

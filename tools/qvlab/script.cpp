@@ -1,0 +1,229 @@
+// The qvlab script: one command a line, read and run in order.
+
+#include <algorithm>
+#include <charconv>
+#include <iostream>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "chemistry/data_file.h"
+#include "chemistry/laboratory.h"
+#include "chemistry/stuff.h"
+#include "platform/messages.h"
+#include "platform/text.h"
+#include "tools/qvlab/lab_session.h"
+
+namespace qvlab {
+
+namespace {
+
+std::string_view trim(std::string_view text)
+{
+    auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string_view> words(std::string_view line)
+{
+    std::vector<std::string_view> result;
+    while (!(line = trim(line)).empty()) {
+        auto end = line.find_first_of(" \t");
+        result.push_back(line.substr(0, end));
+        line = end == std::string_view::npos ? std::string_view() : line.substr(end);
+    }
+    return result;
+}
+
+double parse_number(int line, std::string_view text, std::string_view what)
+{
+    double value = 0.0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        throw ScriptError(line, "'" + std::string(text) + "' is not a number for " + std::string(what));
+    return value;
+}
+
+long long parse_count(int line, std::string_view text, std::string_view what)
+{
+    long long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0)
+        throw ScriptError(line, "'" + std::string(text) + "' is not a whole number of " + std::string(what));
+    return value;
+}
+
+// The key=value operands of a command; every key must be one it knows and the
+// required ones must be there.
+std::map<std::string, std::string_view, std::less<>> options(int line, const std::vector<std::string_view>& parts,
+                                                          std::initializer_list<std::string_view> known,
+                                                          std::initializer_list<std::string_view> required)
+{
+    std::map<std::string, std::string_view, std::less<>> result;
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        auto equals = parts[i].find('=');
+        if (equals == std::string_view::npos || equals == 0)
+            throw ScriptError(line, "expected key=value, found '" + std::string(parts[i]) + "'");
+        std::string name(parts[i].substr(0, equals));
+        if (std::find(known.begin(), known.end(), name) == known.end())
+            throw ScriptError(line, "unknown option '" + name + "' for " + std::string(parts[0]));
+        if (!result.emplace(name, parts[i].substr(equals + 1)).second)
+            throw ScriptError(line, "option '" + name + "' given twice");
+    }
+    for (std::string_view name : required)
+        if (!result.contains(name))
+            throw ScriptError(line, std::string(parts[0]) + " needs " + std::string(name) + "=");
+    return result;
+}
+
+class ScriptRunner {
+public:
+    ScriptRunner(std::istream& script, std::ostream& out) : script_(script), out_(out) {}
+
+    void run()
+    {
+        std::string text;
+        while (next_line(text))
+            command(text);
+    }
+
+private:
+    bool next_line(std::string& text)
+    {
+        if (!std::getline(script_, text))
+            return false;
+        ++line_;
+        return true;
+    }
+
+    void need_vessel(int line) const
+    {
+        if (!session_.has_vessel())
+            throw ScriptError(line, "no vessel yet: begin with a vessel line");
+    }
+
+    void command(const std::string& text)
+    {
+        std::string_view content = trim(text);
+        if (content.empty() || content.front() == '#')
+            return;
+        std::vector<std::string_view> parts = words(content);
+        std::string_view verb = parts[0];
+        if (verb == "vessel") {
+            auto o = options(line_, parts, {"heat_capacity", "hcl"}, {"heat_capacity", "hcl"});
+            double capacity = parse_number(line_, o["heat_capacity"], "heat_capacity");
+            double hcl = parse_number(line_, o["hcl"], "hcl");
+            if (capacity < 0.0 || hcl < 0.0)
+                throw ScriptError(line_, "heat_capacity and hcl cannot be negative");
+            session_.make_vessel(capacity, hcl);
+        } else if (verb == "add") {
+            options(line_, parts, {}, {});
+            need_vessel(line_);
+            add_block();
+        } else if (verb == "heat") {
+            if (parts.size() != 2)
+                throw ScriptError(line_, "heat takes one number of joules");
+            need_vessel(line_);
+            session_.heat(parse_number(line_, parts[1], "heat"));
+        } else if (verb == "run") {
+            auto o = options(line_, parts, {"ticks", "ms"}, {"ticks"});
+            need_vessel(line_);
+            long long ticks = parse_count(line_, o["ticks"], "ticks");
+            long long ms = o.contains("ms") ? parse_count(line_, o["ms"], "milliseconds") : 50;
+            // The program never hands a tick more than a second.
+            if (ms < 1 || ms > 1000)
+                throw ScriptError(line_, "ms must lie between 1 and 1000");
+            for (long long i = 0; i < ticks; ++i)
+                session_.tick(static_cast<int>(ms));
+        } else if (verb == "report") {
+            options(line_, parts, {}, {});
+            need_vessel(line_);
+            out_ << session_.report() << '\n';
+        } else {
+            throw ScriptError(line_, "unknown command '" + std::string(verb) + "'");
+        }
+    }
+
+    // The lines from SChem through EChem, read by the engine's own mixture
+    // reader in strict mode: its first error (a fatal error of the engine) is
+    // the block's fault and becomes a script error on the line it names.
+    void add_block()
+    {
+        int add_line = line_;
+        int block_line = line_;
+        std::string block;
+        std::string text;
+        bool started = false;
+        bool closed = false;
+        while (next_line(text)) {
+            std::string_view content = trim(text);
+            if (!started && (content.empty() || content.front() == '#'))
+                continue;
+            if (!started) {
+                auto first = words(content);
+                if (!platform::iequals(first[0], "SChem"))
+                    throw ScriptError(line_, "add must be followed by a mixture block beginning with SChem");
+                started = true;
+                block_line = line_;
+            }
+            block += text;
+            block += '\n';
+            if (platform::iequals(words(content).empty() ? std::string_view() : words(content)[0], "EChem")) {
+                closed = true;
+                break;
+            }
+        }
+        if (!started)
+            throw ScriptError(add_line, "add must be followed by a mixture block beginning with SChem");
+        if (!closed)
+            throw ScriptError(block_line, "the mixture block has no EChem line");
+        std::unique_ptr<chemistry::Stuff> stuff;
+        const chemistry::DataFile* reading = nullptr;
+        int first_line = block_line;
+        auto previous = platform::set_message_handler(
+            [&reading, first_line](platform::MessageKind kind, const std::string& message) {
+                if (kind == platform::MessageKind::Warning) {
+                    std::cerr << "qvlab: warning: " << message << '\n';
+                    return;
+                }
+                int line = reading ? first_line + reading->line_number() - 1 : first_line;
+                throw ScriptError(line, "bad mixture block: " + message);
+            });
+        try {
+            chemistry::DataFile in(chemistry::DataSource::in_memory("script", block + "End\n"),
+                                   chemistry::DataFile::Mode::strict);
+            reading = &in;
+            in.read_identifier();
+            stuff = std::make_unique<chemistry::Stuff>(in, 0.0);
+        } catch (...) {
+            platform::set_message_handler(previous);
+            throw;
+        }
+        platform::set_message_handler(previous);
+        session_.add(std::move(stuff));
+    }
+
+    std::istream& script_;
+    std::ostream& out_;
+    LabSession session_;
+    int line_ = 0;
+};
+
+}  // namespace
+
+int run_script(std::istream& script, std::ostream& out, std::ostream& err)
+{
+    try {
+        ScriptRunner(script, out).run();
+    } catch (const ScriptError& error) {
+        err << "qvlab: " << error.what() << '\n';
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace qvlab
