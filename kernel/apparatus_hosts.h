@@ -1,7 +1,7 @@
 #pragma once
 // What the tick, its passes and its actions need of the apparatus: container
-// bodies and their contents, chunks, streams and drops, connections,
-// explosions and electric circuits. The apparatus classes derive from these
+// bodies and their contents, chunks, streams and drops, connections
+// and electric circuits. The apparatus classes derive from these
 // bases or implement these services; the kernel never includes the apparatus,
 // and with the null services it runs headless.
 
@@ -152,13 +152,6 @@ public:
     virtual void grow(double volume) = 0;
 };
 
-// An explosion animated one frame per action.
-class ExplosionHost {
-public:
-    virtual ~ExplosionHost() = default;
-    virtual void animate() = 0;
-};
-
 // The stream a tick or an action starts: a throat between two points with
 // its head and flag, and the stream built from it.
 struct StreamRequest {
@@ -182,11 +175,12 @@ public:
     // try_move moves as far as the other bodies allow.
     virtual int advance_fall_speed(RigidBody&) { return 0; }
     virtual void try_move(RigidBody&, int, int) {}
+    // Turns the body and what rests on it about the pivot as far as the others
+    // allow; the area to redraw, empty (right edge −9999) when nothing turned.
+    virtual Rectangle rotate_with_contacts(RigidBody&, Angle, Point2D) { return {9999, -9999, -9999, 9999}; }
     virtual void clamp(RigidBody&, int) {}
     // The mark an impact leaves on a body, reset by every chemistry pass.
     virtual void set_touched(RigidBody&, int) {}
-    // The explosions' generator: 0 … n − 1.
-    virtual int random_int(int) { return 0; }
 
     // Drops resting on a body's edge.
     virtual void release_drops(RigidBody&) {}

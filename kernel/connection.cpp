@@ -15,7 +15,7 @@ QV_IMPLEMENT_ABSTRACT(Connection, platform::Persistent);
 QV_IMPLEMENT_PERSISTENT(Pipe, Connection, 1);
 QV_IMPLEMENT_PERSISTENT(Wire, Connection, 1);
 
-Connection::Connection() : scene(loading_variable_things) {}
+Connection::Connection() : scene(scene_being_read()) {}
 
 Connection::Connection(Stub& stub, VariableThings& scene) : scene(&scene), claimed(true)
 {
@@ -262,7 +262,7 @@ void Connection::store(platform::ArchiveWriter& out) const
 void Connection::load(platform::ArchiveReader& in)
 {
     reading = true;
-    scene = loading_variable_things;
+    scene = scene_being_read();
     for (ConnectionEnd& end : ends) {
         end.stub = read_stub_ref(in);
         end.point = read_point(in);

@@ -48,6 +48,8 @@ public:
     virtual int give_kind() const { return -1; }
     virtual void centre_on(Point2D p);
     virtual void draw(IndexedImage& target) = 0;
+    // False for an overlay its owner writes into documents itself.
+    virtual bool stored_with_scene() const { return true; }
 
     void move_by(int dx, int dy);
     BoundingBox give_rect() const { return box; }

@@ -1,6 +1,6 @@
 #include "kernel/lab_definition.h"
 
-#include "kernel/explosion_shape.h"
+#include "kernel/explosion.h"
 #include "kernel/rigid_body.h"
 #include "platform/messages.h"
 
@@ -63,12 +63,12 @@ chemistry::LaboratoryHooks kernel_laboratory_hooks()
     using chemistry::StartUp;
     using chemistry::TearDown;
     chemistry::LaboratoryHooks hooks;
-    hooks.on(StartUp::explosion_colours, [](chemistry::Laboratory&) { init_explosion_colours(); });
+    hooks.on(StartUp::explosion_colours, [](chemistry::Laboratory&) { Explosion::init_colours(); });
     hooks.on(StartUp::body_shared_bitmaps, [](chemistry::Laboratory&) { RigidBody::load_shared_bitmaps(); });
     hooks.on(StartUp::laboratory_definition, read_definition);
     hooks.on(TearDown::background, free_background);
     hooks.on(TearDown::body_shared_bitmaps, [](chemistry::Laboratory&) { RigidBody::free_shared_bitmaps(); });
-    hooks.on(TearDown::explosion_shape, [](chemistry::Laboratory&) { free_explosion_shape(); });
+    hooks.on(TearDown::explosion_shape, [](chemistry::Laboratory&) { Explosion::free_shape(); });
     hooks.on(TearDown::prototypes, free_prototypes);
     return hooks;
 }

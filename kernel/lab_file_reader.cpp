@@ -22,7 +22,7 @@
 #include "chemistry/named_objects.h"
 #include "chemistry/stuff.h"
 #include "kernel/bitmap_resources.h"
-#include "kernel/explosion_shape.h"
+#include "kernel/explosion.h"
 #include "kernel/lab_definition.h"
 #include "kernel/palette_manager.h"
 #include "kernel/prototype_types.h"
@@ -234,7 +234,7 @@ void Laboratory::read_lab_file(DataFile& in)
         } else if (is(keyword, "Tapwater")) {
             tap_water = std::make_unique<Stuff>(in, tap_water_gas_volume);
         } else if (is(keyword, "Explosion")) {
-            read_explosion_shape(in);
+            Explosion::read_shape(in);
         } else if (is(keyword, "DRoomTemp")) {
             room_temperature = in.read_float();
         } else if (is(keyword, "DRoomPress")) {

@@ -2,7 +2,9 @@
 
 #include "kernel/apparatus_hosts.h"
 #include "kernel/connection.h"
+#include "kernel/explosion.h"
 #include "kernel/foreground_object.h"
+#include "kernel/scheduler.h"
 #include "kernel/sound.h"
 #include "kernel/variable_things.h"
 
@@ -58,10 +60,36 @@ void Regenerate_Conn::load(platform::ArchiveReader& in)
     Connection::claim(in, connection);
 }
 
+Animate_Explosion::Animate_Explosion() = default;
+
+Animate_Explosion::Animate_Explosion(std::unique_ptr<Explosion> explosion) : explosion(std::move(explosion)) {}
+
+Animate_Explosion::~Animate_Explosion() = default;
+
 void Animate_Explosion::perform()
 {
-    if (explosion)
-        explosion->animate();
+    if (!explosion)
+        return;
+    explosion->adopt_scene(*scene);
+    if (!explosion->animate())
+        return;
+    if (Scheduler* next = scheduler())
+        next->schedule_next_tick(std::make_unique<Animate_Explosion>(std::move(explosion)));
+}
+
+bool Animate_Explosion::refers_to(const RigidBody& body) const
+{
+    return explosion && explosion->refers_to(body);
+}
+
+void Animate_Explosion::store(platform::ArchiveWriter& out) const
+{
+    out.write_object(explosion.get());
+}
+
+void Animate_Explosion::load(platform::ArchiveReader& in)
+{
+    explosion = in.take_object<Explosion>();
 }
 
 void Restart_ContSound::perform()

@@ -3,12 +3,14 @@
 // overlay, rebuilding a wire or pipe, an explosion frame and a step of the
 // sound player.
 
+#include <memory>
+
 #include "kernel/action.h"
 
 namespace kernel {
 
 class Connection;
-class ExplosionHost;
+class Explosion;
 class ForegroundObject;
 
 // Removes an overlay that was to last one tick; perform deletes it.
@@ -45,18 +47,24 @@ public:
     Connection* connection = nullptr;
 };
 
-// One frame of an explosion. The explosion is not written: a document saved
-// during an explosion reads back a frame that does nothing.
+// One frame of an explosion. The action owns the explosion and hands it to the
+// next frame's action; the explosion ends with the action of its blast. It is
+// written with the explosion, so a document saved mid-explosion reads back an
+// explosion that finishes.
 class Animate_Explosion : public Action {
     QV_DECLARE_PERSISTENT()
 public:
-    Animate_Explosion() = default;
-    explicit Animate_Explosion(ExplosionHost* explosion) : explosion(explosion) {}
+    Animate_Explosion();
+    explicit Animate_Explosion(std::unique_ptr<Explosion> explosion);
+    ~Animate_Explosion() override;
 
     void perform() override;
     bool is_urgent() const override { return false; }
+    bool refers_to(const RigidBody& body) const override;
+    void store(platform::ArchiveWriter& out) const override;
+    void load(platform::ArchiveReader& in) override;
 
-    ExplosionHost* explosion = nullptr;
+    std::unique_ptr<Explosion> explosion;
 };
 
 // One step of the scene's sound player. Nothing makes one; documents may hold

@@ -10,6 +10,7 @@
 #include "chemistry/stuff.h"
 #include "kernel/apparatus_hosts.h"
 #include "kernel/process_all_stuff.h"
+#include "kernel/random_int.h"
 #include "kernel/scene_bodies.h"
 #include "kernel/scheduler.h"
 #include "kernel/ui_hooks.h"
@@ -141,7 +142,7 @@ void Scheduler::move_bodies()
                 dy = -1;
             }
             if (chunk->jitter)
-                dx = services.random_int(7) - 3;
+                dx = random_int(7) - 3;
         }
         services.try_move(*body, dx, dy);
     }

@@ -1,5 +1,6 @@
 #include "kernel/ui_hooks.h"
 
+#include "kernel/fg_polycurve_host.h"
 #include "kernel/plain_rich_text.h"
 
 namespace kernel {
@@ -7,6 +8,12 @@ namespace kernel {
 std::unique_ptr<RichText> NullUiHooks::make_rich_text(std::string_view text) const
 {
     return std::make_unique<PlainRichText>(text);
+}
+
+std::unique_ptr<FGPolyCurveHost> UiHooks::make_polycurve_overlay(VariableThings&, const PolyCurve&, std::uint8_t,
+                                                                 std::uint8_t, int)
+{
+    return nullptr;
 }
 
 UiHooks& null_ui_hooks()

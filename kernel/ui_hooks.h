@@ -5,6 +5,7 @@
 // It is also the document that bodies see (BodyDocument), so that one object
 // answers both and the labels and notes share one rich-text layout.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -15,7 +16,9 @@
 
 namespace kernel {
 
+class FGPolyCurveHost;
 class Legend;
+class PolyCurve;
 class RigidBody;
 class Scheduler;
 class SceneBodies;
@@ -147,6 +150,11 @@ public:
     // The information bar: a text, and erasing its text area.
     virtual void set_info_text(std::string_view) {}
     virtual void clear_info_bar() {}
+
+    // A filled-outline overlay on the scene's list; null without a window.
+    virtual std::unique_ptr<FGPolyCurveHost> make_polycurve_overlay(VariableThings& scene, const PolyCurve& outline,
+                                                                    std::uint8_t outline_colour,
+                                                                    std::uint8_t fill_colour, int depth);
 
     virtual void checkpoint() {}
     virtual bool has_movie() const { return false; }

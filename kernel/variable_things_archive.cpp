@@ -43,8 +43,12 @@ void VariableThings::store(platform::ArchiveWriter& out) const
     out.write_count(stored.size());
     for (const BackgroundObject* object : stored)
         out.write_object(object);
-    out.write_count(foreground_list.size());
+    std::vector<const ForegroundObject*> shown;
     for (const ForegroundObject* object : foreground_list)
+        if (object->stored_with_scene())
+            shown.push_back(object);
+    out.write_count(shown.size());
+    for (const ForegroundObject* object : shown)
         out.write_object(object);
     write_body_array(out, *lifted_bodies);
     write_body_array(out, *bodies);

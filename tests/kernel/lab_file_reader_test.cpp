@@ -10,7 +10,7 @@
 #include "chemistry/stuff.h"
 #include "chemistry/temp_working_folder.h"
 #include "support/well_known_species_text.h"
-#include "kernel/explosion_shape.h"
+#include "kernel/explosion.h"
 #include "kernel/lab_definition.h"
 #include "kernel/palette_manager.h"
 #include "kernel/rigid_body.h"
