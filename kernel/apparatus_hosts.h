@@ -96,8 +96,6 @@ public:
     virtual void update_gas_colour(const chemistry::Stuff& gas) = 0;
     // A gas collector's gas reaches the room only while it is open.
     virtual bool is_open() const { return false; }
-    // Dropper and pipette drops are named by this.
-    virtual std::string give_display_name() const = 0;
 
     // The information bar. The shown entries follow the equations just derived
     // (nonzero when there is something new to show).

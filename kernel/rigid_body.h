@@ -46,6 +46,8 @@ inline constexpr int max_back_scale_marks = 40;
 inline constexpr int max_body_drops = 6;
 // Heat capacity per gram of a body, J/(K·g).
 inline constexpr double body_specific_heat = 0.53;
+// Above this a body is scorched, in kelvin.
+inline constexpr double scorching_temperature = 650.0;
 // The colour of parts beyond the part count.
 inline constexpr std::uint32_t default_part_colour = 0x808080;
 
@@ -143,6 +145,17 @@ public:
     virtual int test_contents_point(Point2D) { return 0; }
     virtual bool has_contents() const { return false; }
     virtual bool is_burette() const { return false; }
+
+    // The name as shown: every "_" a blank, cut before the first "$". Drops
+    // of droppers and pipettes are named by it.
+    virtual std::string give_display_name() const;
+
+    // "=BottomOpening part edge x y" of the vessels that pour from their
+    // bottom, after their outline; a second one, a part or edge beyond the
+    // outline or a point outside the bounds ends the program.
+    void read_bottom_opening(chemistry::DataFile& in);
+    // Once above 650 K the body turns black for good and is redrawn.
+    void scorch_if_hot();
 
     // Rotation by angle about the origin, then translation by (x, y).
     void set_position(int x, int y, Angle angle);
