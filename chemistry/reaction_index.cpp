@@ -66,6 +66,19 @@ Reaction* ReactionIndex::Lookup::next_match()
     return nullptr;
 }
 
+void ReactionIndex::for_each(const std::function<void(const Reaction&)>& visit) const
+{
+    auto walk = [&visit](const Node* node, auto& self) -> void {
+        if (!node)
+            return;
+        self(node->left.get(), self);
+        visit(*node->reaction);
+        self(node->right.get(), self);
+    };
+    for (const auto& root : buckets_)
+        walk(root.get(), walk);
+}
+
 void ReactionIndex::clear()
 {
     for (auto& root : buckets_)

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -89,6 +90,9 @@ public:
     void clear();
 
     int count() const { return count_; }
+
+    // Every reaction filed, bucket by bucket in tree order.
+    void for_each(const std::function<void(const Reaction&)>& visit) const;
 
 private:
     static std::size_t bucket_of(const SpeciesSet& set);

@@ -196,12 +196,15 @@ void Stuff::read_data_form(DataFile& in, double gas_volume)
         entries[index].mass = entries[index].species->molar_mass * fraction * gas_volume / molar_volume;
 
     if (water != 0.0 && water_index >= 0) {
-        // The solutes displace their own volume of water.
+        // The solutes displace their own volume of water. Ions displace next
+        // to none: the water they bind shrinks round them (electrostriction),
+        // so the partial molar volume of a dissolved salt is a few cm³/mol
+        // (NaCl 16.6, NaOH -5.2), nowhere near its molar mass at density 1.
         double displaced = 0.0;
         for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-            if (i == water_index)
-                continue;
             const Species& s = *entries[i].species;
+            if (i == water_index || (s.phase == Phase::aqueous && s.charge != 0))
+                continue;
             displaced += s.molar_mass / (s.density(density_temperature) * 1000.0) * entries[i].concentration * water;
         }
         StuffComponent& w = entries[water_index];

@@ -74,9 +74,7 @@ TEST_F(QvlabScript, HeatedWaterReportsItsTemperatureAndCoolsTowardsTheRoom)
     EXPECT_NE(second.find("\"H2O[l]\":{\"mol\":"), std::string::npos);
 }
 
-// Held back: the mixed solution warms by 7.2 K, not 6.7, with the heats of
-// formation and mixing as they stand.
-TEST_F(QvlabScript, DISABLED_NeutralisationWarmsBy6point7KAndEndsNeutral)
+TEST_F(QvlabScript, NeutralisationWarmsBy6point7KAndEndsNeutral)
 {
     Outcome o = run("vessel heat_capacity=0 hcl=0\n"
                     "add\nSChem\n=Spec H2O[l] 50\n=Spec Na+[aq] 1.0\n=Spec OH-[aq] 1.0\nEChem\n"

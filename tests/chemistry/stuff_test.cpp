@@ -16,7 +16,7 @@ using testing::DoubleNear;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-TEST_F(StuffTest, TapWaterDataFormDisplacesWaterByItsIons)
+TEST_F(StuffTest, TapWaterDataFormKeepsItsWaterAndIons)
 {
     for (const char* end : {"EChem", "Echem"}) {
         auto tap = read_block(std::string("=Spec H2O[l] 5.0\n=Spec H+[aq] 1.0e-7\n=Spec OH-[aq] 1.0e-7\n") + end +
@@ -26,8 +26,7 @@ TEST_F(StuffTest, TapWaterDataFormDisplacesWaterByItsIons)
         ASSERT_EQ(tap->entries.size(), 3u);
         const auto& h = *spec("H+[aq]");
         const auto& oh = *spec("OH-[aq]");
-        double displaced = (h.molar_mass + oh.molar_mass) / 1000.0 * 1e-7 * 5.0;
-        EXPECT_DOUBLE_EQ(tap->entries[0].mass, 5.0 - displaced);
+        EXPECT_DOUBLE_EQ(tap->entries[0].mass, 5.0);
         EXPECT_DOUBLE_EQ(tap->entries[1].mass, h.molar_mass * 1e-7 * 5.0 * 0.001);
         EXPECT_DOUBLE_EQ(tap->entries[2].mass, oh.molar_mass * 1e-7 * 5.0 * 0.001);
         EXPECT_EQ(tap->water_index, 0);
@@ -36,6 +35,28 @@ TEST_F(StuffTest, TapWaterDataFormDisplacesWaterByItsIons)
         EXPECT_TRUE(tap->totals_current);
         EXPECT_NEAR(tap->volume, 5.0, 1e-6);
         EXPECT_NEAR(tap->entries[1].concentration, 1e-7, 1e-12);
+    }
+}
+
+// Molecular solutes displace their volume at their density; ions, whose
+// partial molar volumes are close to nothing, leave the water as given.
+TEST_F(StuffTest, DataFormDisplacesWaterByMolecularSolutesOnly)
+{
+    const struct {
+        const char* solutes;
+        const char* formula;
+        double concentration;
+        double density;
+    } cases[] = {
+        {"=Spec Na+[aq] 1.0\n=Spec Cl-[aq] 1.0\n", nullptr, 0.0, 1.0},
+        {"=Spec H+[aq] 1.0\n=Spec NO3-[aq] 1.0\n", nullptr, 0.0, 1.0},
+        {"=Spec I2[aq] 0.01\n", "I2[aq]", 0.01, 1.0},
+        {"=Spec C2H5OH[l] 2.0\n", "C2H5OH[l]", 2.0, 0.789},
+    };
+    for (const auto& c : cases) {
+        auto stuff = read_block(std::string("=Spec H2O[l] 50\n") + c.solutes + "EChem\n");
+        double displaced = c.formula ? spec(c.formula)->molar_mass / (c.density * 1000.0) * c.concentration * 50.0 : 0.0;
+        EXPECT_NEAR(stuff->entries[0].mass, 50.0 - displaced, 1e-6) << c.solutes;
     }
 }
 

@@ -1,0 +1,139 @@
+// Results a school laboratory knows by heart, run through qvlab on the real
+// database at 25 °C: they test the data and the engine together.
+
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "chemistry/constants.h"
+#include "chemistry/species.h"
+#include "lab_fixture.h"
+#include "tools/qvlab/lab_session.h"
+
+namespace {
+
+// The last report line of a script that must run to its end.
+std::string last_report(const std::string& script)
+{
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    EXPECT_EQ(qvlab::run_script(in, out, err), 0) << err.str();
+    std::string text = out.str();
+    auto end = text.find_last_not_of('\n');
+    auto start = text.rfind('\n', end);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end + 1);
+}
+
+// 100 cm³ of a solution in the data form, stood for 3 s in a beaker.
+std::string beaker_of(const std::string& solutes, int ticks = 60)
+{
+    return "vessel heat_capacity=100 hcl=0\nadd\nSChem\n=Spec H2O[l] 100\n" + solutes + "EChem\nrun ticks=" +
+           std::to_string(ticks) + " ms=50\nreport\n";
+}
+
+double number_after(const std::string& line, const std::string& key)
+{
+    auto at = line.find(key);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << key << " missing from " << line;
+        return 0.0;
+    }
+    return std::stod(line.substr(at + key.size()));
+}
+
+double field(const std::string& line, const std::string& key)
+{
+    return number_after(line, "\"" + key + "\":");
+}
+
+double moles_of(const std::string& line, const std::string& species)
+{
+    return number_after(line, "\"" + species + "\":{\"mol\":");
+}
+
+struct Rgb {
+    int red, green, blue;
+};
+
+Rgb colour_of(const std::string& line)
+{
+    auto at = line.find("\"colour\":[");
+    EXPECT_NE(at, std::string::npos) << line;
+    std::istringstream in(line.substr(at + 10));
+    Rgb c{};
+    char comma;
+    in >> c.red >> comma >> c.green >> comma >> c.blue;
+    return c;
+}
+
+using ReferenceResults = LabTest;
+
+TEST_F(ReferenceResults, PhOfTenthMolarAcidsAndAlkalis)
+{
+    const struct {
+        const char* solution;
+        const char* solutes;
+        double ph;
+        double tolerance;
+    } cases[] = {
+        {"hydrochloric acid", "=Spec H+[aq] 0.1\n=Spec Cl-[aq] 0.1\n", 1.00, 0.05},
+        {"ethanoic acid", "=Spec CH3COOH[aq] 0.1\n", 2.88, 0.05},
+        {"sodium hydroxide", "=Spec Na+[aq] 0.1\n=Spec OH-[aq] 0.1\n", 13.00, 0.05},
+        {"ammonia", "=Spec NH3[aq] 0.1\n", 11.13, 0.08},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(field(last_report(beaker_of(c.solutes)), "pH"), c.ph, c.tolerance) << c.solution;
+}
+
+TEST_F(ReferenceResults, MagnesiumInExcessAcidGivesItsMolesOfHydrogen)
+{
+    std::string report =
+        last_report(beaker_of("=Spec H+[aq] 1.0\n=Spec Cl-[aq] 1.0\n=Spec Mg[s] 0.100 0.001\n", 400));
+    double moles = 0.100 / chemistry::find_spec("Mg[s]", false)->molar_mass;
+    ASSERT_NEAR(moles, 0.00411, 0.00001);
+    double released = field(report, "gas_released_cm3");
+    EXPECT_NEAR(released / chemistry::molar_gas_volume(chemistry::room_temperature), moles, 0.02 * moles);
+    EXPECT_NEAR(released, 100.6, 2.0);
+    EXPECT_NEAR(moles_of(report, "Mg++[aq]"), moles, 0.02 * moles);
+}
+
+TEST_F(ReferenceResults, SilverNitrateWithSodiumChloridePrecipitatesWhiteSilverChloride)
+{
+    std::string report = last_report(
+        "vessel heat_capacity=100 hcl=0\n"
+        "add\nSChem\n=Spec H2O[l] 50\n=Spec Na+[aq] 0.1\n=Spec Cl-[aq] 0.1\nEChem\n"
+        "add\nSChem\n=Spec H2O[l] 50\n=Spec Ag+[aq] 0.1\n=Spec NO3-[aq] 0.1\nEChem\n"
+        "run ticks=2 ms=50\nreport\n");
+    EXPECT_NEAR(moles_of(report, "AgCl[su]"), 0.005, 0.0001);
+    EXPECT_LT(moles_of(report, "Ag+[aq]"), 1e-5);
+    EXPECT_EQ(chemistry::find_spec("AgCl[su]", false)->colour, 0xFFFFFFu);
+    Rgb c = colour_of(report);
+    EXPECT_EQ(c.red + c.green + c.blue, 3 * 255) << report;
+}
+
+TEST_F(ReferenceResults, SolutionColours)
+{
+    const struct {
+        const char* solution;
+        const char* solutes;
+        bool (*looks_right)(Rgb);
+    } cases[] = {
+        {"copper(II) sulphate is blue", "=Spec Cu++[aq] 0.5\n=Spec SO4--[aq] 0.5\n",
+         [](Rgb c) { return c.blue > 180 && c.blue > c.green + 40 && c.blue > c.red + 100; }},
+        {"phenolphthaleine is pink in sodium hydroxide",
+         "=Ind \"Phenolphthaleine\"\n=Spec Na+[aq] 0.1\n=Spec OH-[aq] 0.1\n",
+         [](Rgb c) { return c.red > 150 && c.red > c.blue && c.blue > c.green + 60; }},
+        {"phenolphthaleine is colourless in hydrochloric acid",
+         "=Ind \"Phenolphthaleine\"\n=Spec H+[aq] 0.1\n=Spec Cl-[aq] 0.1\n",
+         [](Rgb c) { return c.red == 255 && c.green == 255 && c.blue == 255; }},
+    };
+    for (const auto& c : cases) {
+        std::string report = last_report(beaker_of(c.solutes));
+        Rgb colour = colour_of(report);
+        EXPECT_TRUE(c.looks_right(colour))
+            << c.solution << ": " << colour.red << "," << colour.green << "," << colour.blue;
+    }
+}
+
+}  // namespace
