@@ -334,6 +334,13 @@ private:
     void draw_caption(int x, int y, std::string_view text);
 };
 
+// The turn a tilting group makes of the turn t it may make: beyond 96 slowed
+// by 32, beyond 32 halved towards 32, small turns kept.
+int damp_tilt(int t);
+// t, unless it ends the body (at body_angle) within 20 sixteenths of a degree
+// of upright: then the turn that ends it exactly upright.
+int snap_upright(Angle body_angle, int t);
+
 // True when the format holds exactly one floating conversion (f, e or g, in
 // either case) and no other, so a slider value can be printed through it.
 bool is_slider_format(std::string_view format);

@@ -27,7 +27,9 @@ constexpr int upright_snap = 20;
 // A sealed neck vessel refuses a pour this much larger than its free volume.
 constexpr double pour_margin = 1.05;
 
-int damped(int t)
+}  // namespace
+
+int damp_tilt(int t)
 {
     if (std::abs(t) > damping_halving)
         return t > 0 ? t - damping_step : t + damping_step;
@@ -36,7 +38,7 @@ int damped(int t)
     return t;
 }
 
-int snapped_upright(Angle angle, int t)
+int snap_upright(Angle angle, int t)
 {
     const int a = angle + t;
     if (a >= -upright_snap && a <= upright_snap)
@@ -45,6 +47,8 @@ int snapped_upright(Angle angle, int t)
         return Angle(-angle).normalised();
     return t;
 }
+
+namespace {
 
 double volume_of(const chemistry::Stuff* stuff)
 {
@@ -230,7 +234,7 @@ Rectangle RigidBody::try_move(int& dx, int& dy, int& moved, bool no_limit)
                 moved = 0;
                 return Rectangle::empty();
             }
-            t = snapped_upright(angle, damped(t));
+            t = snap_upright(angle, damp_tilt(t));
             contacts.remove_group(*scene, *group);
             rect = group->rotate_by(t, pivot);
             turned = true;
@@ -271,7 +275,7 @@ Rectangle RigidBody::rotate_with_contacts(Angle angle_step, Point2D pivot)
     ContactList& contacts = scene->contacts();
     contacts.remove_group(*scene, *group);
     group->limit_rotation(t, pivot);
-    t = damped(t);
+    t = damp_tilt(t);
     const Rectangle rect = group->rotate_by(t, pivot);
     enter_contacts(*scene, *group);
     contacts.rotation_impact_sound(*scene, *group, pivot, angle_step);
