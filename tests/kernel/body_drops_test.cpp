@@ -30,6 +30,12 @@ public:
 
 class BodyDropsTest : public MotionTest {
 protected:
+    // The bodies' drops report to the log as they go, so the bodies go first.
+    void TearDown() override
+    {
+        bodies.clear();
+        MotionTest::TearDown();
+    }
     std::unique_ptr<Drop> drop(int id) { return std::make_unique<TestDrop>(log, id); }
     DropLog log;
 };
