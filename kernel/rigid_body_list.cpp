@@ -62,8 +62,12 @@ void read_body_list(platform::ArchiveReader& in, RigidBodyList& list)
     list.items.clear();
     list.items.shrink_to_fit();
     list.items.reserve(std::max(static_cast<std::size_t>(count), min_read_capacity));
-    for (std::int32_t i = 0; i < count; ++i)
-        list.items.push_back(in.read_object<RigidBody>());
+    for (std::int32_t i = 0; i < count; ++i) {
+        RigidBody* body = in.read_object<RigidBody>();
+        if (!body)
+            in.fail("Empty entry in a body list");
+        list.items.push_back(body);
+    }
     list.cursor = in.read_i32();
     if (list.cursor < 0 || list.cursor > count)
         in.fail("Bad cursor of a body list");
