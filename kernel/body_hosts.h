@@ -103,8 +103,6 @@ public:
     virtual ContactList& contacts() = 0;
     // The body under the mouse, or null.
     virtual RigidBody* current_body() const = 0;
-    // True while a group of bodies is dragged as an outline frame.
-    virtual bool has_drag_frame() const = 0;
     virtual TransferNote& transfer_note() = 0;
     // Through the scene's sound player.
     virtual void play_sound(const SoundEffect& sound) = 0;

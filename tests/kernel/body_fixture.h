@@ -94,7 +94,6 @@ public:
     BodyArray& bodies() override { return placed; }
     ContactList& contacts() override { return contact_list; }
     RigidBody* current_body() const override { return current; }
-    bool has_drag_frame() const override { return drag_frame; }
     TransferNote& transfer_note() override { return note; }
     void play_sound(const SoundEffect& sound) override { sounds.push_back(&sound); }
     RigidBody_Process* queue_process(RigidBody& body, ProcessQueue queue, int delay) override
@@ -143,7 +142,6 @@ public:
     BodyArray placed{8};
     ContactList contact_list;
     RigidBody* current = nullptr;
-    bool drag_frame = false;
     TransferNote note;
     std::vector<const SoundEffect*> sounds;
     std::deque<ProcessRequest> processes;
