@@ -185,11 +185,12 @@ class ApparatusServices {
 public:
     virtual ~ApparatusServices() = default;
 
-    // Motion: the fall speed grows by 20.0 each tick and comes back truncated;
-    // try_move moves as far as the other bodies allow.
-    virtual int advance_fall_speed(RigidBody&) { return 0; }
-    virtual void try_move(RigidBody&, int, int) {}
     virtual void clamp(RigidBody&, int) {}
+    // After a body moved or turned its business ends take copies of the
+    // liquids they now reach; when it comes to rest the pipes and wires on its
+    // stubs, and on its attached bodies', learn that it settled.
+    virtual void update_business_ends(RigidBody&) {}
+    virtual void settle_connections(RigidBody&) {}
     // The mark an impact leaves on a body, reset by every chemistry pass.
     virtual void set_touched(RigidBody&, int) {}
     // The explosions' generator: 0 … n − 1.
