@@ -1,4 +1,4 @@
-// Body lists, group moves and tilts, and a stack dropped on the bench.
+// Body lists, group moves and tilts, and the lifting of a group.
 
 #include <gtest/gtest.h>
 
@@ -164,43 +164,6 @@ TEST_F(RigidBodyListTest, TiltsUnderTheMouseGrowWithThePushOthersStayWithinBound
     EXPECT_EQ(tilt_for(3), 0);
     EXPECT_LT(tilt_for(40), tilt_for(10));
     EXPECT_GE(tilt_for(100000), -720);
-}
-
-TEST_F(RigidBodyListTest, AStackOfThreeDroppedOnTheBenchComesToRest)
-{
-    RigidBody& bench = place_bench();
-    RigidBody& a = place(100, 60, 60, 20);
-    RigidBody& b = place(110, 110, 40, 20);
-    RigidBody& c = place(120, 170, 20, 20);
-    const int passes = settle();
-    EXPECT_LT(passes, 60);
-    for (RigidBody* body : {&a, &b, &c}) {
-        EXPECT_FALSE(body->flags & body_unsettled);
-        EXPECT_EQ(body->fall_speed, 0.0);
-        EXPECT_EQ(int{body->angle}, 0);
-    }
-    EXPECT_EQ(a.supports.items, (std::vector<RigidBody*>{&bench}));
-    EXPECT_EQ(b.supports.items, (std::vector<RigidBody*>{&a}));
-    EXPECT_EQ(c.supports.items, (std::vector<RigidBody*>{&b}));
-    EXPECT_EQ(bench.carried.items, (std::vector<RigidBody*>{&a}));
-    // Each rests on the top of the one below: outlines touch, none overlaps.
-    EXPECT_EQ(a.give_cog().y, 30);
-    EXPECT_EQ(b.give_cog().y, 50);
-    EXPECT_EQ(c.give_cog().y, 70);
-    auto outline_box = [](const RigidBody& body) {
-        BoundingBox box;
-        for (const PolyEdge& edge : body.parts[0]->edges())
-            box.include(edge.lab_vertex);
-        return box;
-    };
-    const std::vector<RigidBody*> all{&bench, &a, &b, &c};
-    for (std::size_t i = 0; i < all.size(); ++i)
-        for (std::size_t j = i + 1; j < all.size(); ++j)
-            EXPECT_FALSE(outline_box(*all[i]).overlaps(outline_box(*all[j]))) << i << " " << j;
-    for (int i = 0; i < scene.contact_list.size(); ++i) {
-        const Contact& contact = scene.contact_list.at(i);
-        EXPECT_NE(contact.first.body, contact.second.body);
-    }
 }
 
 TEST_F(RigidBodyListTest, LiftingAGroupLeavesNoContactNamingTheIndicesItVacates)

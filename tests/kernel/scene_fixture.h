@@ -11,6 +11,7 @@
 #include "chemistry/laboratory.h"
 #include "support/well_known_species_text.h"
 #include "kernel/palette_manager.h"
+#include "kernel/rigid_body_list.h"
 #include "kernel/scheduler.h"
 #include "kernel/variable_things.h"
 
@@ -46,6 +47,12 @@ struct RecordingHooks : kernel::NullUiHooks {
     void reset_info_bar_lines() override { ++info_bar_line_resets; }
     void reset_info_bar_dc() override { ++info_bar_dc_resets; }
     void restart_body_readout() override { ++readout_restarts; }
+    void start_group_drag(kernel::RigidBody& body, const kernel::RigidBodyList& group, int, int, int, int) override
+    {
+        group_drags.push_back({&body, group.items});
+    }
+    kernel::VariableThings* scene() override { return the_scene; }
+    kernel::SceneBodies* scene_bodies() override { return the_scene; }
     kernel::Scheduler* scheduler() override { return the_scheduler; }
 
     bool visible = true;
@@ -53,6 +60,7 @@ struct RecordingHooks : kernel::NullUiHooks {
     kernel::Point2D scroll;
     bool editing = false;
     bool following = false;
+    kernel::VariableThings* the_scene = nullptr;
     kernel::Scheduler* the_scheduler = nullptr;
     std::vector<Invalidation> invalidations;
     kernel::Legend* placed_note = nullptr;
@@ -62,6 +70,11 @@ struct RecordingHooks : kernel::NullUiHooks {
     int info_bar_dc_resets = 0;
     int readout_restarts = 0;
     std::vector<const kernel::RigidBody*> unclamped;
+    struct GroupDrag {
+        const kernel::RigidBody* body;
+        std::vector<kernel::RigidBody*> group;
+    };
+    std::vector<GroupDrag> group_drags;
 };
 
 class SceneTest : public testing::Test {
@@ -75,6 +88,7 @@ protected:
         laboratory.width = lab_width;
         laboratory.height = lab_height;
         kernel::palette_manager.create_palette();
+        hooks.the_scene = &scene;
         hooks.the_scheduler = &scheduler;
         scene.initialise(&hooks, true);
     }

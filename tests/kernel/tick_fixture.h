@@ -170,7 +170,6 @@ public:
 };
 
 struct TickDocument : test_support::RecordingHooks {
-    VariableThings* scene() override { return the_scene; }
     SceneBodies* scene_bodies() override { return bodies; }
     int mouse_mode() const override { return mode; }
     bool follows_marked_vessel() const override { return follow; }
@@ -184,7 +183,6 @@ struct TickDocument : test_support::RecordingHooks {
     void clear_info_bar() override { log.push_back("clear info"); }
     void checkpoint() override { log.push_back("checkpoint"); }
 
-    VariableThings* the_scene = nullptr;
     SceneBodies* bodies = nullptr;
     int mode = 0;
     bool follow = false;

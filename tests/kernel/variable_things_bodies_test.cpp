@@ -412,7 +412,7 @@ protected:
     }
 };
 
-TEST_F(SceneArchiveTest, RoundTripOfBodiesLiftedBodyDrawingObjectsAndMixtures)
+TEST_F(SceneArchiveTest, RoundTripOfBodiesLiftedBodyDrawingObjectsContactsAndMixtures)
 {
     const RigidBody& proto = prototype("Beaker", square(20));
     kernel::laboratory_bench = {&prototype("Bench", square(100)), {0, 0}};
@@ -430,6 +430,12 @@ TEST_F(SceneArchiveTest, RoundTripOfBodiesLiftedBodyDrawingObjectsAndMixtures)
     held->set_name("held");
     held->set_position(150, 150, 0);
     scene.lifted().add(held);
+    kernel::Contact contact;
+    contact.first = {2, 0, 3};
+    contact.second = {1, 0, 1};
+    contact.point = {40, 110};
+    contact.angle = kernel::Angle(2880);
+    scene.contacts().add(contact);
     scene.add_background(std::make_unique<kernel::Legend>(32, 64, "100% NaCl", &scene));
     const Sheet sheet(&scene, 100, BoundingBox(200, 30, 220, 50));
     auto free_mixture = std::make_unique<chemistry::Stuff>();
@@ -438,6 +444,7 @@ TEST_F(SceneArchiveTest, RoundTripOfBodiesLiftedBodyDrawingObjectsAndMixtures)
     const auto bytes = stored();
 
     test_support::RecordingHooks other_hooks;
+    other_hooks.the_scheduler = &scheduler;
     kernel::VariableThings copy;
     copy.initialise(&other_hooks, false);
     platform::ArchiveReader in(bytes);
@@ -450,8 +457,15 @@ TEST_F(SceneArchiveTest, RoundTripOfBodiesLiftedBodyDrawingObjectsAndMixtures)
     EXPECT_EQ(copy.get_body(2)->entry_name, "beaker at 40");
     EXPECT_EQ(copy.get_body(2)->bounds, scene.get_body(2)->bounds);
     EXPECT_EQ(copy.get_body(2)->scene, &copy);
+    // The bench takes up its own step at once.
+    ASSERT_EQ(scheduler.current().size(), 1u);
+    EXPECT_TRUE(scheduler.current().front()->refers_to(*copy.give_bench()));
     ASSERT_EQ(copy.lifted().count(), 1);
     EXPECT_EQ(copy.lifted().get(0)->entry_name, "held");
+    ASSERT_EQ(copy.contacts().size(), 1);
+    EXPECT_EQ(copy.contacts().at(0).first, contact.first);
+    EXPECT_EQ(copy.contacts().at(0).second, contact.second);
+    EXPECT_EQ(copy.contacts().at(0).point, contact.point);
     // The placed bodies took their transforms again and wait for a rebuild.
     EXPECT_EQ(copy.queued(RedrawQueue::rebuild).size(), 3u);
     ASSERT_EQ(copy.background_objects().size(), 1u);
@@ -498,6 +512,30 @@ TEST_F(SceneArchiveTest, DamagedSceneWithBodiesLeavesTheSceneAsItWas)
         ASSERT_EQ(copy.stuff_count(), 0);
     }
     EXPECT_EQ(kernel::loading_scene, nullptr);
+    copy.destroy_all();
+}
+
+TEST_F(SceneArchiveTest, AContactNamingNoPlacedBodyIsADamagedDocument)
+{
+    const RigidBody& proto = prototype("Beaker", square(20));
+    auto* body = new RigidBody(&scene, proto);
+    body->set_position(10, 100, 0);
+    scene.bodies().add(body);
+    kernel::Contact contact;
+    contact.first = {0, 0, 0};
+    contact.second = {1, 0, 0};
+    scene.contacts().add(contact);
+    const auto bytes = stored();
+
+    kernel::VariableThings copy;
+    copy.initialise(&hooks, true);
+    auto* kept = new RigidBody(&copy, proto);
+    copy.bodies().add(kept);
+    copy.contacts().add(contact);
+    platform::ArchiveReader in(bytes);
+    EXPECT_THROW(copy.load(in), platform::ArchiveError);
+    EXPECT_EQ(copy.get_body(0), kept);
+    EXPECT_EQ(copy.contacts().size(), 1);
     copy.destroy_all();
 }
 
