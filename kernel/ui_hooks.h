@@ -118,7 +118,6 @@ public:
     virtual SceneBodies* scene_bodies() { return nullptr; }
     virtual Scheduler* scheduler() { return nullptr; }
     DocumentFlags& flags() { return document_flags; }
-    const DocumentFlags& flags() const { return document_flags; }
     // Whether this document is the program's current one.
     virtual bool is_current_document() const { return false; }
 
