@@ -21,8 +21,8 @@ namespace {
 
 class BenchBodies : public kernel::SceneBodies {
 public:
-    kernel::BodyArray& placed_bodies() override { return placed; }
-    void queue_redraw(kernel::RigidBody&) override {}
+    kernel::BodyArray& bodies() override { return placed; }
+    void queue_rebuild(kernel::RigidBody&) override {}
     void rebuild_queued_images() override {}
     void paint_queued_bodies() override {}
     void clear_redraw_queues() override {}

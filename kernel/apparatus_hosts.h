@@ -169,14 +169,23 @@ class ApparatusServices {
 public:
     virtual ~ApparatusServices() = default;
 
-    // Motion: the fall speed grows by 20.0 each tick and comes back truncated;
-    // try_move moves as far as the other bodies allow.
-    virtual int advance_fall_speed(RigidBody&) { return 0; }
-    virtual void try_move(RigidBody&, int, int) {}
-    // Turns the body and what rests on it about the pivot as far as the others
-    // allow; the area to redraw, empty (right edge −9999) when nothing turned.
-    virtual Rectangle rotate_with_contacts(RigidBody&, Angle, Point2D) { return {9999, -9999, -9999, 9999}; }
+    // How a blast pushes and spins a body: by default the body's own motion,
+    // as far as the other bodies allow; the area to redraw when it turned.
+    virtual void try_move(RigidBody& body, int dx, int dy)
+    {
+        int moved = 0;
+        body.try_move(dx, dy, moved, false);
+    }
+    virtual Rectangle rotate_with_contacts(RigidBody& body, Angle angle, Point2D pivot)
+    {
+        return body.rotate_with_contacts(angle, pivot);
+    }
     virtual void clamp(RigidBody&, int) {}
+    // After a body moved or turned its business ends take copies of the
+    // liquids they now reach; when it comes to rest the pipes and wires on its
+    // stubs, and on its attached bodies', learn that it settled.
+    virtual void update_business_ends(RigidBody&) {}
+    virtual void settle_connections(RigidBody&) {}
     // The mark an impact leaves on a body, reset by every chemistry pass.
     virtual void set_touched(RigidBody&, int) {}
 

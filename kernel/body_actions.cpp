@@ -39,7 +39,7 @@ void Heated_Area::perform()
     SceneBodies* bodies = scene_bodies();
     if (!bodies)
         return;
-    BodyIterator walk(bodies->placed_bodies(), 0, 0);
+    BodyIterator walk(bodies->bodies(), 0, 0);
     while (RigidBody* body = walk.next()) {
         if (!body->bounds.overlaps(area))
             continue;

@@ -15,7 +15,30 @@
 
 namespace kernel {
 
+class BodyArray;
+class ContactList;
 class RigidBody;
+class RigidBodyList;
+class RigidBody_Process;
+class SoundEffect;
+
+// Which of the Scheduler's queues a body's own step goes on.
+enum class ProcessQueue {
+    // Scheduler::schedule_delayed, after the delay in simulated milliseconds.
+    delayed,
+    // The current tick's queue.
+    current,
+    // The next tick's queue.
+    next_tick,
+};
+
+// What the scene notes while a held vessel is dragged over another: the
+// transfer the drop will offer.
+struct TransferNote {
+    int flag = 0;
+    RigidBody* held = nullptr;
+    RigidBody* receiving = nullptr;
+};
 
 // The document's side: the knob handles of sliders, its display settings and
 // the labels' rich-text layout.
@@ -36,6 +59,13 @@ public:
 
     // The text laid out in the rich-text notation with the label fonts.
     virtual std::unique_ptr<RichText> make_rich_text(std::string_view text) const = 0;
+
+    // HandleManager::move_handle: the body's knob handle follows its body.
+    virtual void move_handle(RigidBody& body, int dx, int dy) = 0;
+    // The vessel whose readings the document shows, or null; a move of it
+    // makes the document rebuild its marked frame (marked_frame_stale).
+    virtual RigidBody* marked_vessel() const = 0;
+    virtual void mark_frame_stale() = 0;
 };
 
 // The scene's side: its images, redraw queues and dirty rectangles.
@@ -66,6 +96,33 @@ public:
 
     // Null when the scene belongs to no document.
     virtual BodyDocument* document() = 0;
+
+    // The placed bodies (contacts name them by their index here) and the
+    // contacts between them.
+    virtual BodyArray& bodies() = 0;
+    virtual ContactList& contacts() = 0;
+    // The body under the mouse, or null.
+    virtual RigidBody* current_body() const = 0;
+    virtual TransferNote& transfer_note() = 0;
+    // Through the scene's sound player.
+    virtual void play_sound(const SoundEffect& sound) = 0;
+
+    // Creates the body's RigidBody_Process (with this scene) and queues it on
+    // the document's Scheduler; null, queueing nothing, when there is no
+    // Scheduler.
+    virtual RigidBody_Process* queue_process(RigidBody& body, ProcessQueue queue, int delay) = 0;
+    // RigidBody::begin_group_drag: a held body ran into the obstacle (or null),
+    // and the group lifts into the scene's lifted array to follow the pointer.
+    // The group's contacts are gone by then, so no contact names an index its
+    // bodies leave behind.
+    virtual void begin_group_drag(RigidBody& body, RigidBody* obstacle, const RigidBodyList& group, int dx, int dy,
+                                  int dx0, int dy0) = 0;
+    // RigidBody::update_business_ends after the body moved or turned: its
+    // business ends take copies of the liquids they now reach.
+    virtual void update_business_ends(RigidBody& body) = 0;
+    // RigidBody::settle_connections: the pipes and wires on the body's stubs,
+    // and on its attached bodies', learn that the body came to rest.
+    virtual void settle_connections(RigidBody& body) = 0;
 };
 
 // The scene of the document whose archive is being read; every body, drawing

@@ -55,7 +55,16 @@ struct Rectangle {
     int bottom = 0;
 
     static constexpr Rectangle of(const BoundingBox& box) { return {box.min_x, box.max_y, box.max_x, box.min_y}; }
+    // What a move that changed nothing answers; its union with any rectangle
+    // is that rectangle.
+    static constexpr Rectangle empty() { return {9999, -9999, -9999, 9999}; }
     friend constexpr bool operator==(const Rectangle&, const Rectangle&) = default;
 };
+
+constexpr Rectangle unite(const Rectangle& a, const Rectangle& b)
+{
+    return {a.left < b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right > b.right ? a.right : b.right,
+            a.bottom < b.bottom ? a.bottom : b.bottom};
+}
 
 }  // namespace kernel

@@ -6,6 +6,7 @@
 
 #include "kernel/angle.h"
 #include "kernel/point.h"
+#include "platform/archive.h"
 
 namespace kernel {
 
@@ -41,6 +42,18 @@ struct Contact {
     // Not used by the contact search; kept because documents store them.
     std::int32_t spare_a = 0;
     std::int32_t spare_b = 0;
+
+    // The same contact seen from the other body: ends exchanged, the angle
+    // turned by a half turn, sides 1 and 2 exchanged.
+    void swap_ends();
 };
+
+// Body, part, edge as three int32.
+void write_contact_end(platform::ArchiveWriter& out, const ContactEnd& end);
+ContactEnd read_contact_end(platform::ArchiveReader& in);
+// Both ends, the point, the side in 16 bits, the angle and the two spare ints.
+void write_contact(platform::ArchiveWriter& out, const Contact& contact);
+// A body index below −1 or an angle outside a turn raises ArchiveError.
+Contact read_contact(platform::ArchiveReader& in);
 
 }  // namespace kernel

@@ -165,7 +165,7 @@ void Explosion::blast(int strength)
         return;
     BodyIterator walk = scene->iterate(body_placed | body_falls, body_attached | body_clamped);
     while (RigidBody* target = walk.next()) {
-        if (target == scene->current_body)
+        if (target == scene->current_body())
             continue;
         const Point2D c = target->bounds.give_centre();
         const std::int64_t dx = c.x - centre.x;

@@ -148,10 +148,10 @@ void Process_All_Stuff::reset_body_marks()
     if (!bodies)
         return;
     ApparatusServices& services = apparatus_services();
-    BodyIterator touched(bodies->placed_bodies(), body_unsettled | body_falls | body_placed, 0);
+    BodyIterator touched(bodies->bodies(), body_unsettled | body_falls | body_placed, 0);
     while (RigidBody* body = touched.next())
         services.set_touched(*body, 0);
-    BodyIterator containers(bodies->placed_bodies(), body_container, 0);
+    BodyIterator containers(bodies->bodies(), body_container, 0);
     while (RigidBody* body = containers.next())
         if (auto* vessel = dynamic_cast<VesselBody*>(body))
             vessel->contents_hit = 0;

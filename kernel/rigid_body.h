@@ -23,6 +23,7 @@
 #include "kernel/bounding_box.h"
 #include "kernel/connection_points.h"
 #include "kernel/constants.h"
+#include "kernel/drop.h"
 #include "kernel/indexed_image.h"
 #include "kernel/pattern.h"
 #include "kernel/point.h"
@@ -33,12 +34,13 @@
 
 namespace chemistry {
 class DataFile;
+class Stuff;
 }
 
 namespace kernel {
 
+class BodyArray;
 class ClampDrawing;
-class Drop;
 class RigidBody_Process;
 
 inline constexpr int max_body_parts = 5;
@@ -62,7 +64,7 @@ struct BackScaleMark {
 struct DropRecord {
     int part = -1;
     int edge = -1;
-    Drop* drop = nullptr;
+    std::unique_ptr<Drop> drop;
     // 1: at the edge's second point; 0: at the next edge's.
     int at_start = 0;
 };
@@ -145,6 +147,19 @@ public:
     virtual int test_contents_point(Point2D) { return 0; }
     virtual bool has_contents() const { return false; }
     virtual bool is_burette() const { return false; }
+    // A vessel's capacity in cm³ ("=Cap") and the mixture of its liquid
+    // contents (null when it holds none).
+    virtual double give_capacity() const { return 0.0; }
+    virtual const chemistry::Stuff* give_liquid_stuff() const { return nullptr; }
+    // A burner's flame overlay, which moves with it; null when unlit.
+    virtual ForegroundObject* give_flame() const { return nullptr; }
+    // The touched mark that a hard impact sets; answers the value stored.
+    virtual int set_touched(int value) { return value; }
+    // After a group move or turn: a vessel takes in the insertable bodies and
+    // the chunks now inside it; a lump or a chunk offers itself to the vessels.
+    virtual void check_inserted_bodies() {}
+    virtual void check_chunks() {}
+    virtual void offer_to_vessels() {}
 
     // The name as shown: every "_" a blank, cut before the first "$". Drops
     // of droppers and pipettes are named by it.
@@ -190,6 +205,56 @@ public:
     void start_slider_drag(Point2D p);
     void drag_slider(Point2D p);
     void end_slider_drag(Point2D p);
+
+    // Motion (the step of the motion pass, the mouse drag, a blast). The
+    // rectangles returned are update rectangles: the area to redraw.
+    Rectangle move_by(int dx, int dy);
+    Rectangle rotate_by(Angle a, Point2D pivot);
+    // The step the motion pass moves a falling body down: 20, 40, … 100.
+    int advance_fall_speed();
+    void leave_supports();
+    void update_contacts(RigidBody& other);
+    // Moves (or tilts) the body with what rests on it, stopped by others; dx
+    // and dy receive the step made, moved 0 when the body stayed put.
+    Rectangle try_move(int& dx, int& dy, int& moved, bool no_limit);
+    Rectangle rotate_with_contacts(Angle angle, Point2D pivot);
+    RigidBody* find_overlapping_body();
+    // Shortens a move along direction so that this body stops at the other.
+    Distance limit_distance(const RigidBody& other, Angle direction, Distance distance) const;
+    // Shortens a turn about the pivot; true when the other body limited it.
+    bool limit_turn(const RigidBody& other, Angle& turn, Point2D pivot) const;
+    // What rests on the body, itself included: full mass for a body on one
+    // support, half for a body on several.
+    double give_load() const;
+    void drag_ended() {}
+
+    // The body's own step, at most one queued at a time.
+    void schedule_process(int delay);
+    void schedule_process_now();
+    void schedule_process_next_tick();
+
+    // Drops hanging on edges of the parts, at most one per edge. A drop the
+    // body cannot hold (a seventh, or a second on one edge) falls at once;
+    // the answer says whether the body took it.
+    bool add_drop(int part, int edge, std::unique_ptr<Drop> drop, int at_start);
+    void delete_drop(int part, int edge);
+    Drop* find_drop(int part, int edge) const;
+    void release_drops();
+
+    // Resting relations and attachment, each testing membership first.
+    void add_carried(RigidBody& body);
+    void add_support(RigidBody& body);
+    void remove_carried(RigidBody& body);
+    void remove_support(RigidBody& body);
+    // This body and, depth first, everything attached to it.
+    void collect_attached(RigidBodyList& list);
+    // Pixel overlap of the other body, moved by (dx, dy), with this body's
+    // thickened outline.
+    void build_collision_mask();
+    bool overlaps_at(const RigidBody& other, int dx, int dy);
+    // Adds to the array the bodies outside exclude whose contents this
+    // body's bounds reach.
+    bool collect_contents_touched(BodyArray& array, const RigidBodyList& exclude) const;
 
     // Loads the eight shared pictures; a failure ends the program.
     static void load_shared_bitmaps();
@@ -281,6 +346,13 @@ private:
     void draw_vertical_slider(int x, int y);
     void draw_caption(int x, int y, std::string_view text);
 };
+
+// The turn a tilting group makes of the turn t it may make: beyond 96 slowed
+// by 32, beyond 32 halved towards 32, small turns kept.
+int damp_tilt(int t);
+// t, unless it ends the body (at body_angle) within 20 sixteenths of a degree
+// of upright: then the turn that ends it exactly upright.
+int snap_upright(Angle body_angle, int t);
 
 // True when the format holds exactly one floating conversion (f, e or g, in
 // either case) and no other, so a slider value can be printed through it.

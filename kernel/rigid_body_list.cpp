@@ -1,8 +1,48 @@
 #include "kernel/rigid_body_list.h"
 
+#include <algorithm>
+
 #include "kernel/rigid_body.h"
+#include "platform/messages.h"
 
 namespace kernel {
+
+namespace {
+
+// A list read from a document has room for at least this many bodies.
+constexpr std::size_t min_read_capacity = 2;
+
+}  // namespace
+
+RigidBody* RigidBodyList::next()
+{
+    if (cursor < 0 || cursor >= count())
+        return nullptr;
+    return items[static_cast<std::size_t>(cursor++)];
+}
+
+bool RigidBodyList::contains(const RigidBody* body) const
+{
+    return std::find(items.begin(), items.end(), body) != items.end();
+}
+
+void RigidBodyList::add(RigidBody* body)
+{
+    if (!scene)
+        scene = body->scene;
+    if (items.size() == items.capacity())
+        items.reserve(items.capacity() + growth);
+    items.push_back(body);
+}
+
+void RigidBodyList::remove(RigidBody* body)
+{
+    scene = body->scene;
+    const auto found = std::find(items.begin(), items.end(), body);
+    if (found == items.end())
+        fatal_error("Removing a non-existent item from a list");
+    items.erase(found);
+}
 
 void write_body_list(platform::ArchiveWriter& out, const RigidBodyList& list)
 {
@@ -20,7 +60,8 @@ void read_body_list(platform::ArchiveReader& in, RigidBodyList& list)
     if (count < 0 || static_cast<std::size_t>(count) > in.remaining() / 4)
         in.fail("Bad count of a body list");
     list.items.clear();
-    list.items.reserve(static_cast<std::size_t>(count));
+    list.items.shrink_to_fit();
+    list.items.reserve(std::max(static_cast<std::size_t>(count), min_read_capacity));
     for (std::int32_t i = 0; i < count; ++i) {
         RigidBody* body = in.read_object<RigidBody>();
         if (!body)

@@ -1,8 +1,10 @@
 #pragma once
 // The body half of a scene as the tick and its actions use it: the placed
 // bodies, the two redraw queues, the drag frame and the room air. The scene
-// implements it together with its drawing half (VariableThings); the
-// document hands both to its Scheduler.
+// (VariableThings) implements it; the document hands it to its Scheduler. The
+// placed bodies and the rebuild queue are the ones its bodies see
+// (BodyScene), under the same names, so the scene answers both with one
+// member each.
 
 #include <string_view>
 
@@ -16,11 +18,12 @@ class SceneBodies {
 public:
     virtual ~SceneBodies() = default;
 
-    virtual BodyArray& placed_bodies() = 0;
+    virtual BodyArray& bodies() = 0;
 
-    // The first queue rebuilds a body's image, the second paints it; the tick
-    // empties both after its redraw without deleting their bodies.
-    virtual void queue_redraw(RigidBody& body) = 0;
+    // The first queue rebuilds a body's image (and queues it for painting),
+    // the second paints it; the tick empties both after its redraw without
+    // deleting their bodies.
+    virtual void queue_rebuild(RigidBody& body) = 0;
     virtual void rebuild_queued_images() = 0;
     virtual void paint_queued_bodies() = 0;
     virtual void clear_redraw_queues() = 0;

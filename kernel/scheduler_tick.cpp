@@ -99,10 +99,10 @@ void Scheduler::restore_frames()
 {
     if (SceneBodies* bodies = document->scene_bodies()) {
         ApparatusServices& services = apparatus_services();
-        BodyIterator clamped(bodies->placed_bodies(), body_clamped, 0);
+        BodyIterator clamped(bodies->bodies(), body_clamped, 0);
         while (RigidBody* body = clamped.next())
             services.clamp(*body, body->autoclamp);
-        BodyIterator framed(bodies->placed_bodies(), body_framed, 0);
+        BodyIterator framed(bodies->bodies(), body_framed, 0);
         while (RigidBody* body = framed.next())
             document->rebuild_selection_frame(*body);
     }
@@ -115,15 +115,14 @@ void Scheduler::move_bodies()
     if (!bodies)
         return;
     const VariableThings& scene = *document->scene();
-    ApparatusServices& services = apparatus_services();
-    BodyIterator walk(bodies->placed_bodies(), body_placed | body_falls, body_attached | body_clamped);
+    BodyIterator walk(bodies->bodies(), body_placed | body_falls, body_attached | body_clamped);
     while (RigidBody* body = walk.next()) {
         if (!(body->flags & body_unsettled) && !body->is_chunk())
             continue;
-        if (body == scene.framed_body || body == scene.current_body)
+        if (body == scene.framed_body || body == scene.current_body())
             continue;
         int dx = 0;
-        int dy = -services.advance_fall_speed(*body);
+        int dy = -body->advance_fall_speed();
         // A body always tries to move at least one pixel down.
         if (dy >= 0)
             dy = -1;
@@ -144,7 +143,8 @@ void Scheduler::move_bodies()
             if (chunk->jitter)
                 dx = random_int(7) - 3;
         }
-        services.try_move(*body, dx, dy);
+        int moved = 0;
+        body->try_move(dx, dy, moved, false);
     }
 }
 
@@ -165,7 +165,7 @@ void Scheduler::process_intersump()
     SceneBodies* bodies = document->scene_bodies();
     if (!bodies)
         return;
-    BodyIterator first(bodies->placed_bodies(), body_container, 0);
+    BodyIterator first(bodies->bodies(), body_container, 0);
     while (RigidBody* body = first.next()) {
         auto* vessel = dynamic_cast<VesselBody*>(body);
         if (!vessel)
@@ -200,7 +200,7 @@ void Scheduler::process_intersump()
             gas->change_volume();
         }
     }
-    BodyIterator second(bodies->placed_bodies(), body_container, 0);
+    BodyIterator second(bodies->bodies(), body_container, 0);
     while (RigidBody* body = second.next()) {
         auto* vessel = dynamic_cast<VesselBody*>(body);
         if (!vessel)

@@ -20,7 +20,7 @@ namespace {
 void queue_redraw(VariableThings* scene, RigidBody& body)
 {
     if (SceneBodies* bodies = scene->hooks().scene_bodies())
-        bodies->queue_redraw(body);
+        bodies->queue_rebuild(body);
 }
 
 // A reference that must be a container body when present.
@@ -62,7 +62,7 @@ void Transfer_Incomp::perform()
         SceneBodies* bodies = scene_bodies();
         if (bodies && bodies->has_drag_frame()) {
             source->discard_incomp();
-            bodies->queue_redraw(*source);
+            bodies->queue_rebuild(*source);
         }
     }
     queue_redraw(scene, *destination);

@@ -20,6 +20,7 @@ class FGPolyCurveHost;
 class Legend;
 class PolyCurve;
 class RigidBody;
+class RigidBodyList;
 class Scheduler;
 class SceneBodies;
 class VariableThings;
@@ -82,9 +83,11 @@ public:
     // Document state the scene reads.
     virtual bool text_editing() const = 0;
     virtual bool follows_marked_vessel() const = 0;
-    // The vessel marked for the information bar, or null; unmarking removes
-    // its frame and forgets it.
-    virtual RigidBody* marked_vessel() const = 0;
+    // The vessel marked for the information bar is the flags' marked_vessel;
+    // a move of it asks the tick to rebuild its frame. Unmarking removes its
+    // frame and forgets it.
+    RigidBody* marked_vessel() const override { return document_flags.marked_vessel; }
+    void mark_frame_stale() override { document_flags.marked_frame_stale = 1; }
     virtual void unmark_vessel() = 0;
     // The document's list of clamped bodies forgets the body.
     virtual void remove_clamped(RigidBody& body) = 0;
@@ -100,10 +103,13 @@ public:
     // The 'B' readout's history restarts when a body is picked.
     virtual void restart_body_readout() = 0;
 
-    // The document's Scheduler: it forgets the actions naming a body that
-    // goes, and is emptied and deleted with the scene.
-    virtual void cancel_actions_referring_to(RigidBody& body) = 0;
-    virtual void destroy_scheduler() = 0;
+    // The laboratory view's half of a group drag, once the scene has the
+    // group: the mouse move that makes the group follow the pointer in this
+    // very tick, the group frame that becomes the scene's drag_frame (in
+    // transfer mode while the scene's transfer note is set), the group origin
+    // and offset from the step made (dx, dy) and the step asked for (dx0, dy0),
+    // and the drag cursor.
+    virtual void start_group_drag(RigidBody&, const RigidBodyList&, int, int, int, int) {}
 
     // The application's wait cursor, restored before long scene operations.
     virtual void restore_wait_cursor() = 0;
@@ -114,7 +120,7 @@ public:
     virtual VariableThings* scene() { return nullptr; }
     virtual SceneBodies* scene_bodies() { return nullptr; }
     virtual Scheduler* scheduler() { return nullptr; }
-    virtual DocumentFlags& flags() { return document_flags; }
+    DocumentFlags& flags() { return document_flags; }
     // Whether this document is the program's current one.
     virtual bool is_current_document() const { return false; }
 
@@ -164,7 +170,7 @@ private:
     DocumentFlags document_flags;
 };
 
-// Hooks of a scene without a window: nothing is shown, nothing is marked or
+// Hooks of a scene without a window: nothing is shown, nothing is
 // scheduled, notes and labels are laid out by the kernel's own reading of the
 // notation. Tests derive from it to record what the scene asks.
 class NullUiHooks : public UiHooks {
@@ -175,6 +181,7 @@ public:
     int temperature_unit() const override { return 1; }
     bool show_background() const override { return false; }
     std::unique_ptr<RichText> make_rich_text(std::string_view text) const override;
+    void move_handle(RigidBody&, int, int) override {}
 
     bool lab_view_visible() const override { return false; }
     bool magnified() const override { return false; }
@@ -183,15 +190,12 @@ public:
     void set_view_redraw(bool) override {}
     bool text_editing() const override { return false; }
     bool follows_marked_vessel() const override { return false; }
-    RigidBody* marked_vessel() const override { return nullptr; }
-    void unmark_vessel() override {}
+    void unmark_vessel() override { flags().marked_vessel = nullptr; }
     void remove_clamped(RigidBody&) override {}
     void start_note_placement(Legend&, Point2D, const BoundingBox&) override {}
     void reset_info_bar_lines() override {}
     void reset_info_bar_dc() override {}
     void restart_body_readout() override {}
-    void cancel_actions_referring_to(RigidBody&) override {}
-    void destroy_scheduler() override {}
     void restore_wait_cursor() override {}
 };
 

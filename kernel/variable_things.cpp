@@ -8,6 +8,7 @@
 #include "chemistry/laboratory.h"
 #include "kernel/palette_manager.h"
 #include "kernel/rigid_body.h"
+#include "kernel/scheduler.h"
 #include "platform/messages.h"
 
 namespace kernel {
@@ -59,12 +60,14 @@ void VariableThings::reset()
     document_ = &null_ui_hooks();
     width = chemistry::the_laboratory->width;
     height = chemistry::the_laboratory->height;
-    current_body = nullptr;
+    current = nullptr;
     bench = nullptr;
     drag_state[0] = drag_state[1] = 0;
+    drag_group.clear();
+    transfer = {};
     pick_point = {};
     lifted_bodies = std::make_unique<BodyArray>(first_body_capacity);
-    bodies = std::make_unique<BodyArray>(first_body_capacity);
+    placed = std::make_unique<BodyArray>(first_body_capacity);
     set_framed_body(nullptr);
     sound_player = std::make_unique<SoundPlayer>(this);
     sound_player->enable(1);
@@ -80,6 +83,7 @@ void VariableThings::initialise(UiHooks* owner, bool no_bench)
     background_image_ = std::make_unique<IndexedImage>(width, height, background_fill, false);
     screen = std::make_unique<IndexedImage>(
         width, height, static_cast<std::uint8_t>(palette_manager.nearest_index(0xFFFFFF)), true);
+    renew_atmosphere();
     if (!no_bench && laboratory_bench.prototype) {
         if (!bench) {
             std::unique_ptr<RigidBody> made = laboratory_bench.prototype->clone(this);
@@ -87,7 +91,7 @@ void VariableThings::initialise(UiHooks* owner, bool no_bench)
             bench = made.release();
         }
         bench->set_position(laboratory_bench.position.x, laboratory_bench.position.y, 0);
-        bodies->add(bench);
+        placed->add(bench);
         bench->flags |= body_placed;
     }
     for (ForegroundObject* object : foreground_list)
@@ -109,7 +113,7 @@ void VariableThings::clear()
     stuffs = {};
     held_stuffs.clear();
     lifted_bodies.reset();
-    bodies.reset();
+    placed.reset();
     if (sound_player)
         sound_player->clear();
     sound_player.reset();
@@ -118,8 +122,11 @@ void VariableThings::clear()
 void VariableThings::destroy_all()
 {
     clear();
+    atmosphere.reset();
     screen.reset();
-    hooks().destroy_scheduler();
+    // The document deletes its Scheduler once it is empty.
+    if (Scheduler* scheduler = hooks().scheduler())
+        scheduler->destroy_queues();
     dirty_rects.clear();
 }
 
@@ -127,12 +134,16 @@ void VariableThings::delete_bodies()
 {
     // The arrays unclamp and erase each body before deleting it, which needs
     // the images; nothing else may point at a body once it is gone.
+    // The contacts name placed bodies by index and go with them.
+    contact_list.clear();
+    drag_group.clear();
+    transfer = {};
     if (lifted_bodies)
         lifted_bodies->clear(true);
-    if (bodies)
-        bodies->clear(true);
+    if (placed)
+        placed->clear(true);
     bench = nullptr;
-    current_body = nullptr;
+    current = nullptr;
     framed_body = nullptr;
     rebuild_queue.clear();
     paint_queue.clear();
@@ -154,6 +165,27 @@ void VariableThings::delete_foreground_objects()
 BodyDocument* VariableThings::document()
 {
     return document_ == &null_ui_hooks() ? nullptr : document_;
+}
+
+void VariableThings::renew_atmosphere()
+{
+    const chemistry::Atmosphere* laboratory_air = chemistry::the_laboratory->atmosphere.get();
+    atmosphere = laboratory_air ? std::make_unique<chemistry::Atmosphere>(*laboratory_air, this) : nullptr;
+}
+
+void VariableThings::update_atmosphere()
+{
+    if (!atmosphere)
+        return;
+    atmosphere->ventilate();
+    atmosphere->update_hazard();
+}
+
+std::string_view VariableThings::atmosphere_message() const
+{
+    if (!atmosphere || !atmosphere->message_text)
+        return {};
+    return *atmosphere->message_text;
 }
 
 void VariableThings::add_foreground(ForegroundObject* object)

@@ -1,11 +1,12 @@
 #pragma once
 // The scene of one document: everything of a simulation that changes while it
-// runs. It owns the laboratory-sized screen and background images, the placed and lifted bodies (the bench among them), the background
-// drawing objects, the redraw queues and dirty rectangles and the sound player,
-// and keeps the foreground objects (which register themselves) and every
-// mixture of the laboratory (which its contents enter). The document creates
-// it, calls initialise at once, fills it from a document with load, and calls
-// destroy_all before deleting it.
+// runs. It owns the laboratory-sized screen and background images, the room
+// air, the placed and lifted bodies (the bench among them) and the contacts
+// between the placed ones, the background drawing objects, the redraw queues
+// and dirty rectangles and the sound player, and keeps the foreground objects
+// (which register themselves) and every mixture of the laboratory (which its
+// contents enter). The document creates it, calls initialise at once, fills it
+// from a document with load, and calls destroy_all before deleting it.
 //
 // Laboratory coordinates grow upwards; the view's window coordinates grow
 // downwards, which invalidate_area converts.
@@ -13,14 +14,19 @@
 #include <memory>
 #include <vector>
 
+#include "chemistry/atmosphere.h"
+#include "chemistry/hosts.h"
 #include "chemistry/stuff.h"
 #include "kernel/background_object.h"
 #include "kernel/body_array.h"
 #include "kernel/body_hosts.h"
 #include "kernel/bounding_box.h"
+#include "kernel/contact_list.h"
 #include "kernel/foreground_object.h"
 #include "kernel/indexed_image.h"
 #include "kernel/legend.h"
+#include "kernel/rigid_body_list.h"
+#include "kernel/scene_bodies.h"
 #include "kernel/sound.h"
 #include "kernel/ui_hooks.h"
 #include "platform/archive.h"
@@ -74,7 +80,7 @@ extern BenchDefinition laboratory_bench;
 // nothing until the next mouse press clears it.
 extern bool stub_search_suspended;
 
-class VariableThings final : public BodyScene {
+class VariableThings final : public BodyScene, public SceneBodies, public chemistry::SceneHost {
 public:
     // The palette index of the empty background.
     static constexpr std::uint8_t background_fill = 219;
@@ -103,7 +109,7 @@ public:
     IndexedImage* give_background_image() const { return background_image_.get(); }
     SoundPlayer* give_sound_player() const { return sound_player.get(); }
 
-    // What a body asks of its scene.
+    // What a body and the tick ask of the scene.
     void queue_rebuild(RigidBody& body) override { queue_redraw(body, RedrawQueue::rebuild); }
     void queue_paint(RigidBody& body) override { queue_redraw(body, RedrawQueue::paint); }
     void add_dirty_rect(const BoundingBox& box) override;
@@ -115,19 +121,39 @@ public:
     // Forgets the body's clamping: the document's clamp list, its clamp
     // drawing (with a full redraw of where it was) and the clamped flag.
     void unclamp(RigidBody& body) override;
-    void cancel_actions_referring_to(RigidBody& body) override { hooks().cancel_actions_referring_to(body); }
+    // Through the document's Scheduler, until it finds none.
+    void cancel_actions_referring_to(RigidBody& body) override;
     // Null while the scene runs on the null hooks.
     BodyDocument* document() override;
+    BodyArray& bodies() override { return *placed; }
+    ContactList& contacts() override { return contact_list; }
+    RigidBody* current_body() const override { return current; }
+    TransferNote& transfer_note() override { return transfer; }
+    void play_sound(const SoundEffect& sound) override;
+    RigidBody_Process* queue_process(RigidBody& body, ProcessQueue queue, int delay) override;
+    // Lifts the group into the lifted array; the view frames it and makes it
+    // follow the pointer.
+    void begin_group_drag(RigidBody& body, RigidBody* obstacle, const RigidBodyList& group, int dx, int dy, int dx0,
+                          int dy0) override;
+    void update_business_ends(RigidBody& body) override;
+    void settle_connections(RigidBody& body) override;
+
+    // The room air: a copy of the laboratory's, made anew on every advancing
+    // tick; null when the laboratory has none.
+    chemistry::Atmosphere* room_air() const override { return atmosphere.get(); }
+    void renew_atmosphere() override;
+    void update_atmosphere() override;
+    std::string_view atmosphere_message() const override;
 
     // Bodies. Every pass over the bodies of the scene walks `bodies`.
-    RigidBody* get_body(int index) const { return bodies->get(index); }
-    int body_index(const RigidBody& body) const { return bodies->index_of(&body); }
-    BodyIterator iterate(std::uint32_t include, std::uint32_t exclude) const { return {*bodies, include, exclude}; }
-    BodyArray& placed_bodies() { return *bodies; }
+    RigidBody* get_body(int index) const { return placed->get(index); }
+    int body_index(const RigidBody& body) const { return placed->index_of(&body); }
+    BodyIterator iterate(std::uint32_t include, std::uint32_t exclude) const { return {*placed, include, exclude}; }
     BodyArray& lifted() { return *lifted_bodies; }
     RigidBody* give_bench() const { return bench; }
     void set_current_body(RigidBody* body);
-    void clear_current_body() { current_body = nullptr; }
+    void clear_current_body() { current = nullptr; }
+    bool has_drag_frame() const override { return drag_frame != nullptr; }
     void set_framed_body(RigidBody* body);
     // The body under (x, y): the smallest falling body hit, a vessel before any
     // other in the loose pass, a body that always wins the pick before all.
@@ -175,9 +201,10 @@ public:
     const std::vector<RigidBody*>& queued(RedrawQueue queue) const;
     // Rebuilds the queued images, widest template first, insertable bodies
     // last.
-    void rebuild_queued_images();
+    void rebuild_queued_images() override;
     // Paints the queued bodies, insertable ones last and on top.
-    void paint_queued_bodies();
+    void paint_queued_bodies() override;
+    void clear_redraw_queues() override;
     void flush_dirty_rects();
     const std::vector<std::unique_ptr<DirtyRect>>& dirty_rectangles() const { return dirty_rects; }
     const std::vector<std::unique_ptr<BodyRect>>& body_rectangles() const { return body_rects; }
@@ -199,10 +226,13 @@ public:
     // drawn and the sound player restarts.
     void relink();
 
-    RigidBody* current_body = nullptr;
+    RigidBody* current = nullptr;
     RigidBody* framed_body = nullptr;
     // The laboratory view's drag state; cleared when a drag ends.
     int drag_state[2] = {0, 0};
+    // The group a drag lifted, and the transfer a held vessel will offer.
+    RigidBodyList drag_group;
+    TransferNote transfer;
     int full_redraw = 0;
     Point2D pick_point;
     // What redraw_all redraws: the laboratory's inside after reset, empty after
@@ -233,8 +263,10 @@ private:
     std::unique_ptr<IndexedImage> screen;
     std::unique_ptr<IndexedImage> background_image_;
     RigidBody* bench = nullptr;
+    std::unique_ptr<chemistry::Atmosphere> atmosphere;
     std::unique_ptr<BodyArray> lifted_bodies;
-    std::unique_ptr<BodyArray> bodies;
+    std::unique_ptr<BodyArray> placed;
+    ContactList contact_list;
     std::vector<std::unique_ptr<BackgroundObject>> background_list;
     std::vector<chemistry::Stuff*> stuffs;
     std::vector<std::unique_ptr<chemistry::Stuff>> held_stuffs;

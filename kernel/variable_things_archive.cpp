@@ -1,4 +1,4 @@
-// The scene in a document: its drawing objects, bodies and mixtures.
+// The scene in a document: its drawing objects, bodies, contacts and mixtures.
 
 #include <algorithm>
 
@@ -51,7 +51,8 @@ void VariableThings::store(platform::ArchiveWriter& out) const
     for (const ForegroundObject* object : shown)
         out.write_object(object);
     write_body_array(out, *lifted_bodies);
-    write_body_array(out, *bodies);
+    write_body_array(out, *placed);
+    contact_list.store(out);
     out.write_i32(stuff_count());
     for (const chemistry::Stuff* stuff : stuffs)
         out.write_object(stuff);
@@ -75,8 +76,16 @@ void VariableThings::load(platform::ArchiveReader& in)
 
     auto lifted = std::make_unique<BodyArray>(first_body_capacity);
     read_body_array(in, *lifted);
-    auto placed = std::make_unique<BodyArray>(first_body_capacity);
-    read_body_array(in, *placed);
+    auto placed_read = std::make_unique<BodyArray>(first_body_capacity);
+    read_body_array(in, *placed_read);
+    ContactList contacts_read;
+    contacts_read.load(in);
+    for (int i = 0; i < contacts_read.size(); ++i) {
+        const Contact& contact = contacts_read.at(i);
+        for (const int index : {contact.first.body, contact.second.body})
+            if (index < 0 || index >= placed_read->count() || !placed_read->get(index))
+                in.fail("A contact names no placed body");
+    }
 
     const std::int32_t count = in.read_i32();
     if (count < 0 || static_cast<std::size_t>(count) > in.remaining() / reference_bytes)
@@ -104,7 +113,8 @@ void VariableThings::load(platform::ArchiveReader& in)
     }
     delete_bodies();
     lifted_bodies = std::move(lifted);
-    bodies = std::move(placed);
+    placed = std::move(placed_read);
+    contact_list = std::move(contacts_read);
     BodyIterator benches = iterate(body_bench, 0);
     bench = benches.next();
     stuffs = std::move(mixtures);
@@ -122,6 +132,8 @@ void VariableThings::relink()
     if (screen)
         for (ForegroundObject* object : foreground_list)
             object->show(*screen);
+    if (bench)
+        bench->schedule_process_now();
     if (sound_player)
         sound_player->reset();
 }

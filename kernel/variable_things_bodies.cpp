@@ -43,7 +43,7 @@ int area_of(const RigidBody& body)
 
 void VariableThings::set_current_body(RigidBody* body)
 {
-    current_body = body;
+    current = body;
     hooks().restart_body_readout();
 }
 
@@ -55,7 +55,7 @@ void VariableThings::set_framed_body(RigidBody* body)
 
 void VariableThings::pick_at(int x, int y)
 {
-    current_body = nullptr;
+    current = nullptr;
     RigidBody* winner = nullptr;
     BodyIterator pickable = iterate(body_pickable, 0);
     while (RigidBody* body = pickable.next()) {
@@ -85,7 +85,7 @@ void VariableThings::pick_at(int x, int y)
         BodyIterator fixed = iterate(body_pickable, body_falls);
         while (RigidBody* body = fixed.next()) {
             if (body->hit_test(x, y, false)) {
-                current_body = body;
+                current = body;
                 break;
             }
         }
@@ -143,15 +143,15 @@ void VariableThings::delete_selected()
 {
     if (framed_body && framed_body == hooks().marked_vessel())
         hooks().unmark_vessel();
-    if (!current_body || drag_frame)
+    if (!current || drag_frame)
         return;
     // The body, what is attached to it and, transitively, the falling bodies
     // resting on them (the one under the pointer stays).
     std::vector<RigidBody*> group;
-    collect_attached(*current_body, group);
+    collect_attached(*current, group);
     for (std::size_t i = 0; i < group.size(); ++i)
         for (RigidBody* resting : group[i]->carried.items)
-            if ((resting->flags & body_falls) && resting != current_body && !contains(group, resting))
+            if ((resting->flags & body_falls) && resting != current && !contains(group, resting))
                 collect_attached(*resting, group);
     if (!hooks().follows_marked_vessel())
         hooks().reset_info_bar_dc();
@@ -167,12 +167,12 @@ void VariableThings::remove_body(RigidBody& body)
 {
     if (body.marker != RigidBody::live_marker)
         return;
-    BodyArray* owner = bodies && bodies->index_of(&body) >= 0 ? bodies.get()
+    BodyArray* owner = placed && placed->index_of(&body) >= 0 ? placed.get()
                        : lifted_bodies && lifted_bodies->index_of(&body) >= 0 ? lifted_bodies.get()
                                                                               : nullptr;
     if (!owner)
         return;
-    hooks().cancel_actions_referring_to(body);
+    cancel_actions_referring_to(body);
     if (body.flags & body_clamped)
         unclamp(body);
     body.erase();
@@ -183,6 +183,9 @@ void VariableThings::remove_body(RigidBody& body)
         }
         set_framed_body(nullptr);
     }
+    // Its contacts name its slot, which the next body placed may take.
+    if (owner == placed.get())
+        contact_list.remove_body(*this, placed->index_of(&body), -1);
     forget_body(body);
     owner->remove_at(owner->index_of(&body), false);
     body.flags &= ~std::uint32_t{body_placed};
@@ -194,11 +197,14 @@ void VariableThings::forget_body(const RigidBody& body)
     remove_from_queue(body, RedrawQueue::rebuild);
     remove_from_queue(body, RedrawQueue::paint);
     std::erase_if(body_rects, [&body](const auto& record) { return record->body == &body; });
-    if (current_body == &body)
-        current_body = nullptr;
+    if (current == &body)
+        current = nullptr;
     if (bench == &body)
         bench = nullptr;
-    for (BodyArray* array : {bodies.get(), lifted_bodies.get()}) {
+    forget_in(drag_group, body);
+    if (transfer.held == &body || transfer.receiving == &body)
+        transfer = {};
+    for (BodyArray* array : {placed.get(), lifted_bodies.get()}) {
         for (int i = 0; i < array->count(); ++i) {
             RigidBody* other = array->get(i);
             if (!other || other == &body)

@@ -47,6 +47,12 @@ void VariableThings::remove_from_queue(const RigidBody& body, RedrawQueue queue)
     std::erase(queue_of(queue), &body);
 }
 
+void VariableThings::clear_redraw_queues()
+{
+    rebuild_queue.clear();
+    paint_queue.clear();
+}
+
 void VariableThings::rebuild_queued_images()
 {
     // Widest template first; the sort is stable, as the adjacent swaps of a
@@ -126,9 +132,9 @@ void VariableThings::redraw_all()
     // The bodies over the damaged area are rebuilt now and painted by the
     // next tick; edges that only touch count.
     rebuild_queue.clear();
-    if (bodies) {
-        BodyIterator placed = iterate(body_placed, 0);
-        while (RigidBody* body = placed.next()) {
+    if (placed) {
+        BodyIterator shown = iterate(body_placed, 0);
+        while (RigidBody* body = shown.next()) {
             const BoundingBox& b = body->bounds;
             if (std::min(b.max_x, damaged_area.max_x) >= std::max(b.min_x, damaged_area.min_x) &&
                 std::min(b.max_y, damaged_area.max_y) >= std::max(b.min_y, damaged_area.min_y))
@@ -160,9 +166,9 @@ void VariableThings::invalidate_area(int x0, int y0, int x1, int y1, bool update
 WindowRect VariableThings::contents_box() const
 {
     BoundingBox all;
-    if (bodies) {
-        BodyIterator placed = iterate(body_placed, 0);
-        while (const RigidBody* body = placed.next())
+    if (placed) {
+        BodyIterator shown = iterate(body_placed, 0);
+        while (const RigidBody* body = shown.next())
             if (body != bench)
                 all = bb_union(all, body->bounds);
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,7 +12,9 @@
 
 #include "chemistry/data_file.h"
 #include "chemistry/named_objects.h"
+#include "kernel/body_array.h"
 #include "kernel/body_hosts.h"
+#include "kernel/contact_list.h"
 #include "kernel/rigid_body.h"
 
 namespace kernel::test {
@@ -44,6 +47,18 @@ public:
         rich_texts.emplace_back(text);
         return std::make_unique<RecordedRichText>(std::string(text));
     }
+    void move_handle(RigidBody& body, int dx, int dy) override { handle_moves.push_back({&body, dx, dy}); }
+    RigidBody* marked_vessel() const override { return marked; }
+    void mark_frame_stale() override { ++stale_frames; }
+
+    struct HandleMove {
+        const RigidBody* body;
+        int dx;
+        int dy;
+    };
+    std::vector<HandleMove> handle_moves;
+    RigidBody* marked = nullptr;
+    int stale_frames = 0;
 
     std::map<const RigidBody*, Rectangle> handles;
     std::vector<std::pair<const RigidBody*, bool>> removals;
@@ -76,6 +91,27 @@ public:
     }
     void cancel_actions_referring_to(RigidBody& body) override { cancelled.push_back(&body); }
     BodyDocument* document() override { return doc; }
+    BodyArray& bodies() override { return placed; }
+    ContactList& contacts() override { return contact_list; }
+    RigidBody* current_body() const override { return current; }
+    TransferNote& transfer_note() override { return note; }
+    void play_sound(const SoundEffect& sound) override { sounds.push_back(&sound); }
+    RigidBody_Process* queue_process(RigidBody& body, ProcessQueue queue, int delay) override
+    {
+        processes.push_back({&body, queue, delay});
+        // An opaque token: the body only keeps it to know a step is pending.
+        return reinterpret_cast<RigidBody_Process*>(&processes.back());
+    }
+    void begin_group_drag(RigidBody& body, RigidBody* obstacle, const RigidBodyList& group, int, int, int,
+                          int) override
+    {
+        group_drags.push_back({&body, obstacle, group.items});
+    }
+    void update_business_ends(RigidBody& body) override { business_ends.push_back(&body); }
+    void settle_connections(RigidBody& body) override { settled.push_back(&body); }
+
+    // The bodies stay the test's: the array only borrows them.
+    ~FakeScene() override { placed.clear(false); }
 
     struct BodyRect {
         int mark;
@@ -92,6 +128,26 @@ public:
     std::vector<const RigidBody*> unclamped;
     std::vector<const RigidBody*> cancelled;
     BodyDocument* doc = nullptr;
+
+    struct ProcessRequest {
+        const RigidBody* body;
+        ProcessQueue queue;
+        int delay;
+    };
+    struct GroupDrag {
+        const RigidBody* body;
+        const RigidBody* obstacle;
+        std::vector<RigidBody*> group;
+    };
+    BodyArray placed{8};
+    ContactList contact_list;
+    RigidBody* current = nullptr;
+    TransferNote note;
+    std::vector<const SoundEffect*> sounds;
+    std::deque<ProcessRequest> processes;
+    std::vector<GroupDrag> group_drags;
+    std::vector<const RigidBody*> business_ends;
+    std::vector<const RigidBody*> settled;
 };
 
 // One square part of side `side` with its lower-left corner at (x, y), in the

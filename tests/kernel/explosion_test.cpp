@@ -102,7 +102,7 @@ protected:
         auto* body = new RigidBody(&scene, *prototype);
         body->flags |= kernel::body_placed;
         body->set_position(x, y, 0);
-        scene.placed_bodies().add(body);
+        scene.bodies().add(body);
         return body;
     }
 
@@ -146,7 +146,7 @@ TEST_F(ExplosionTest, SmallBlastPushesNearBodiesAndLeavesFarOnesAndTheBody)
     EXPECT_EQ(services.pushes[1].body, near);
     EXPECT_EQ(services.pushes[1].dx, 12);
     EXPECT_EQ(services.pushes[1].dy, 0);
-    EXPECT_EQ(scene.placed_bodies().count(), 3);
+    EXPECT_EQ(scene.bodies().count(), 3);
 }
 
 TEST_F(ExplosionTest, ClampedAttachedAndHeldBodiesAreNeverPushed)
@@ -154,14 +154,14 @@ TEST_F(ExplosionTest, ClampedAttachedAndHeldBodiesAreNeverPushed)
     RigidBody* exploding = place(20, 100);
     place(60, 100)->flags |= kernel::body_clamped;
     place(60, 130)->flags |= kernel::body_attached;
-    scene.current_body = place(60, 70);
+    scene.current = place(60, 70);
     auto explosion = Explosion::create(scene, *exploding, 0);
     ASSERT_NE(explosion, nullptr);
     run(*explosion);
     // The exploding body itself is the only one pushed (it lies at the centre).
     ASSERT_EQ(services.pushes.size(), 1u);
     EXPECT_EQ(services.pushes[0].body, exploding);
-    EXPECT_EQ(scene.current_body, nullptr);
+    EXPECT_EQ(scene.current_body(), nullptr);
 }
 
 TEST_F(ExplosionTest, StrongKindsRemoveTheBodyBeforeTheirBlast)

@@ -1,6 +1,7 @@
 #pragma once
 // A scene on a small laboratory (an empty chemical database, 320 × 240
-// pixels), with hooks that record what the scene asks of the view.
+// pixels) with its document's Scheduler, and hooks that record what the scene
+// asks of the view.
 
 #include <memory>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "chemistry/laboratory.h"
 #include "support/well_known_species_text.h"
 #include "kernel/palette_manager.h"
+#include "kernel/rigid_body_list.h"
+#include "kernel/scheduler.h"
 #include "kernel/variable_things.h"
 
 namespace test_support {
@@ -30,10 +33,9 @@ struct RecordingHooks : kernel::NullUiHooks {
     }
     bool text_editing() const override { return editing; }
     bool follows_marked_vessel() const override { return following; }
-    kernel::RigidBody* marked_vessel() const override { return marked; }
     void unmark_vessel() override
     {
-        marked = nullptr;
+        flags().marked_vessel = nullptr;
         ++unmarks;
     }
     void remove_clamped(kernel::RigidBody& body) override { unclamped.push_back(&body); }
@@ -45,15 +47,21 @@ struct RecordingHooks : kernel::NullUiHooks {
     void reset_info_bar_lines() override { ++info_bar_line_resets; }
     void reset_info_bar_dc() override { ++info_bar_dc_resets; }
     void restart_body_readout() override { ++readout_restarts; }
-    void cancel_actions_referring_to(kernel::RigidBody& body) override { cancelled.push_back(&body); }
-    void destroy_scheduler() override { ++scheduler_destructions; }
+    void start_group_drag(kernel::RigidBody& body, const kernel::RigidBodyList& group, int, int, int, int) override
+    {
+        group_drags.push_back({&body, group.items});
+    }
+    kernel::VariableThings* scene() override { return the_scene; }
+    kernel::SceneBodies* scene_bodies() override { return the_scene; }
+    kernel::Scheduler* scheduler() override { return the_scheduler; }
 
     bool visible = true;
     bool magnify = false;
     kernel::Point2D scroll;
     bool editing = false;
     bool following = false;
-    kernel::RigidBody* marked = nullptr;
+    kernel::VariableThings* the_scene = nullptr;
+    kernel::Scheduler* the_scheduler = nullptr;
     std::vector<Invalidation> invalidations;
     kernel::Legend* placed_note = nullptr;
     kernel::Point2D grab_offset;
@@ -61,9 +69,12 @@ struct RecordingHooks : kernel::NullUiHooks {
     int info_bar_line_resets = 0;
     int info_bar_dc_resets = 0;
     int readout_restarts = 0;
-    int scheduler_destructions = 0;
     std::vector<const kernel::RigidBody*> unclamped;
-    std::vector<const kernel::RigidBody*> cancelled;
+    struct GroupDrag {
+        const kernel::RigidBody* body;
+        std::vector<kernel::RigidBody*> group;
+    };
+    std::vector<GroupDrag> group_drags;
 };
 
 class SceneTest : public testing::Test {
@@ -77,12 +88,15 @@ protected:
         laboratory.width = lab_width;
         laboratory.height = lab_height;
         kernel::palette_manager.create_palette();
+        hooks.the_scene = &scene;
+        hooks.the_scheduler = &scheduler;
         scene.initialise(&hooks, true);
     }
     ~SceneTest() override { scene.destroy_all(); }
 
     chemistry::Laboratory laboratory;
     RecordingHooks hooks;
+    kernel::Scheduler scheduler{&hooks};
     kernel::VariableThings scene;
 };
 

@@ -91,7 +91,8 @@ public:
 class FakeVessel : public VesselBody {
     QV_DECLARE_PERSISTENT()
 public:
-    FakeVessel() { flags |= body_placed | body_container; }
+    // It stands where the test puts it: the tick's motion pass leaves it be.
+    FakeVessel() { flags = (flags | body_placed | body_container) & ~std::uint32_t{body_falls}; }
 
     double heat_content() const override { return heat; }
     double heat_capacity() const override { return capacity; }
@@ -155,8 +156,8 @@ public:
 
 class FakeBodies : public SceneBodies {
 public:
-    BodyArray& placed_bodies() override { return placed; }
-    void queue_redraw(RigidBody& body) override { redraws.push_back(&body); }
+    BodyArray& bodies() override { return placed; }
+    void queue_rebuild(RigidBody& body) override { redraws.push_back(&body); }
     void rebuild_queued_images() override { log.push_back("rebuild"); }
     void paint_queued_bodies() override { log.push_back("paint"); }
     void clear_redraw_queues() override { ++queue_clears; }
@@ -175,9 +176,7 @@ public:
 };
 
 struct TickDocument : test_support::RecordingHooks {
-    VariableThings* scene() override { return the_scene; }
     SceneBodies* scene_bodies() override { return bodies; }
-    Scheduler* scheduler() override { return the_scheduler; }
     int mouse_mode() const override { return mode; }
     bool follows_marked_vessel() const override { return follow; }
     void sample_probes() override { log.push_back("sample"); }
@@ -190,9 +189,7 @@ struct TickDocument : test_support::RecordingHooks {
     void clear_info_bar() override { log.push_back("clear info"); }
     void checkpoint() override { log.push_back("checkpoint"); }
 
-    VariableThings* the_scene = nullptr;
     SceneBodies* bodies = nullptr;
-    Scheduler* the_scheduler = nullptr;
     int mode = 0;
     bool follow = false;
     std::vector<std::string> log;

@@ -12,6 +12,7 @@
 #include "body_fixture.h"
 #include "chemistry/named_objects.h"
 #include "chemistry/stuff.h"
+#include "kernel/body_actions.h"
 #include "kernel/clamp_drawing.h"
 #include "kernel/palette_indices.h"
 #include "kernel/variable_things.h"
@@ -109,7 +110,7 @@ protected:
         auto* body = new Recorder(&scene, proto, vessel, builds);
         body->flags |= kernel::body_placed;
         body->set_position(x, y, 0);
-        scene.placed_bodies().add(body);
+        scene.bodies().add(body);
         return body;
     }
 
@@ -123,11 +124,11 @@ TEST_F(SceneBodiesTest, PickFindsTheSmallestHitAVesselFirstInTheLoosePassAndAlwa
     RigidBody* big = place(prototype("Big", square(40)), 0, 0);
     RigidBody* small = place(prototype("Small", square(20)), 10, 10);
     scene.pick_at(15, 15);
-    EXPECT_EQ(scene.current_body, small);
+    EXPECT_EQ(scene.current_body(), small);
     EXPECT_EQ(scene.pick_point, (kernel::Point2D{15, 15}));
     EXPECT_EQ(hooks.readout_restarts, 1);
     scene.pick_at(35, 35);
-    EXPECT_EQ(scene.current_body, big);
+    EXPECT_EQ(scene.current_body(), big);
 
     // Only boxes are hit at (35, 35): the vessel found first keeps it against a
     // smaller body that is no vessel.
@@ -136,13 +137,13 @@ TEST_F(SceneBodiesTest, PickFindsTheSmallestHitAVesselFirstInTheLoosePassAndAlwa
     RigidBody* vessel = place(prototype("Wedge", triangle(0, 0, 40)), 0, 0, true);
     place(prototype("Chip", triangle(0, 0, 20)), 20, 20);
     scene.pick_at(35, 35);
-    EXPECT_EQ(scene.current_body, vessel);
+    EXPECT_EQ(scene.current_body(), vessel);
 
     // A body that wins the pick wins away from the point as well.
     RigidBody* winner = place(prototype("Winner", square(10)), 200, 200);
     winner->flags |= kernel::body_wins_pick;
     scene.pick_at(5, 5);
-    EXPECT_EQ(scene.current_body, winner);
+    EXPECT_EQ(scene.current_body(), winner);
 
     // A body that does not fall is picked by its box when nothing else is hit,
     // without restarting the readout.
@@ -151,10 +152,10 @@ TEST_F(SceneBodiesTest, PickFindsTheSmallestHitAVesselFirstInTheLoosePassAndAlwa
     fixed->flags &= ~std::uint32_t{kernel::body_falls};
     const int restarts = hooks.readout_restarts;
     scene.pick_at(110, 110);
-    EXPECT_EQ(scene.current_body, fixed);
+    EXPECT_EQ(scene.current_body(), fixed);
     EXPECT_EQ(hooks.readout_restarts, restarts);
     scene.pick_at(300, 5);
-    EXPECT_EQ(scene.current_body, nullptr);
+    EXPECT_EQ(scene.current_body(), nullptr);
 }
 
 TEST_F(SceneBodiesTest, InitialiseMakesTheBenchFromTheLaboratoryPrototype)
@@ -169,13 +170,17 @@ TEST_F(SceneBodiesTest, InitialiseMakesTheBenchFromTheLaboratoryPrototype)
     EXPECT_TRUE(bench->flags & kernel::body_placed);
     EXPECT_EQ(bench->transform.tx, 30.0);
     EXPECT_EQ(bench->transform.ty, 4.0);
+    // Teardown empties the document's Scheduler, also of what names no body.
+    bench->schedule_process(500);
+    scheduler.schedule_next_tick(std::make_unique<kernel::RigidBody_Process>());
     other.destroy_all();
-    EXPECT_EQ(hooks.scheduler_destructions, 1);
+    EXPECT_TRUE(scheduler.delayed().empty());
+    EXPECT_TRUE(scheduler.next().empty());
 
     kernel::VariableThings restored;
     restored.initialise(&hooks, true);
     EXPECT_EQ(restored.give_bench(), nullptr);
-    EXPECT_EQ(restored.placed_bodies().count(), 0);
+    EXPECT_EQ(restored.bodies().count(), 0);
     restored.destroy_all();
 }
 
@@ -265,7 +270,7 @@ TEST_F(SceneBodiesTest, LettingGoSettlesOrHoldsTheBodyAndDropsItsFrame)
         if (unsettled_before)
             body->flags |= kernel::body_unsettled;
         scene.set_framed_body(body);
-        scene.current_body = body;
+        scene.current = body;
         scene.drag_state[0] = 7;
         scene.selection_frame = std::make_unique<Sheet>(&scene, 600, BoundingBox(30, 30, 70, 70));
         scene.flush_dirty_rects();
@@ -277,7 +282,7 @@ TEST_F(SceneBodiesTest, LettingGoSettlesOrHoldsTheBodyAndDropsItsFrame)
         EXPECT_EQ(scene.selection_frame, nullptr);
         EXPECT_TRUE(scene.foreground_objects().empty());
         EXPECT_EQ(scene.framed_body, nullptr);
-        EXPECT_EQ(scene.current_body, nullptr);
+        EXPECT_EQ(scene.current_body(), nullptr);
         EXPECT_EQ(scene.drag_state[0], 0);
         EXPECT_EQ(kernel::stub_search_suspended, !c.placed);
         EXPECT_EQ(hooks.info_bar_dc_resets, resets + 1);
@@ -324,18 +329,21 @@ TEST_F(SceneBodiesTest, DeletingTheSelectedBodyTakesItsGroupAndLeavesNoPointerBe
         scene.queue_rebuild(*body);
     scene.queue_rebuild(*other);
 
-    hooks.marked = beaker;
+    for (RigidBody* body : {beaker, lid, lump, fixed, other})
+        body->schedule_process_next_tick();
+    hooks.flags().marked_vessel = beaker;
     scene.set_framed_body(beaker);
-    scene.current_body = beaker;
+    scene.current = beaker;
     scene.selection_frame = std::make_unique<Sheet>(&scene, 600, BoundingBox(0, 20, 20, 40));
     scene.delete_selected();
 
     EXPECT_EQ(hooks.unmarks, 1);
-    for (const RigidBody* gone : {beaker, lid, lump})
-        EXPECT_NE(std::find(hooks.cancelled.begin(), hooks.cancelled.end(), gone), hooks.cancelled.end());
-    for (const RigidBody* kept : {bench, fixed, other})
-        EXPECT_EQ(std::find(hooks.cancelled.begin(), hooks.cancelled.end(), kept), hooks.cancelled.end());
-    EXPECT_EQ(scene.current_body, nullptr);
+    EXPECT_EQ(hooks.flags().marked_vessel, nullptr);
+    // Only the steps of the bodies that stay are still queued.
+    ASSERT_EQ(scheduler.next().size(), 2u);
+    for (const auto& action : scheduler.next())
+        EXPECT_TRUE(action->refers_to(*fixed) || action->refers_to(*other));
+    EXPECT_EQ(scene.current_body(), nullptr);
     EXPECT_EQ(scene.framed_body, nullptr);
     EXPECT_EQ(scene.selection_frame, nullptr);
     std::vector<RigidBody*> left;
@@ -349,7 +357,7 @@ TEST_F(SceneBodiesTest, DeletingTheSelectedBodyTakesItsGroupAndLeavesNoPointerBe
     EXPECT_EQ(scene.queued(RedrawQueue::paint), (std::vector<RigidBody*>{bench, fixed, other}));
 
     // Nothing to delete while a group is dragged.
-    scene.current_body = other;
+    scene.current = other;
     scene.drag_frame = std::make_unique<Sheet>(&scene, 600, BoundingBox(0, 0, 5, 5));
     scene.delete_selected();
     EXPECT_EQ(scene.body_index(*other), 5);
@@ -388,7 +396,7 @@ TEST_F(SceneBodiesTest, ContentsBoxHoldsThePlacedBodiesButNotTheBench)
     auto* body = new RigidBody(&other, proto);
     body->flags |= kernel::body_placed;
     body->set_position(50, 60, 0);
-    other.placed_bodies().add(body);
+    other.bodies().add(body);
     // The body's bounds carry the box margin of 2.
     EXPECT_EQ(other.contents_box(), (kernel::WindowRect{48, lab_height - 82 - 3, 72, lab_height - 58 - 3}));
     other.destroy_all();
@@ -404,7 +412,7 @@ protected:
     }
 };
 
-TEST_F(SceneArchiveTest, RoundTripOfBodiesLiftedBodyDrawingObjectsAndMixtures)
+TEST_F(SceneArchiveTest, RoundTripOfBodiesLiftedBodyDrawingObjectsContactsAndMixtures)
 {
     const RigidBody& proto = prototype("Beaker", square(20));
     kernel::laboratory_bench = {&prototype("Bench", square(100)), {0, 0}};
@@ -416,12 +424,18 @@ TEST_F(SceneArchiveTest, RoundTripOfBodiesLiftedBodyDrawingObjectsAndMixtures)
         body->flags |= kernel::body_placed;
         body->set_position(x, 100, 0);
         body->set_name("beaker at " + std::to_string(x));
-        scene.placed_bodies().add(body);
+        scene.bodies().add(body);
     }
     auto* held = new RigidBody(&scene, proto);
     held->set_name("held");
     held->set_position(150, 150, 0);
     scene.lifted().add(held);
+    kernel::Contact contact;
+    contact.first = {2, 0, 3};
+    contact.second = {1, 0, 1};
+    contact.point = {40, 110};
+    contact.angle = kernel::Angle(2880);
+    scene.contacts().add(contact);
     scene.add_background(std::make_unique<kernel::Legend>(32, 64, "100% NaCl", &scene));
     const Sheet sheet(&scene, 100, BoundingBox(200, 30, 220, 50));
     auto free_mixture = std::make_unique<chemistry::Stuff>();
@@ -430,20 +444,28 @@ TEST_F(SceneArchiveTest, RoundTripOfBodiesLiftedBodyDrawingObjectsAndMixtures)
     const auto bytes = stored();
 
     test_support::RecordingHooks other_hooks;
+    other_hooks.the_scheduler = &scheduler;
     kernel::VariableThings copy;
     copy.initialise(&other_hooks, false);
     platform::ArchiveReader in(bytes);
     copy.load(in);
     EXPECT_TRUE(in.at_end());
 
-    ASSERT_EQ(copy.placed_bodies().count(), 3);
+    ASSERT_EQ(copy.bodies().count(), 3);
     ASSERT_NE(copy.give_bench(), nullptr);
     EXPECT_EQ(copy.give_bench(), copy.get_body(0));
     EXPECT_EQ(copy.get_body(2)->entry_name, "beaker at 40");
     EXPECT_EQ(copy.get_body(2)->bounds, scene.get_body(2)->bounds);
     EXPECT_EQ(copy.get_body(2)->scene, &copy);
+    // The bench takes up its own step at once.
+    ASSERT_EQ(scheduler.current().size(), 1u);
+    EXPECT_TRUE(scheduler.current().front()->refers_to(*copy.give_bench()));
     ASSERT_EQ(copy.lifted().count(), 1);
     EXPECT_EQ(copy.lifted().get(0)->entry_name, "held");
+    ASSERT_EQ(copy.contacts().size(), 1);
+    EXPECT_EQ(copy.contacts().at(0).first, contact.first);
+    EXPECT_EQ(copy.contacts().at(0).second, contact.second);
+    EXPECT_EQ(copy.contacts().at(0).point, contact.point);
     // The placed bodies took their transforms again and wait for a rebuild.
     EXPECT_EQ(copy.queued(RedrawQueue::rebuild).size(), 3u);
     ASSERT_EQ(copy.background_objects().size(), 1u);
@@ -471,7 +493,7 @@ TEST_F(SceneArchiveTest, DamagedSceneWithBodiesLeavesTheSceneAsItWas)
     for (int x : {10, 40}) {
         auto* body = new RigidBody(&scene, proto);
         body->set_position(x, 100, 0);
-        scene.placed_bodies().add(body);
+        scene.bodies().add(body);
     }
     scene.add_stuff(nullptr);
     auto bytes = stored();
@@ -480,16 +502,40 @@ TEST_F(SceneArchiveTest, DamagedSceneWithBodiesLeavesTheSceneAsItWas)
     kernel::VariableThings copy;
     copy.initialise(&hooks, true);
     auto* kept = new RigidBody(&copy, proto);
-    copy.placed_bodies().add(kept);
+    copy.bodies().add(kept);
     // The null mixture at the end, and every truncation before it.
     for (std::size_t cut = bytes.size(); cut-- > 0;) {
         platform::ArchiveReader in(std::span<const std::byte>(bytes).first(cut + 1));
         EXPECT_THROW(copy.load(in), platform::ArchiveError) << "cut at " << cut;
-        ASSERT_EQ(copy.placed_bodies().count(), 1);
+        ASSERT_EQ(copy.bodies().count(), 1);
         ASSERT_EQ(copy.get_body(0), kept);
         ASSERT_EQ(copy.stuff_count(), 0);
     }
     EXPECT_EQ(kernel::loading_scene, nullptr);
+    copy.destroy_all();
+}
+
+TEST_F(SceneArchiveTest, AContactNamingNoPlacedBodyIsADamagedDocument)
+{
+    const RigidBody& proto = prototype("Beaker", square(20));
+    auto* body = new RigidBody(&scene, proto);
+    body->set_position(10, 100, 0);
+    scene.bodies().add(body);
+    kernel::Contact contact;
+    contact.first = {0, 0, 0};
+    contact.second = {1, 0, 0};
+    scene.contacts().add(contact);
+    const auto bytes = stored();
+
+    kernel::VariableThings copy;
+    copy.initialise(&hooks, true);
+    auto* kept = new RigidBody(&copy, proto);
+    copy.bodies().add(kept);
+    copy.contacts().add(contact);
+    platform::ArchiveReader in(bytes);
+    EXPECT_THROW(copy.load(in), platform::ArchiveError);
+    EXPECT_EQ(copy.get_body(0), kept);
+    EXPECT_EQ(copy.contacts().size(), 1);
     copy.destroy_all();
 }
 

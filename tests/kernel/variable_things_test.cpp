@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "chemistry/atmosphere.h"
+#include "chemistry/data_file.h"
 #include "kernel/clamp_drawing.h"
 #include "kernel/palette_indices.h"
 #include "scene_fixture.h"
@@ -320,6 +322,34 @@ TEST_F(VariableThingsTest, NoteTextTheNotationRefusesIsADamagedDocument)
     EXPECT_THROW(copy.load(in), platform::ArchiveError);
     EXPECT_TRUE(copy.background_objects().empty());
     copy.destroy_all();
+}
+
+TEST_F(VariableThingsTest, TheRoomAirIsTheScenesOwnCopyOfTheLaboratorysMadeAnewEachTime)
+{
+    EXPECT_EQ(scene.room_air(), nullptr) << "a laboratory without room air gives none";
+    chemistry::DataFile in(chemistry::DataSource::in_memory("min.kmf", "=Spec O2[g] 0.21\nEChem\n"),
+                           chemistry::DataFile::Mode::strict);
+    laboratory.set_room_air(std::make_unique<chemistry::Atmosphere>(in, 1.0e6));
+    laboratory.atmosphere->message_text = "Toxic gas";
+
+    kernel::VariableThings other;
+    other.initialise(&hooks, true);
+    chemistry::Atmosphere* air = other.room_air();
+    ASSERT_NE(air, nullptr);
+    EXPECT_NE(air, laboratory.atmosphere.get());
+    EXPECT_EQ(air->scene, static_cast<chemistry::SceneHost*>(&other));
+    EXPECT_DOUBLE_EQ(air->capacity, 1.0e6);
+    EXPECT_EQ(other.atmosphere_message(), "Toxic gas");
+
+    // The end of an advancing tick evaluates the hazard (here: one delayed
+    // evaluation counted off); the next one starts from the laboratory's air.
+    air->hazard_delay = 2;
+    other.update_atmosphere();
+    EXPECT_EQ(air->hazard_delay, 1);
+    other.renew_atmosphere();
+    EXPECT_EQ(other.room_air()->hazard_delay, 0);
+    other.destroy_all();
+    EXPECT_EQ(other.room_air(), nullptr);
 }
 
 }  // namespace
