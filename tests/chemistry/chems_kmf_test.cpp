@@ -202,4 +202,43 @@ TEST_F(ChemsKmfContents, SpeciesCarryThePropertiesTheAlgorithmsRead)
     }
 }
 
+// The metal and ion couples a school electrochemistry series reaches for, each
+// as a reduction with its standard potential at 25 C.
+TEST_F(ChemsKmfContents, CouplesOfTinCobaltManganeseAndMercuryAreInTheSeries)
+{
+    struct Couple {
+        ReactionKind kind;
+        const char* oxidised;
+        const char* reduced;
+        double potential;
+    };
+    const Couple couples[] = {
+        {ReactionKind::electrode_in_acid, "Sn++++", "Sn++", 0.151},
+        {ReactionKind::electrode_in_acid, "Co++", "Co", -0.28},
+        {ReactionKind::electrode_in_acid, "Mn++", "Mn", -1.185},
+        {ReactionKind::electrode_in_acid, "Hg++", "Hg", 0.851},
+        {ReactionKind::electrode_in_acid, "MnO4-", "MnO2", 1.679},
+        {ReactionKind::electrode_in_alkali, "MnO4-", "MnO4--", 0.558},
+        {ReactionKind::electrode_in_alkali, "MnO4--", "MnO2", 0.60},
+        {ReactionKind::electrode_in_alkali, "Co(OH)2", "Co", -0.73},
+    };
+    auto holds = [](const SpeciesSet& set, const char* formula) {
+        for (const Species* s : set.species())
+            if (s->formula == formula)
+                return true;
+        return false;
+    };
+    for (const Couple& c : couples) {
+        bool found = false;
+        reaction_index.for_each([&](const Reaction& r) {
+            if (r.kind != c.kind || !holds(*r.reactants, c.oxidised) || !holds(*r.products, c.reduced))
+                return;
+            found = true;
+            EXPECT_NEAR(static_cast<const ElectrodeReaction&>(r).standard_potential, c.potential, 1e-9)
+                << text_of(r);
+        });
+        EXPECT_TRUE(found) << c.oxidised << " / " << c.reduced;
+    }
+}
+
 }  // namespace
