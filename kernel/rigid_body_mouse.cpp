@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "chemistry/laboratory.h"
 #include "kernel/rigid_body.h"
 #include "kernel/scheduler.h"
 #include "kernel/variable_things.h"
@@ -27,6 +26,13 @@ constexpr int cursor_moving = 144;
 constexpr int cursor_blocked = 142;
 
 enum MouseButton : int { button_move = 1, button_turn = 2 };
+
+// The pointer of this tick in the view's client coordinates.
+Point2D pointer_of_tick(UiHooks& hooks)
+{
+    const Scheduler* scheduler = hooks.scheduler();
+    return scheduler ? scheduler->give_cursor_position() : hooks.cursor_position();
+}
 
 Point2D pointer_in_lab(const UiHooks& hooks, Point2D client)
 {
@@ -60,11 +66,8 @@ void RigidBody::pick(int, int x, int y, int)
     if (flags & body_turning) {
         flags &= ~std::uint32_t{body_turning};
         const Point2D at = transform.apply(grab_point);
-        const chemistry::Laboratory* laboratory = chemistry::the_laboratory;
-        const int width = laboratory ? laboratory->width : lab->lab_width();
-        const int height = laboratory ? laboratory->height : lab->lab_height();
-        x = std::clamp(at.x, grab_margin, width - grab_margin);
-        y = std::clamp(at.y, grab_margin, height - grab_margin);
+        x = std::clamp(at.x, grab_margin, lab->lab_width() - grab_margin);
+        y = std::clamp(at.y, grab_margin, lab->lab_height() - grab_margin);
         hooks.grab_body(button_move, 0, 1, x, y);
     } else {
         lab->press_point = {x, y};
@@ -124,7 +127,7 @@ void RigidBody::drag_move()
         return;
     UiHooks& hooks = lab->hooks();
     lab->frame_corner = {bounds.min_x, bounds.min_y};
-    const Point2D client = hooks.scheduler() ? hooks.scheduler()->give_cursor_position() : hooks.cursor_position();
+    const Point2D client = pointer_of_tick(hooks);
     const Point2D p = pointer_in_lab(hooks, client);
     int dx = p.x - lab->grab_position.x;
     int dy = p.y - lab->grab_position.y;
@@ -143,11 +146,8 @@ void RigidBody::drag_rotate()
     if (!lab)
         return;
     UiHooks& hooks = lab->hooks();
-    const Point2D client = hooks.scheduler() ? hooks.scheduler()->give_cursor_position() : hooks.cursor_position();
-    const chemistry::Laboratory* laboratory = chemistry::the_laboratory;
-    const int width = laboratory ? laboratory->width : lab->lab_width();
-    const int height = laboratory ? laboratory->height : lab->lab_height();
-    if (client.x < 0 || client.x >= width || client.y < 0 || client.y >= height)
+    const Point2D client = pointer_of_tick(hooks);
+    if (client.x < 0 || client.x >= lab->lab_width() || client.y < 0 || client.y >= lab->lab_height())
         return;
     const Point2D p = pointer_in_lab(hooks, client);
     if (p == lab->last_pointer)
