@@ -281,4 +281,37 @@ TEST_F(SceneMotionTest, ClickingTurnsOnlyRotatableBodiesAndAClampedOneBeeps)
     platform::set_audio_backend(nullptr);
 }
 
+TEST_F(SceneMotionTest, ATurnFollowsThePointerAboutTheCentreAtMost200SixteenthsAStep)
+{
+    struct Case {
+        kernel::Point2D pointer;
+        int turn;
+    };
+    // From the last pointer point the centre lies at 180°; from these
+    // pointers at 270° and 90°. The quarter turn is cut to 200, which the
+    // turn of a body then damps like any other.
+    for (const Case c : {Case{{110, 130}, kernel::damp_tilt(200)}, Case{{110, 90}, kernel::damp_tilt(-200)}}) {
+        RigidBody& body = place(100, 100, 20, 20);
+        body.flags |= kernel::body_turning;
+        const kernel::Angle before = body.angle;
+        scene.rotation_centre = {110, 110};
+        scene.last_pointer = {130, 110};
+        hooks.cursor = {c.pointer.x, 239 - c.pointer.y};
+        scheduler.tick(0);
+        body.drag_to(0, c.pointer.x, c.pointer.y);
+        EXPECT_EQ(kernel::Angle(body.angle - before).normalised_signed(), c.turn) << c.pointer.y;
+        EXPECT_EQ(scene.last_pointer, c.pointer);
+        EXPECT_EQ(scene.grab_position, scene.rotation_centre);
+
+        // The same pointer again, or one outside the laboratory, turns nothing.
+        const kernel::Angle turned = body.angle;
+        body.drag_to(0, c.pointer.x, c.pointer.y);
+        hooks.cursor = {-1, 100};
+        scheduler.tick(0);
+        body.drag_to(0, 0, 0);
+        EXPECT_EQ(body.angle, turned);
+        body.remove_from_lab();
+    }
+}
+
 }  // namespace
