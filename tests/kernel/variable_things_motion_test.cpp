@@ -11,6 +11,7 @@
 
 #include "chemistry/data_file.h"
 #include "chemistry/named_objects.h"
+#include "kernel/apparatus_hosts.h"
 #include "kernel/body_actions.h"
 #include "kernel/contact_list.h"
 #include "kernel/rigid_body.h"
@@ -312,6 +313,48 @@ TEST_F(SceneMotionTest, ATurnFollowsThePointerAboutTheCentreAtMost200SixteenthsA
         EXPECT_EQ(body.angle, turned);
         body.remove_from_lab();
     }
+}
+
+// Records what the lifted bodies take off the screen.
+struct LiftServices : kernel::ApparatusServices {
+    void remove_label(RigidBody& body) override { calls.push_back({"label", &body}); }
+    void stop_burning(RigidBody& body) override { calls.push_back({"burning", &body}); }
+    void reattach_plate(RigidBody& body) override { calls.push_back({"plate", &body}); }
+    void extinguish(RigidBody& body) override { calls.push_back({"flame", &body}); }
+    struct Call {
+        std::string what;
+        const RigidBody* body;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+};
+
+class Burner : public RigidBody {
+public:
+    using RigidBody::RigidBody;
+    bool is_bunsen() const override { return true; }
+};
+
+TEST_F(SceneMotionTest, ABodyStartingAGroupDragTakesItsOverlaysOffAndTheLiftedBurnersGoOut)
+{
+    LiftServices services;
+    kernel::ApparatusServices* previous = kernel::set_apparatus_services(&services);
+    RigidBody& collector = place(20, 100, 20, 20);
+    collector.flags |= kernel::body_labelled_vessel | kernel::body_gas_collector;
+    RigidBody& plain = place(100, 100, 20, 20);
+    auto* burner = new Burner(&scene, *prototypes.back());
+    burner->flags |= kernel::body_placed;
+    burner->set_position(200, 100, 0);
+    scene.bodies().add(burner);
+
+    kernel::RigidBodyList group;
+    group.items = {&collector, burner};
+    collector.begin_group_drag(nullptr, group, 0, 0, 0, 0);
+    plain.begin_group_drag(nullptr, kernel::RigidBodyList{}, 0, 0, 0, 0);
+    EXPECT_EQ(services.calls, (std::vector<LiftServices::Call>{{"label", &collector}, {"plate", &collector},
+                                                              {"flame", burner}}));
+    EXPECT_EQ(scene.lifted().count(), 2);
+    kernel::set_apparatus_services(previous);
 }
 
 }  // namespace
