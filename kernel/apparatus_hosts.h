@@ -180,12 +180,13 @@ public:
     {
         return body.rotate_with_contacts(angle, pivot);
     }
-    virtual void clamp(RigidBody&, int) {}
-    // After a body moved or turned its business ends take copies of the
-    // liquids they now reach; when it comes to rest the pipes and wires on its
-    // stubs, and on its attached bodies', learn that it settled.
-    virtual void update_business_ends(RigidBody&) {}
-    virtual void settle_connections(RigidBody&) {}
+    // What a body lifted into a group drag takes off the screen: a labelled
+    // vessel its label, a vessel its flames, a gas collector its plate; and a
+    // lifted burner puts its flame out.
+    virtual void remove_label(RigidBody&) {}
+    virtual void stop_burning(RigidBody&) {}
+    virtual void reattach_plate(RigidBody&) {}
+    virtual void extinguish(RigidBody&) {}
     // The mark an impact leaves on a body, reset by every chemistry pass.
     virtual void set_touched(RigidBody&, int) {}
 

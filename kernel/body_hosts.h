@@ -117,12 +117,6 @@ public:
     // bodies leave behind.
     virtual void begin_group_drag(RigidBody& body, RigidBody* obstacle, const RigidBodyList& group, int dx, int dy,
                                   int dx0, int dy0) = 0;
-    // RigidBody::update_business_ends after the body moved or turned: its
-    // business ends take copies of the liquids they now reach.
-    virtual void update_business_ends(RigidBody& body) = 0;
-    // RigidBody::settle_connections: the pipes and wires on the body's stubs,
-    // and on its attached bodies', learn that the body came to rest.
-    virtual void settle_connections(RigidBody& body) = 0;
 };
 
 // The scene of the document whose archive is being read; every body, drawing

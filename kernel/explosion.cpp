@@ -133,7 +133,7 @@ bool Explosion::animate()
             blast(small_blast);
         } else {
             if (body && body->marker == RigidBody::live_marker)
-                scene->remove_body(*body);
+                body->remove_from_lab();
             body = nullptr;
             blast(large_blast);
         }

@@ -42,6 +42,7 @@ namespace kernel {
 class BodyArray;
 class ClampDrawing;
 class RigidBody_Process;
+struct Stub;
 
 inline constexpr int max_body_parts = 5;
 inline constexpr int max_back_scale_marks = 40;
@@ -50,6 +51,8 @@ inline constexpr int max_body_drops = 6;
 inline constexpr double body_specific_heat = 0.53;
 // Above this a body is scorched, in kelvin.
 inline constexpr double scorching_temperature = 650.0;
+// The autoclamp mode that clamps without sound or clamps drawn.
+inline constexpr int silent_clamp = 3;
 // The colour of parts beyond the part count.
 inline constexpr std::uint32_t default_part_colour = 0x808080;
 
@@ -241,6 +244,48 @@ public:
     Drop* find_drop(int part, int edge) const;
     void release_drops();
 
+    // The mouse slots of the laboratory view, in laboratory coordinates: pick
+    // carries the body or puts it down, click starts or ends turning a
+    // rotatable body, drag_to follows the pointer with one drag_move or
+    // drag_rotate step.
+    void pick(int keys, int x, int y, int unused);
+    void click(int keys, int x, int y, int key_state);
+    void drag_to(int keys, int x, int y);
+    void drag_move();
+    void drag_rotate();
+
+    // Takes the body out of its laboratory and deletes it; nothing is left
+    // pointing at it. A body that is no longer live is left alone.
+    void remove_from_lab();
+    // Vessels and lumps take part in being placed.
+    virtual void set_placed(bool on);
+    // The body keeps its place relative to the parent, which then moves it
+    // along; the two rest on each other so neither falls through the other.
+    void attach_to(RigidBody& new_parent);
+    // The parent is left unsettled, since what it held may have borne on it.
+    void detach();
+    // Holds the body in the stand: it settles, and unless the mode is
+    // silent_clamp the clamps are drawn with a sound. Once is enough.
+    void clamp(int mode);
+    // Lets go of a clamped body: its clamps go with a sound.
+    void unclamp();
+    // The group lifts off to follow the pointer: the obstacle (or null) is what
+    // the body ran into, (dx, dy) the step made of the (dx0, dy0) asked for.
+    void begin_group_drag(RigidBody* obstacle, const RigidBodyList& group, int dx, int dy, int dx0, int dy0);
+    // What the body takes with it: its attached bodies and, transitively, the
+    // falling bodies resting on them, except the one under the pointer.
+    std::unique_ptr<RigidBodyList> collect_group();
+
+    // The pipe and wire sockets; give_stub needs an index below the count.
+    int give_stub_count() const;
+    Stub& give_stub(int index);
+    // After every move and turn: each business end takes a copy of the liquid
+    // it now dips into and remembers those contents.
+    void update_business_ends();
+    // The pipes and wires on the body's stubs, and on its attached bodies',
+    // learn that it came to rest.
+    void settle_connections();
+
     // Resting relations and attachment, each testing membership first.
     void add_carried(RigidBody& body);
     void add_support(RigidBody& body);
@@ -335,6 +380,9 @@ public:
     std::unique_ptr<IndexedImage> collision_mask;
 
 private:
+    // The grab point from a laboratory point: the body's placement undone,
+    // turned back about the origin and moved by the centre of gravity.
+    void take_grab_point(Point2D p);
     void read_part(chemistry::DataFile& in, int i);
     void read_slider(chemistry::DataFile& in);
     void recompute_anchor();

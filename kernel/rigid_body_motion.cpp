@@ -57,7 +57,7 @@ Rectangle RigidBody::move_by(int dx, int dy)
         transform = transform.compose(step);
     }
     update_geometry();
-    scene->update_business_ends(*this);
+    update_business_ends();
     if (slider_part > 0 && document)
         document->move_handle(*this, dx, dy);
     attached.cursor = 0;
@@ -99,7 +99,7 @@ Rectangle RigidBody::rotate_by(Angle a, Point2D pivot)
         const PolyEdge& edge = parts[record.part]->edge(record.edge);
         record.drop->centre_on(record.at_start ? edge.give_second_point() : edge.give_next_second_point());
     }
-    scene->update_business_ends(*this);
+    update_business_ends();
     attached.cursor = 0;
     while (RigidBody* child = attached.next())
         rect = unite(rect, child->rotate_by(a, pivot));

@@ -110,7 +110,7 @@ void start_group_drag(RigidBody& body, RigidBody* obstacle, const RigidBodyList&
     BodyScene& scene = *body.scene;
     const RigidBodyList lifted = group;
     scene.contacts().remove_group(scene, lifted);
-    scene.begin_group_drag(body, obstacle, lifted, dx, dy, dx0, dy0);
+    body.begin_group_drag(obstacle, lifted, dx, dy, dx0, dy0);
 }
 
 // The body was stopped (or, held, overlapped the obstacle) on its way: the
@@ -230,7 +230,7 @@ Rectangle RigidBody::try_move(int& dx, int& dy, int& moved, bool no_limit)
                     body->fall_speed = 0.0;
                 tilt_flipped = 0;
                 flags &= ~std::uint32_t{body_unsettled};
-                scene->settle_connections(*this);
+                settle_connections();
                 moved = 0;
                 return Rectangle::empty();
             }

@@ -98,10 +98,9 @@ void Scheduler::advance_clock(int elapsed)
 void Scheduler::restore_frames()
 {
     if (SceneBodies* bodies = document->scene_bodies()) {
-        ApparatusServices& services = apparatus_services();
         BodyIterator clamped(bodies->bodies(), body_clamped, 0);
         while (RigidBody* body = clamped.next())
-            services.clamp(*body, body->autoclamp);
+            body->clamp(body->autoclamp);
         BodyIterator framed(bodies->bodies(), body_framed, 0);
         while (RigidBody* body = framed.next())
             document->rebuild_selection_frame(*body);

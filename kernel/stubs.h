@@ -23,6 +23,7 @@ namespace kernel {
 
 class Cell;
 class Connection;
+class VariableThings;
 
 enum StubType : int { pipe_stub = 0, wire_stub = 1 };
 
@@ -97,6 +98,15 @@ Stub* read_stub_ref(platform::ArchiveReader& in);
 // the pipe-carrying body that owns it records the new link (1); 0 when the
 // stub belongs to no such body.
 int relink_pipe_stub(Stub& stub);
+
+// kind for find_body_stub_at: a stub of either type.
+inline constexpr int any_stub = 2;
+
+// The stub under the point that can take a pipe (kind pipe_stub), a wire
+// (wire_stub) or either (any_stub): the first enabled one, on any placed body
+// but the framed one, on a body that has room for one more connection or at a
+// stub already holding one. None while the stub search is suspended.
+Stub* find_body_stub_at(VariableThings& scene, Point2D p, int kind);
 
 // What the kernel needs of a terminal body (flag body_terminal): the cell met
 // at one of its stubs. The apparatus implements it.

@@ -89,7 +89,9 @@ public:
     RigidBody* marked_vessel() const override { return document_flags.marked_vessel; }
     void mark_frame_stale() override { document_flags.marked_frame_stale = 1; }
     virtual void unmark_vessel() = 0;
-    // The document's list of clamped bodies forgets the body.
+    // The document's list of clamped bodies: a body clamped goes at its head,
+    // and the list forgets a body let go.
+    virtual void add_clamped(RigidBody&) {}
     virtual void remove_clamped(RigidBody& body) = 0;
 
     // A note picked for moving or editing: the view frames it (grab offset
@@ -110,6 +112,22 @@ public:
     // and offset from the step made (dx, dy) and the step asked for (dx0, dy0),
     // and the drag cursor.
     virtual void start_group_drag(RigidBody&, const RigidBodyList&, int, int, int, int) {}
+
+    // The laboratory view's mouse modes around a held body: the drop that
+    // ends a carry, holding a body (button 1 to move, 2 to turn) at a point,
+    // starting a drag (the press point, the button and where the body is
+    // held), leaving the mode, and ending the drag, cancelled or not.
+    virtual void drop_body(int, int) {}
+    virtual void grab_body(int, int, int, int, int) {}
+    virtual void start_drag(int, int, int, int, int, int, int) {}
+    virtual void cancel_mouse_mode() {}
+    virtual void end_drag(bool) {}
+    // Client coordinates (y down) into laboratory ones; without a view they
+    // are the same. The client area's bottom edge, and the view's cursor.
+    virtual int client_to_lab_x(int x) const { return x; }
+    virtual int client_to_lab_y(int y) const { return y; }
+    virtual int client_bottom() const { return 0; }
+    virtual void set_cursor(int) {}
 
     // The application's wait cursor, restored before long scene operations.
     virtual void restore_wait_cursor() = 0;

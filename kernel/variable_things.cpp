@@ -34,6 +34,11 @@ void insert_by_depth(List& list, Object object, int depth)
 
 }  // namespace
 
+VariableThings* laboratory_of(const RigidBody& body)
+{
+    return dynamic_cast<VariableThings*>(body.scene);
+}
+
 VariableThings* scene_being_read()
 {
     return dynamic_cast<VariableThings*>(loading_scene);
@@ -66,6 +71,7 @@ void VariableThings::reset()
     drag_group.clear();
     transfer = {};
     pick_point = {};
+    press_point = grab_position = rotation_centre = last_pointer = frame_corner = {};
     lifted_bodies = std::make_unique<BodyArray>(first_body_capacity);
     placed = std::make_unique<BodyArray>(first_body_capacity);
     set_framed_body(nullptr);

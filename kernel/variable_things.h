@@ -135,8 +135,6 @@ public:
     // follow the pointer.
     void begin_group_drag(RigidBody& body, RigidBody* obstacle, const RigidBodyList& group, int dx, int dy, int dx0,
                           int dy0) override;
-    void update_business_ends(RigidBody& body) override;
-    void settle_connections(RigidBody& body) override;
 
     // The room air: a copy of the laboratory's, made anew on every advancing
     // tick; null when the laboratory has none.
@@ -162,9 +160,13 @@ public:
     void end_drag(bool placed);
     // Removes the current body's group from the laboratory.
     void delete_selected();
-    // Takes a live body out of the scene (queues, frames, other bodies' lists,
-    // its array) and deletes it.
-    void remove_body(RigidBody& body);
+    // Every pointer to a body leaving the laboratory held outside its array:
+    // the queues, the scene's picks and drag state, the other bodies' resting
+    // and attachment lists.
+    void forget_body(const RigidBody& body);
+    // The framed body's and the marked vessel's frames, hidden into the screen
+    // image, the newer first.
+    void hide_selection_frames();
 
     // Drawing objects. Both lists run in ascending depth; a new object goes
     // after those of equal depth.
@@ -233,6 +235,14 @@ public:
     // The group a drag lifted, and the transfer a held vessel will offer.
     RigidBodyList drag_group;
     TransferNote transfer;
+    // Where a body was picked up, where its grab point was last put, the
+    // centre a turn goes about (set by the view), the pointer a turn last
+    // followed, and the held body's corner for the view's frame.
+    Point2D press_point;
+    Point2D grab_position;
+    Point2D rotation_centre;
+    Point2D last_pointer;
+    Point2D frame_corner;
     int full_redraw = 0;
     Point2D pick_point;
     // What redraw_all redraws: the laboratory's inside after reset, empty after
@@ -252,10 +262,6 @@ private:
     std::vector<RigidBody*>& queue_of(RedrawQueue queue);
     void delete_foreground_objects();
     void delete_bodies();
-    void hide_selection_frames();
-    // Every pointer to the body held outside its array: the queues, the scene's
-    // picks, the other bodies' resting and attachment lists.
-    void forget_body(const RigidBody& body);
 
     UiHooks* document_;
     int width = 0;
@@ -277,6 +283,10 @@ private:
     std::vector<std::unique_ptr<BodyRect>> body_rects;
     std::unique_ptr<SoundPlayer> sound_player;
 };
+
+// The laboratory scene the body is placed in; null for a prototype or a body
+// of another kind of scene.
+VariableThings* laboratory_of(const RigidBody& body);
 
 // The scene being read when it is a whole scene, which drawing objects need;
 // null otherwise.

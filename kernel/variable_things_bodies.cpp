@@ -1,5 +1,5 @@
-// The scene's bodies: picking, letting go, deleting and the removal that
-// leaves no pointer to a body behind.
+// The scene's bodies: picking, letting go, deleting, and forgetting a body
+// that leaves the laboratory so that no pointer to it stays behind.
 
 #include <algorithm>
 
@@ -14,24 +14,10 @@ bool stub_search_suspended = false;
 
 namespace {
 
-bool contains(const std::vector<RigidBody*>& list, const RigidBody* body)
-{
-    return std::find(list.begin(), list.end(), body) != list.end();
-}
-
 void forget_in(RigidBodyList& list, const RigidBody& body)
 {
     std::erase(list.items, &body);
     list.cursor = std::min(list.cursor, static_cast<int>(list.items.size()));
-}
-
-// The body and, depth first, everything attached to it.
-void collect_attached(RigidBody& body, std::vector<RigidBody*>& group)
-{
-    group.push_back(&body);
-    for (RigidBody* child : body.attached.items)
-        if (!contains(group, child))
-            collect_attached(*child, group);
 }
 
 int area_of(const RigidBody& body)
@@ -145,51 +131,15 @@ void VariableThings::delete_selected()
         hooks().unmark_vessel();
     if (!current || drag_frame)
         return;
-    // The body, what is attached to it and, transitively, the falling bodies
-    // resting on them (the one under the pointer stays).
-    std::vector<RigidBody*> group;
-    collect_attached(*current, group);
-    for (std::size_t i = 0; i < group.size(); ++i)
-        for (RigidBody* resting : group[i]->carried.items)
-            if ((resting->flags & body_falls) && resting != current && !contains(group, resting))
-                collect_attached(*resting, group);
+    const std::unique_ptr<RigidBodyList> group = current->collect_group();
     if (!hooks().follows_marked_vessel())
         hooks().reset_info_bar_dc();
-    for (RigidBody* body : group)
-        remove_body(*body);
+    for (RigidBody* body : group->items)
+        body->remove_from_lab();
     if (selection_frame) {
         selection_frame->hide(*screen);
         selection_frame.reset();
     }
-}
-
-void VariableThings::remove_body(RigidBody& body)
-{
-    if (body.marker != RigidBody::live_marker)
-        return;
-    BodyArray* owner = placed && placed->index_of(&body) >= 0 ? placed.get()
-                       : lifted_bodies && lifted_bodies->index_of(&body) >= 0 ? lifted_bodies.get()
-                                                                              : nullptr;
-    if (!owner)
-        return;
-    cancel_actions_referring_to(body);
-    if (body.flags & body_clamped)
-        unclamp(body);
-    body.erase();
-    if (framed_body == &body) {
-        if (selection_frame) {
-            selection_frame->hide(*screen);
-            selection_frame.reset();
-        }
-        set_framed_body(nullptr);
-    }
-    // Its contacts name its slot, which the next body placed may take.
-    if (owner == placed.get())
-        contact_list.remove_body(*this, placed->index_of(&body), -1);
-    forget_body(body);
-    owner->remove_at(owner->index_of(&body), false);
-    body.flags &= ~std::uint32_t{body_placed};
-    delete &body;
 }
 
 void VariableThings::forget_body(const RigidBody& body)

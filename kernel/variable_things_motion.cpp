@@ -58,22 +58,14 @@ void VariableThings::begin_group_drag(RigidBody& body, RigidBody* obstacle, cons
     // Lifted bodies are neither drawn nor stepped until the drop puts them
     // back.
     for (RigidBody* lifted : drag_group.items) {
+        if (lifted->is_bunsen())
+            apparatus_services().extinguish(*lifted);
         lifted->erase();
         remove_from_queue(*lifted, RedrawQueue::rebuild);
         remove_from_queue(*lifted, RedrawQueue::paint);
         placed->move_to(lifted, *lifted_bodies);
         lifted->flags &= ~std::uint32_t{body_placed};
     }
-}
-
-void VariableThings::update_business_ends(RigidBody& body)
-{
-    apparatus_services().update_business_ends(body);
-}
-
-void VariableThings::settle_connections(RigidBody& body)
-{
-    apparatus_services().settle_connections(body);
 }
 
 }  // namespace kernel

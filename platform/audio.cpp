@@ -41,6 +41,11 @@ void NullAudio::stop()
     requests_.push_back({Call::Stop, "", false, true});
 }
 
+void NullAudio::message_beep()
+{
+    requests_.push_back({Call::Beep, "", false, true});
+}
+
 AudioBackend& audio()
 {
     return installed ? *installed : null_backend();

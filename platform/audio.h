@@ -17,6 +17,8 @@ public:
     virtual bool play_once(const std::string& path, bool no_stop) = 0;
     virtual bool play_looping(const std::string& path, bool no_stop) = 0;
     virtual void stop() = 0;
+    // The system's default message beep, beside whatever sound is playing.
+    virtual void message_beep() = 0;
 };
 
 // Plays nothing and records every request. A sound counts as playing from the
@@ -24,7 +26,7 @@ public:
 // one-shot has ended.
 class NullAudio : public AudioBackend {
 public:
-    enum class Call { Once, Loop, Stop };
+    enum class Call { Once, Loop, Stop, Beep };
     struct Request {
         Call call;
         std::string path;
@@ -35,6 +37,7 @@ public:
     bool play_once(const std::string& path, bool no_stop) override;
     bool play_looping(const std::string& path, bool no_stop) override;
     void stop() override;
+    void message_beep() override;
 
     void finish() { playing_ = false; }
     bool playing() const { return playing_; }

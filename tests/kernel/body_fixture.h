@@ -107,8 +107,6 @@ public:
     {
         group_drags.push_back({&body, obstacle, group.items});
     }
-    void update_business_ends(RigidBody& body) override { business_ends.push_back(&body); }
-    void settle_connections(RigidBody& body) override { settled.push_back(&body); }
 
     // The bodies stay the test's: the array only borrows them.
     ~FakeScene() override { placed.clear(false); }
@@ -146,8 +144,6 @@ public:
     std::vector<const SoundEffect*> sounds;
     std::deque<ProcessRequest> processes;
     std::vector<GroupDrag> group_drags;
-    std::vector<const RigidBody*> business_ends;
-    std::vector<const RigidBody*> settled;
 };
 
 // One square part of side `side` with its lower-left corner at (x, y), in the

@@ -75,6 +75,20 @@ TEST_F(ConnectionTest, MovingAnEndRestartsTheWait)
     EXPECT_EQ(pipe.rubber_shown, 0);
 }
 
+TEST_F(ConnectionTest, AParentComingToRestSettlesThePipesOfItsAttachedBodies)
+{
+    Pipe& pipe = lay_pipe();
+    Transform2D shift;
+    shift.set_translation(110, 50);
+    static_cast<Stubs&>(*right->stubs).place(shift, 0);
+    ASSERT_EQ(pipe.ends[1].state, end_moving);
+    RigidBody stand;
+    right->attach_to(stand);
+    stand.settle_connections();
+    EXPECT_NE(pipe.ends[1].state, end_moving);
+    right->detach();
+}
+
 TEST_F(ConnectionTest, WhenPausedTheDrawingAppearsOnTheNextTick)
 {
     document.flags().pause_mask = pause_user;

@@ -43,7 +43,6 @@ TEST_F(RigidBodyMotionTest, NothingGoesBelowTheLaboratoryFloor)
     EXPECT_EQ(moved, 0);
     EXPECT_EQ(body.fall_speed, 0.0);
     EXPECT_FALSE(body.flags & body_unsettled);
-    EXPECT_EQ(scene.settled, (std::vector<const RigidBody*>{&body}));
 }
 
 TEST_F(RigidBodyMotionTest, ABodyThatDoesNotFallOrIsNotAskedToMoveStays)

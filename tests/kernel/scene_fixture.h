@@ -4,6 +4,7 @@
 // asks of the view.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,20 @@ struct RecordingHooks : kernel::NullUiHooks {
         ++unmarks;
     }
     void remove_clamped(kernel::RigidBody& body) override { unclamped.push_back(&body); }
+    void add_clamped(kernel::RigidBody& body) override { clamped.push_back(&body); }
+    void drop_body(int x, int y) override { view_calls.push_back({"drop", {x, y}, 0}); }
+    void grab_body(int button, int, int, int x, int y) override { view_calls.push_back({"grab", {x, y}, button}); }
+    void start_drag(int x, int y, int button, int, int, int, int) override
+    {
+        view_calls.push_back({"start", {x, y}, button});
+    }
+    void cancel_mouse_mode() override { view_calls.push_back({"cancel", {}, 0}); }
+    void end_drag(bool cancel) override { view_calls.push_back({"end", {}, cancel ? 1 : 0}); }
+    // The client area is the laboratory turned upside down.
+    int client_to_lab_x(int x) const override { return x; }
+    int client_to_lab_y(int y) const override { return 239 - y; }
+    int client_bottom() const override { return 239; }
+    void set_cursor(int cursor) override { cursors.push_back(cursor); }
     void start_note_placement(kernel::Legend& note, kernel::Point2D grab, const kernel::BoundingBox&) override
     {
         placed_note = &note;
@@ -54,10 +69,12 @@ struct RecordingHooks : kernel::NullUiHooks {
     kernel::VariableThings* scene() override { return the_scene; }
     kernel::SceneBodies* scene_bodies() override { return the_scene; }
     kernel::Scheduler* scheduler() override { return the_scheduler; }
+    kernel::Point2D cursor_position() const override { return cursor; }
 
     bool visible = true;
     bool magnify = false;
     kernel::Point2D scroll;
+    kernel::Point2D cursor;
     bool editing = false;
     bool following = false;
     kernel::VariableThings* the_scene = nullptr;
@@ -70,6 +87,15 @@ struct RecordingHooks : kernel::NullUiHooks {
     int info_bar_dc_resets = 0;
     int readout_restarts = 0;
     std::vector<const kernel::RigidBody*> unclamped;
+    std::vector<const kernel::RigidBody*> clamped;
+    struct ViewCall {
+        std::string what;
+        kernel::Point2D at;
+        int button;
+        bool operator==(const ViewCall&) const = default;
+    };
+    std::vector<ViewCall> view_calls;
+    std::vector<int> cursors;
     struct GroupDrag {
         const kernel::RigidBody* body;
         std::vector<kernel::RigidBody*> group;

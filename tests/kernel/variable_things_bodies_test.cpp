@@ -14,6 +14,7 @@
 #include "chemistry/stuff.h"
 #include "kernel/body_actions.h"
 #include "kernel/clamp_drawing.h"
+#include "kernel/lab_definition.h"
 #include "kernel/palette_indices.h"
 #include "kernel/variable_things.h"
 #include "scene_fixture.h"
@@ -132,8 +133,8 @@ TEST_F(SceneBodiesTest, PickFindsTheSmallestHitAVesselFirstInTheLoosePassAndAlwa
 
     // Only boxes are hit at (35, 35): the vessel found first keeps it against a
     // smaller body that is no vessel.
-    scene.remove_body(*big);
-    scene.remove_body(*small);
+    big->remove_from_lab();
+    small->remove_from_lab();
     RigidBody* vessel = place(prototype("Wedge", triangle(0, 0, 40)), 0, 0, true);
     place(prototype("Chip", triangle(0, 0, 20)), 20, 20);
     scene.pick_at(35, 35);
@@ -361,6 +362,153 @@ TEST_F(SceneBodiesTest, DeletingTheSelectedBodyTakesItsGroupAndLeavesNoPointerBe
     scene.drag_frame = std::make_unique<Sheet>(&scene, 600, BoundingBox(0, 0, 5, 5));
     scene.delete_selected();
     EXPECT_EQ(scene.body_index(*other), 5);
+}
+
+TEST_F(SceneBodiesTest, RemovingAParentLeavesItsChildrenInPlaceAndNothingPointingAtIt)
+{
+    const RigidBody& proto = prototype("Part", square(20));
+    RigidBody* bench = place(proto, 0, 0);
+    RigidBody* parent = place(proto, 40, 20, true);
+    RigidBody* child = place(proto, 40, 40);
+    RigidBody* resting = place(proto, 80, 40);
+    child->attach_to(*parent);
+    parent->add_carried(*resting);
+    resting->add_support(*parent);
+    parent->add_support(*bench);
+    bench->add_carried(*parent);
+    const kernel::Transform2D child_place = child->transform;
+    const BoundingBox child_bounds = child->bounds;
+
+    // The parent everywhere a pointer to it can be kept.
+    parent->flags |= kernel::body_carried | kernel::body_clamped;
+    parent->schedule_process_next_tick();
+    scene.queue_rebuild(*parent);
+    scene.queue_paint(*parent);
+    const int index = scene.body_index(*parent);
+    const auto touching = [](int a, int b, kernel::Point2D at) {
+        kernel::Contact contact;
+        contact.first = {a, 0, 0};
+        contact.second = {b, 0, 2};
+        contact.point = at;
+        return contact;
+    };
+    scene.contacts().add(touching(index, scene.body_index(*bench), {45, 20}));
+    scene.contacts().add(touching(scene.body_index(*resting), index, {85, 40}));
+    scene.current = parent;
+    scene.set_framed_body(parent);
+    scene.selection_frame = std::make_unique<Sheet>(&scene, 600, BoundingBox(40, 20, 60, 40));
+    scene.drag_group.items = {parent, child};
+    scene.transfer_note() = {1, parent, child};
+    hooks.flags().marked_vessel = parent;
+    hooks.flags().pause_mask = kernel::pause_user;
+
+    parent->remove_from_lab();
+
+    EXPECT_EQ(hooks.flags().force_advance, 1);
+    EXPECT_EQ(hooks.flags().marked_vessel, nullptr);
+    EXPECT_EQ(hooks.unclamped, (std::vector<const RigidBody*>{parent}));
+    EXPECT_TRUE(scheduler.current().empty() && scheduler.next().empty() && scheduler.delayed().empty());
+    for (const auto queue : {RedrawQueue::rebuild, RedrawQueue::paint})
+        EXPECT_EQ(std::count(scene.queued(queue).begin(), scene.queued(queue).end(), parent), 0);
+    // The resting body's contact named the parent's slot, which is gone.
+    EXPECT_EQ(scene.contacts().size(), 0);
+    EXPECT_EQ(scene.current_body(), nullptr);
+    EXPECT_EQ(scene.framed_body, nullptr);
+    EXPECT_EQ(scene.selection_frame, nullptr);
+    EXPECT_FALSE(scene.drag_group.contains(parent));
+    EXPECT_EQ(scene.transfer_note().held, nullptr);
+    std::vector<RigidBody*> left;
+    for (auto it = scene.iterate(0, 0); RigidBody* body = it.next();)
+        left.push_back(body);
+    EXPECT_EQ(left, (std::vector<RigidBody*>{bench, child, resting}));
+    for (RigidBody* body : left) {
+        EXPECT_FALSE(body->carried.contains(parent));
+        EXPECT_FALSE(body->supports.contains(parent));
+        EXPECT_FALSE(body->attached.contains(parent));
+    }
+    EXPECT_EQ(child->parent, nullptr);
+    EXPECT_FALSE(child->flags & kernel::body_attached);
+    EXPECT_EQ(child->bounds, child_bounds);
+    EXPECT_EQ(child->transform.tx, child_place.tx);
+    EXPECT_EQ(child->transform.ty, child_place.ty);
+
+    // A tick over what is left reads nothing freed.
+    scheduler.tick(50);
+}
+
+TEST_F(SceneBodiesTest, ClampingDrawsTheClampsOnceAndSilentlyDrawsNone)
+{
+    auto definition = std::make_unique<kernel::LabDefinition>();
+    const kernel::OutlineCorner corners[] = {{{0, 0}, {0, 0}}, {{8, 0}, {8, 0}}, {{8, 8}, {8, 8}}, {{0, 8}, {0, 8}}};
+    definition->left_clamp_outline = std::make_unique<kernel::PolyCurve>(corners);
+    definition->right_clamp_outline = std::make_unique<kernel::PolyCurve>(corners);
+    laboratory.definition = std::move(definition);
+    RigidBody* body = place(prototype("Tube", square(20)), 60, 60);
+    body->flags |= kernel::body_framed | kernel::body_wins_pick;
+    scene.set_framed_body(body);
+    scene.selection_frame = std::make_unique<Sheet>(&scene, 600, BoundingBox(60, 60, 80, 80));
+    scene.full_redraw = 0;
+
+    body->clamp(0);
+    EXPECT_EQ(hooks.clamped, (std::vector<const RigidBody*>{body}));
+    EXPECT_TRUE(body->flags & kernel::body_clamped);
+    EXPECT_FALSE(body->flags & (kernel::body_framed | kernel::body_wins_pick));
+    EXPECT_EQ(scene.framed_body, nullptr);
+    EXPECT_EQ(scene.selection_frame, nullptr);
+    ASSERT_NE(body->clamp_drawing, nullptr);
+    ASSERT_EQ(scene.background_objects().size(), 1u);
+    EXPECT_EQ(scene.background_objects()[0].get(), body->clamp_drawing);
+    EXPECT_EQ(scene.full_redraw, 1);
+    EXPECT_EQ(scene.give_sound_player()->current_sound(), &kernel::snd_clamp);
+    body->clamp(0);
+    EXPECT_EQ(hooks.clamped.size(), 1u);
+    EXPECT_EQ(scene.background_objects().size(), 1u);
+
+    // Picking a clamped body up lets it go first.
+    body->pick(0, 70, 70, 0);
+    EXPECT_FALSE(body->flags & kernel::body_clamped);
+    EXPECT_TRUE(body->flags & kernel::body_carried);
+    EXPECT_EQ(body->clamp_drawing, nullptr);
+    EXPECT_TRUE(scene.background_objects().empty());
+    EXPECT_EQ(scene.give_sound_player()->current_sound(), &kernel::snd_unclamp);
+
+    RigidBody* quiet = place(prototype("Rod", square(10)), 150, 60);
+    scene.give_sound_player()->reset();
+    quiet->clamp(kernel::silent_clamp);
+    EXPECT_TRUE(quiet->flags & kernel::body_clamped);
+    EXPECT_EQ(quiet->clamp_drawing, nullptr);
+    EXPECT_TRUE(scene.background_objects().empty());
+    EXPECT_EQ(scene.give_sound_player()->current_sound(), nullptr);
+}
+
+TEST_F(SceneBodiesTest, AnAttachedBodyKeepsItsPlaceAndMovesWithItsParent)
+{
+    const RigidBody& proto = prototype("Part", square(20));
+    RigidBody* parent = place(proto, 40, 20);
+    RigidBody* child = place(proto, 50, 40);
+    const BoundingBox before = child->bounds;
+    child->attach_to(*parent);
+    EXPECT_TRUE(child->flags & kernel::body_attached);
+    EXPECT_EQ(child->parent, parent);
+    EXPECT_TRUE(parent->attached.contains(child));
+    for (const auto* list : {&parent->carried, &parent->supports})
+        EXPECT_TRUE(list->contains(child));
+    for (const auto* list : {&child->carried, &child->supports})
+        EXPECT_TRUE(list->contains(parent));
+    EXPECT_EQ(child->bounds, before);
+    // The child's own step does not matter: it is placed by its parent.
+    parent->move_by(7, 3);
+    child->move_by(0, 0);
+    EXPECT_EQ(child->bounds.min_x, before.min_x + 7);
+    EXPECT_EQ(child->bounds.min_y, before.min_y + 3);
+
+    parent->flags &= ~std::uint32_t{kernel::body_unsettled};
+    child->detach();
+    EXPECT_FALSE(child->flags & kernel::body_attached);
+    EXPECT_EQ(child->parent, nullptr);
+    EXPECT_TRUE(parent->attached.empty() && parent->carried.empty() && parent->supports.empty());
+    EXPECT_TRUE(child->carried.empty() && child->supports.empty());
+    EXPECT_TRUE(parent->flags & kernel::body_unsettled);
 }
 
 TEST_F(SceneBodiesTest, UnclampingRemovesTheClampDrawingAndAsksForAFullRedraw)

@@ -11,9 +11,11 @@
 
 #include "chemistry/data_file.h"
 #include "chemistry/named_objects.h"
+#include "kernel/apparatus_hosts.h"
 #include "kernel/body_actions.h"
 #include "kernel/contact_list.h"
 #include "kernel/rigid_body.h"
+#include "platform/audio.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -114,7 +116,7 @@ TEST_F(SceneMotionTest, ABodysStepGoesOnTheQueueItAsksForAndNowhereWithoutASched
             EXPECT_EQ(scheduler.delayed().front()->due, scheduler.time + 300);
         }
         // Removing the body takes its step with it.
-        scene.remove_body(body);
+        body.remove_from_lab();
         EXPECT_TRUE(scheduler.current().empty() && scheduler.next().empty() && scheduler.delayed().empty());
     }
 
@@ -134,7 +136,7 @@ TEST_F(SceneMotionTest, ARemovedBodyLeavesTheContactsAndItsNeighboursFallAgain)
     ASSERT_TRUE(touches(lower, bench));
     const int vacated = scene.body_index(lower);
 
-    scene.remove_body(lower);
+    lower.remove_from_lab();
     for (int i = 0; i < contact_list().size(); ++i) {
         EXPECT_NE(contact_list().at(i).first.body, vacated);
         EXPECT_NE(contact_list().at(i).second.body, vacated);
@@ -175,7 +177,7 @@ TEST_F(SceneMotionTest, AHeldBodyRunningIntoAnotherIsLiftedAndForgottenWhenItGoe
 
     // The lifted body goes: nothing of the drag state points at it.
     scene.transfer_note() = {1, &held, &other};
-    scene.remove_body(held);
+    held.remove_from_lab();
     EXPECT_TRUE(scene.drag_group.empty());
     EXPECT_EQ(scene.transfer_note().held, nullptr);
     EXPECT_EQ(scene.transfer_note().receiving, nullptr);
@@ -207,6 +209,152 @@ TEST_F(SceneMotionTest, AStackOfThreeDroppedOnTheBenchComesToRest)
     EXPECT_FALSE(touches(c, a));
     for (int i = 0; i < contact_list().size(); ++i)
         EXPECT_NE(contact_list().at(i).first.body, contact_list().at(i).second.body);
+}
+
+TEST_F(SceneMotionTest, APickedBodyOnASupportIgnoresSmallMovesAndFollowsFromFivePixels)
+{
+    RigidBody& bench = place_bench();
+    RigidBody& body = place(100, 21, 20, 20);
+    bench.flags &= ~std::uint32_t{kernel::body_unsettled};
+    body.flags &= ~std::uint32_t{kernel::body_unsettled};
+    body.add_support(bench);
+    bench.add_carried(body);
+    const kernel::Point2D corner{body.bounds.min_x, body.bounds.min_y};
+    // The middle of the square, placed with its template origin at (100, 21).
+    const kernel::Point2D press{110, 31};
+
+    body.pick(0, press.x, press.y, 0);
+    EXPECT_TRUE(body.flags & kernel::body_carried);
+    EXPECT_FALSE(body.flags & kernel::body_wins_pick);
+    EXPECT_EQ(scene.press_point, press);
+    EXPECT_EQ(kernel::grab_point, (kernel::Point2D{10, 10}));
+    ASSERT_EQ(hooks.view_calls.size(), 1u);
+    EXPECT_EQ(hooks.view_calls[0], (test_support::RecordingHooks::ViewCall{"start", press, 1}));
+    // The view holds the body where it was pressed.
+    scene.grab_position = press;
+
+    struct Case {
+        int dx;
+        int dy;
+        int moved_x;
+    };
+    for (const Case c : {Case{4, 0, 0}, Case{0, 4, 0}, Case{3, 3, 0}, Case{5, 0, 5}}) {
+        const kernel::Point2D to = press + kernel::Point2D{c.dx, c.dy};
+        hooks.cursor = {to.x, 239 - to.y};
+        scheduler.tick(0);
+        body.drag_to(0, to.x, to.y);
+        EXPECT_EQ(body.bounds.min_x, corner.x + c.moved_x) << c.dx << "," << c.dy;
+    }
+    const kernel::Point2D followed = press + kernel::Point2D{5, 0};
+    EXPECT_EQ(scene.grab_position, followed);
+    EXPECT_EQ(hooks.cursors, (std::vector<int>{144}));
+
+    // A second pick puts it down.
+    body.pick(0, followed.x, followed.y, 0);
+    EXPECT_FALSE(body.flags & kernel::body_carried);
+    EXPECT_EQ(hooks.view_calls.back(), (test_support::RecordingHooks::ViewCall{"drop", followed, 0}));
+}
+
+TEST_F(SceneMotionTest, ClickingTurnsOnlyRotatableBodiesAndAClampedOneBeeps)
+{
+    platform::NullAudio audio;
+    platform::set_audio_backend(&audio);
+    RigidBody& fixed = place(20, 100, 20, 20);
+    fixed.flags &= ~std::uint32_t{kernel::body_rotatable};
+    fixed.click(0, 30, 110, 0);
+    EXPECT_FALSE(fixed.flags & kernel::body_turning);
+    EXPECT_TRUE(hooks.view_calls.empty());
+
+    RigidBody& turning = place(100, 100, 20, 20);
+    turning.click(0, 110, 110, 0);
+    EXPECT_TRUE(turning.flags & kernel::body_turning);
+    EXPECT_EQ(hooks.view_calls.back(), (test_support::RecordingHooks::ViewCall{"start", {110, 110}, 2}));
+    turning.click(0, 110, 110, 0);
+    EXPECT_FALSE(turning.flags & kernel::body_turning);
+    EXPECT_EQ(hooks.view_calls.back(), (test_support::RecordingHooks::ViewCall{"end", {}, 0}));
+
+    turning.flags |= kernel::body_clamped;
+    turning.click(0, 110, 110, 0);
+    EXPECT_FALSE(turning.flags & kernel::body_turning);
+    EXPECT_EQ(hooks.view_calls.back(), (test_support::RecordingHooks::ViewCall{"cancel", {}, 0}));
+    ASSERT_FALSE(audio.requests().empty());
+    EXPECT_EQ(audio.requests().back().call, platform::NullAudio::Call::Beep);
+    platform::set_audio_backend(nullptr);
+}
+
+TEST_F(SceneMotionTest, ATurnFollowsThePointerAboutTheCentreAtMost200SixteenthsAStep)
+{
+    struct Case {
+        kernel::Point2D pointer;
+        int turn;
+    };
+    // From the last pointer point the centre lies at 180°; from these
+    // pointers at 270° and 90°. The quarter turn is cut to 200, which the
+    // turn of a body then damps like any other.
+    for (const Case c : {Case{{110, 130}, kernel::damp_tilt(200)}, Case{{110, 90}, kernel::damp_tilt(-200)}}) {
+        RigidBody& body = place(100, 100, 20, 20);
+        body.flags |= kernel::body_turning;
+        const kernel::Angle before = body.angle;
+        scene.rotation_centre = {110, 110};
+        scene.last_pointer = {130, 110};
+        hooks.cursor = {c.pointer.x, 239 - c.pointer.y};
+        scheduler.tick(0);
+        body.drag_to(0, c.pointer.x, c.pointer.y);
+        EXPECT_EQ(kernel::Angle(body.angle - before).normalised_signed(), c.turn) << c.pointer.y;
+        EXPECT_EQ(scene.last_pointer, c.pointer);
+        EXPECT_EQ(scene.grab_position, scene.rotation_centre);
+
+        // The same pointer again, or one outside the laboratory, turns nothing.
+        const kernel::Angle turned = body.angle;
+        body.drag_to(0, c.pointer.x, c.pointer.y);
+        hooks.cursor = {-1, 100};
+        scheduler.tick(0);
+        body.drag_to(0, 0, 0);
+        EXPECT_EQ(body.angle, turned);
+        body.remove_from_lab();
+    }
+}
+
+// Records what the lifted bodies take off the screen.
+struct LiftServices : kernel::ApparatusServices {
+    void remove_label(RigidBody& body) override { calls.push_back({"label", &body}); }
+    void stop_burning(RigidBody& body) override { calls.push_back({"burning", &body}); }
+    void reattach_plate(RigidBody& body) override { calls.push_back({"plate", &body}); }
+    void extinguish(RigidBody& body) override { calls.push_back({"flame", &body}); }
+    struct Call {
+        std::string what;
+        const RigidBody* body;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+};
+
+class Burner : public RigidBody {
+public:
+    using RigidBody::RigidBody;
+    bool is_bunsen() const override { return true; }
+};
+
+TEST_F(SceneMotionTest, ABodyStartingAGroupDragTakesItsOverlaysOffAndTheLiftedBurnersGoOut)
+{
+    LiftServices services;
+    kernel::ApparatusServices* previous = kernel::set_apparatus_services(&services);
+    RigidBody& collector = place(20, 100, 20, 20);
+    collector.flags |= kernel::body_labelled_vessel | kernel::body_gas_collector;
+    RigidBody& plain = place(100, 100, 20, 20);
+    auto* burner = new Burner(&scene, *prototypes.back());
+    burner->flags |= kernel::body_placed;
+    burner->set_position(200, 100, 0);
+    scene.bodies().add(burner);
+
+    kernel::RigidBodyList group;
+    group.items = {&collector, burner};
+    collector.begin_group_drag(nullptr, group, 0, 0, 0, 0);
+    plain.begin_group_drag(nullptr, kernel::RigidBodyList{}, 0, 0, 0, 0);
+    EXPECT_EQ(services.calls, (std::vector<LiftServices::Call>{{"label", &collector}, {"plate", &collector},
+                                                              {"flame", burner}}));
+    EXPECT_EQ(scene.lifted().count(), 2);
+    kernel::set_apparatus_services(previous);
 }
 
 }  // namespace
