@@ -1,8 +1,6 @@
-// Many ticks of a busy headless scene under the sanitizers: sixty blocks
-// dropped in stacks onto the bench and twenty mixtures reacting in stand-alone
-// vessels, stepped by the real chemistry. The run must end without a
-// sanitizer report or leak, with every body at rest and the allocated memory
-// no larger at the end than after the first thousand ticks.
+// Many ticks of the busy headless scene under the sanitizers. The run must end
+// without a sanitizer report or leak, with every body at rest and the
+// allocated memory no larger at the end than after the first thousand ticks.
 //
 // scene_soak [TICKS]: 20 000 ticks unless told.
 
@@ -12,7 +10,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include <malloc.h>
 
@@ -22,15 +19,12 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-#include "chemistry/data_file.h"
 #include "chemistry/laboratory.h"
-#include "chemistry/standalone_hosts.h"
-#include "chemistry/stuff.h"
 #include "kernel/constants.h"
 #include "kernel/lab_definition.h"
-#include "kernel/listing_seam.h"
 #include "kernel/palette_manager.h"
 #include "kernel/rigid_body.h"
+#include "support/busy_scene.h"
 #include "tools/qvlab/scene_session.h"
 
 namespace {
@@ -49,40 +43,6 @@ std::size_t allocated_bytes()
 #endif
 }
 
-// The real mixture step, as the program installs it.
-class RealChemistry : public kernel::ChemistryServices {
-public:
-    void process(chemistry::Stuff& stuff, kernel::VesselBody*) override { stuff.process(stuff.vessel()); }
-};
-
-// What each vessel holds, in the data form of the database's mixture blocks,
-// and what is poured onto it: acid onto alkali, silver nitrate onto salt
-// water, and hot water that only cools in its leaky vessel.
-struct Pouring {
-    const char* held;
-    const char* poured;
-};
-const Pouring pourings[] = {
-    {"SChem\n=Spec H2O[l] 50\n=Spec Na+[aq] 0.9\n=Spec OH-[aq] 0.9\nEChem\n",
-     "SChem\n=Spec H2O[l] 50\n=Spec H+[aq] 1.0\n=Spec Cl-[aq] 1.0\nEChem\n"},
-    {"SChem\n=Spec H2O[l] 50\n=Spec Na+[aq] 0.2\n=Spec Cl-[aq] 0.2\nEChem\n",
-     "SChem\n=Spec H2O[l] 50\n=Spec Ag+[aq] 0.2\n=Spec NO3-[aq] 0.2\nEChem\n"},
-    {"SChem\n=Temp 80\n=Spec H2O[l] 100\nEChem\n", nullptr},
-};
-
-std::unique_ptr<chemistry::Stuff> read_mixture(const char* text)
-{
-    chemistry::DataFile in(chemistry::DataSource::in_memory("soak", std::string(text) + "End\n"),
-                           chemistry::DataFile::Mode::strict);
-    in.read_identifier();
-    return std::make_unique<chemistry::Stuff>(in, 0.0);
-}
-
-struct Vessel {
-    std::unique_ptr<chemistry::StandaloneVessel> vessel;
-    std::unique_ptr<chemistry::StandaloneContents> contents;
-};
-
 int fail(const char* message)
 {
     std::fprintf(stderr, "scene_soak: %s\n", message);
@@ -92,62 +52,38 @@ int fail(const char* message)
 int soak(long ticks)
 {
     qvlab::SceneSession session;
-    // Twelve stacks of five blocks, each block dropped 40 pixels onto the one
-    // below it.
-    for (int column = 0; column < 12; ++column)
-        for (int level = 0; level < 5; ++level)
-            if (!session.place("block", 10 + 105 * column, 160 + 100 * level, 0))
-                return fail("the laboratory has no block");
-
-    std::vector<Vessel> vessels;
-    for (int i = 0; i < 20; ++i) {
-        Vessel v;
-        v.vessel = std::make_unique<chemistry::StandaloneVessel>(50.0, 0.2, chemistry::room_temperature);
-        v.contents =
-            std::make_unique<chemistry::StandaloneContents>(chemistry::ContentsHost::Kind::liquid, v.vessel.get());
-        const Pouring& pouring = pourings[i % std::size(pourings)];
-        v.contents->take(read_mixture(pouring.held));
-        if (pouring.poured)
-            v.contents->give_stuff()->add(*read_mixture(pouring.poured), -1.0);
-        session.scene().add_stuff(v.contents->give_stuff());
-        vessels.push_back(std::move(v));
-    }
-
-    RealChemistry chemistry;
-    kernel::ChemistryServices* previous = kernel::set_chemistry_services(&chemistry);
+    const test_support::BusyScene busy(session);
     std::size_t settled_bytes = 0;
     double warmest = 0.0;
     for (long tick = 0; tick < ticks; ++tick) {
         session.tick(50);
-        warmest = std::max(warmest, vessels[0].vessel->temperature());
+        warmest = std::max(warmest, busy.vessel(0).temperature());
         if (tick + 1 == settling_ticks)
             settled_bytes = allocated_bytes();
     }
     const std::size_t final_bytes = allocated_bytes();
-    kernel::set_chemistry_services(previous);
 
     // The acid warmed its vessel as it was neutralised; the hot water cooled
     // towards the room.
     if (!(warmest > chemistry::room_temperature + 1.0))
         return fail("the neutralisation did not warm its vessel");
-    if (!(vessels[2].vessel->temperature() < 80.0 + 273.15 - 1.0))
+    if (!(busy.vessel(2).temperature() < 80.0 + 273.15 - 1.0))
         return fail("the hot water did not cool");
     for (auto walk = session.scene().iterate(kernel::body_unsettled, 0); walk.next();)
         return fail("a body is still moving");
     int resting = 0;
     for (auto walk = session.scene().iterate(0, kernel::body_bench); const kernel::RigidBody* body = walk.next();)
         resting += body->supports.empty() ? 0 : 1;
-    if (resting != 60)
+    if (resting != test_support::BusyScene::block_count)
         return fail("not every block rests on the bench or another block");
     if (ticks > settling_ticks && final_bytes > settled_bytes + allowed_growth) {
         std::fprintf(stderr, "scene_soak: memory grew from %zu to %zu bytes\n", settled_bytes, final_bytes);
         return 1;
     }
-    while (session.scene().stuff_count() > 0)
-        session.scene().remove_stuff_at(0);
-    std::printf("scene_soak: neutralisation at most %.1f K, now %.1f K; hot water now %.1f K; %ld ticks, %zu bytes allocated after settling, %zu at the end\n",
-                warmest, vessels[0].vessel->temperature(), vessels[2].vessel->temperature(), ticks,
-                settled_bytes, final_bytes);
+    std::printf("scene_soak: %ld ticks; neutralisation at most %.1f K, now %.1f K; hot water now %.1f K; "
+                "%zu bytes allocated after settling, %zu at the end\n",
+                ticks, warmest, busy.vessel(0).temperature(), busy.vessel(2).temperature(), settled_bytes,
+                final_bytes);
     return 0;
 }
 
