@@ -40,14 +40,14 @@ void BusyScene::RealChemistry::process(chemistry::Stuff& stuff, kernel::VesselBo
     stuff.process(stuff.vessel());
 }
 
-BusyScene::BusyScene(qvlab::SceneSession& session) : session_(session)
+BusyScene::BusyScene(qvlab::SceneSession& session, bool with_mixtures) : session_(session)
 {
     // Each block dropped 40 pixels onto the one below it.
     for (int column = 0; column < block_count / 5; ++column)
         for (int level = 0; level < 5; ++level)
             if (!session.place("block", 10 + 105 * column, 160 + 100 * level, 0))
                 fatal_error("The laboratory has no block");
-    for (int i = 0; i < vessel_count; ++i) {
+    for (int i = 0; with_mixtures && i < vessel_count; ++i) {
         Vessel v;
         v.vessel = std::make_unique<chemistry::StandaloneVessel>(50.0, 0.2, chemistry::room_temperature);
         v.contents =

@@ -20,8 +20,10 @@ public:
     // Vessels i with i % 3 == 0 hold the neutralisation, 2 the hot water.
     static constexpr int kinds = 3;
 
-    // Fills the session's scene; needs the laboratory built with the kernel's hooks.
-    explicit BusyScene(qvlab::SceneSession& session);
+    // Fills the session's scene; needs the laboratory built with the kernel's
+    // hooks. The laboratory has no vessel to hold a mixture in the scene's
+    // archive, so a scene that is to be saved and read back goes without.
+    explicit BusyScene(qvlab::SceneSession& session, bool with_mixtures = true);
     // The mixtures leave the scene before their vessels go.
     ~BusyScene();
     BusyScene(const BusyScene&) = delete;
