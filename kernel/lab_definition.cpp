@@ -2,21 +2,25 @@
 
 #include "kernel/explosion.h"
 #include "kernel/rigid_body.h"
+#include "kernel/variable_things.h"
 #include "platform/messages.h"
 
 namespace kernel {
 
 namespace {
 
+LabDefinition* definition_of(chemistry::Laboratory& laboratory)
+{
+    return dynamic_cast<LabDefinition*>(laboratory.definition.get());
+}
+
 void read_definition(chemistry::Laboratory& laboratory)
 {
     laboratory.definition = std::make_unique<LabDefinition>();
     laboratory.read_lab_file(*laboratory.lab_reader);
-}
-
-LabDefinition* definition_of(chemistry::Laboratory& laboratory)
-{
-    return dynamic_cast<LabDefinition*>(laboratory.definition.get());
+    // Every scene made from now on gets its bench from this definition.
+    const LabDefinition& definition = *definition_of(laboratory);
+    laboratory_bench = {definition.bench_proto, definition.bench_position};
 }
 
 void free_background(chemistry::Laboratory& laboratory)
@@ -28,6 +32,8 @@ void free_background(chemistry::Laboratory& laboratory)
 void free_prototypes(chemistry::Laboratory& laboratory)
 {
     if (LabDefinition* definition = definition_of(laboratory)) {
+        if (laboratory_bench.prototype && laboratory_bench.prototype == definition->bench_proto)
+            laboratory_bench = {};
         definition->bench_proto = definition->condenser_proto = definition->condenserpipes_proto = nullptr;
         definition->innerpipe_proto = definition->plunger_proto = nullptr;
         definition->prototypes.reset();

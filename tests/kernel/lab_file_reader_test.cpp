@@ -14,6 +14,7 @@
 #include "kernel/lab_definition.h"
 #include "kernel/palette_manager.h"
 #include "kernel/rigid_body.h"
+#include "kernel/variable_things.h"
 #include "support/fatal_message.h"
 
 namespace {
@@ -72,6 +73,10 @@ TEST_F(LabFileReader, TheEmbeddedDefinitionBuildsTheWholeLaboratoryAndTheTeardow
     EXPECT_NE(definition.left_clamp_pattern, nullptr);
     EXPECT_EQ(definition.left_clamp_offset, (kernel::Point2D{-8, 0}));
     EXPECT_EQ(definition.bench_position, (kernel::Point2D{0, 0}));
+    // New scenes take their bench from it; it stays where it is put.
+    EXPECT_EQ(kernel::laboratory_bench.prototype, definition.bench_proto);
+    EXPECT_TRUE(definition.bench_proto->flags & kernel::body_bench);
+    EXPECT_FALSE(definition.bench_proto->flags & (kernel::body_falls | kernel::body_unsettled));
     ASSERT_NE(kernel::explosion_shape.outline, nullptr);
     EXPECT_EQ(kernel::explosion_shape.outline->edge_count(), 12);
     EXPECT_EQ(kernel::explosion_shape.blast_centre, (kernel::Point2D{17, 21}));
@@ -91,6 +96,7 @@ TEST_F(LabFileReader, TheEmbeddedDefinitionBuildsTheWholeLaboratoryAndTheTeardow
     EXPECT_EQ(chemistry::find_named_entry("stand"), nullptr);
     EXPECT_EQ(kernel::explosion_shape.outline, nullptr);
     EXPECT_EQ(kernel::grains_bitmap, nullptr);
+    EXPECT_EQ(kernel::laboratory_bench.prototype, nullptr);
 }
 
 TEST_F(LabFileReader, ASecondDocumentReusesTheLaboratory)

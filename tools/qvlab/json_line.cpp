@@ -59,6 +59,18 @@ void JsonLine::null(std::string_view name)
     text_ += "null";
 }
 
+void JsonLine::string(std::string_view name, std::string_view value)
+{
+    key(name);
+    quoted(value);
+}
+
+void JsonLine::boolean(std::string_view name, bool value)
+{
+    key(name);
+    text_ += value ? "true" : "false";
+}
+
 void JsonLine::triple(std::string_view name, int a, int b, int c)
 {
     key(name);

@@ -12,6 +12,8 @@ public:
     JsonLine();
     void number(std::string_view key, double value);
     void null(std::string_view key);
+    void string(std::string_view key, std::string_view value);
+    void boolean(std::string_view key, bool value);
     void triple(std::string_view key, int a, int b, int c);
     void begin_object(std::string_view key);
     void end_object();

@@ -3,11 +3,12 @@
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string_view>
 
 #include "chemistry/laboratory.h"
-#include "chemistry/reaction.h"
-#include "chemistry/well_known_species.h"
+#include "kernel/lab_definition.h"
+#include "kernel/palette_manager.h"
 #include "tools/qvlab/lab_session.h"
 
 int main(int argc, char** argv)
@@ -25,13 +26,9 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    chemistry::Laboratory lab("min.kmf");
-    // The laboratory resolves its well-known species and water reactions as it
-    // is built; a database read alone needs them here.
-    if (!chemistry::water_liquid) {
-        chemistry::resolve_well_known_species();
-        chemistry::build_water_reactions();
-        chemistry::resolve_late_well_known_species();
-    }
+    // The whole laboratory, as a document would find it: scenes need its
+    // prototypes and bench, whose pictures take the palette's colours.
+    kernel::palette_manager.create_palette();
+    const std::unique_ptr<chemistry::Laboratory> lab(&kernel::ensure_laboratory(kernel::kernel_laboratory_hooks()));
     return qvlab::run_script(path == "-" ? std::cin : file, std::cout, std::cerr);
 }

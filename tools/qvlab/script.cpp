@@ -4,20 +4,29 @@
 #include <charconv>
 #include <iostream>
 #include <cmath>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <vector>
 
 #include "chemistry/data_file.h"
 #include "chemistry/laboratory.h"
 #include "chemistry/stuff.h"
+#include "platform/archive.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "tools/qvlab/lab_session.h"
+#include "tools/qvlab/scene_session.h"
 
 namespace qvlab {
 
 namespace {
+
+// Far enough off the laboratory that nothing placed there comes back, and
+// small enough that no body's coordinates overflow.
+constexpr int max_coordinate = 100000;
+constexpr int max_angle = 5760;
 
 std::string_view trim(std::string_view text)
 {
@@ -45,6 +54,15 @@ double parse_number(int line, std::string_view text, std::string_view what)
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         throw ScriptError(line, "'" + std::string(text) + "' is not a number for " + std::string(what));
+    return value;
+}
+
+int parse_int(int line, std::string_view text, std::string_view what)
+{
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        throw ScriptError(line, "'" + std::string(text) + "' is not a whole number for " + std::string(what));
     return value;
 }
 
@@ -133,12 +151,10 @@ private:
             auto o = options(line_, parts, {"ticks", "ms"}, {"ticks"});
             need_vessel(line_);
             long long ticks = parse_count(line_, o["ticks"], "ticks");
-            long long ms = o.contains("ms") ? parse_count(line_, o["ms"], "milliseconds") : 50;
-            // The program never hands a tick more than a second.
-            if (ms < 1 || ms > 1000)
-                throw ScriptError(line_, "ms must lie between 1 and 1000");
+            int ms = tick_ms(o);
             for (long long i = 0; i < ticks; ++i)
-                session_.tick(static_cast<int>(ms));
+                session_.tick(ms);
+        } else if (scene_command(verb, parts, content)) {
         } else if (verb == "report") {
             options(line_, parts, {}, {});
             need_vessel(line_);
@@ -146,6 +162,83 @@ private:
         } else {
             throw ScriptError(line_, "unknown command '" + std::string(verb) + "'");
         }
+    }
+
+    // The tick length of run and tick: 50 ms unless given.
+    int tick_ms(const std::map<std::string, std::string_view, std::less<>>& o) const
+    {
+        long long ms = o.contains("ms") ? parse_count(line_, o.at("ms"), "milliseconds") : 50;
+        // The program never hands a tick more than a second.
+        if (ms < 1 || ms > 1000)
+            throw ScriptError(line_, "ms must lie between 1 and 1000");
+        return static_cast<int>(ms);
+    }
+
+    SceneSession& need_scene() const
+    {
+        if (!scene_)
+            throw ScriptError(line_, "no scene yet: begin with a scene line");
+        return *scene_;
+    }
+
+    // The rest of the line after the verb: a file name may hold blanks.
+    std::string file_operand(std::string_view verb, std::string_view content) const
+    {
+        std::string_view file = trim(content.substr(verb.size()));
+        if (file.empty())
+            throw ScriptError(line_, std::string(verb) + " needs a file name");
+        return std::string(file);
+    }
+
+    // The scene commands; false for a verb that is none of them.
+    bool scene_command(std::string_view verb, const std::vector<std::string_view>& parts, std::string_view content)
+    {
+        if (verb == "scene") {
+            options(line_, parts, {}, {});
+            scene_.reset();
+            scene_ = std::make_unique<SceneSession>();
+        } else if (verb == "place") {
+            if (parts.size() < 2 || parts[1].find('=') != std::string_view::npos)
+                throw ScriptError(line_, "place needs the name of a prototype");
+            std::vector<std::string_view> rest(parts.begin() + 1, parts.end());
+            rest[0] = verb;
+            auto o = options(line_, rest, {"x", "y", "angle"}, {"x", "y"});
+            SceneSession& scene = need_scene();
+            const int x = parse_int(line_, o["x"], "x");
+            const int y = parse_int(line_, o["y"], "y");
+            const int angle = o.contains("angle") ? parse_int(line_, o["angle"], "angle") : 0;
+            if (std::abs(x) > max_coordinate || std::abs(y) > max_coordinate)
+                throw ScriptError(line_, "x and y must lie within " + std::to_string(max_coordinate) + " pixels");
+            if (std::abs(angle) > max_angle)
+                throw ScriptError(line_, "angle must lie within a turn (" + std::to_string(max_angle) + ")");
+            if (!scene.place(parts[1], x, y, angle))
+                throw ScriptError(line_, "the laboratory has no prototype '" + std::string(parts[1]) + "'");
+        } else if (verb == "tick") {
+            auto o = options(line_, parts, {"n", "ms"}, {"n"});
+            SceneSession& scene = need_scene();
+            long long ticks = parse_count(line_, o["n"], "ticks");
+            int ms = tick_ms(o);
+            for (long long i = 0; i < ticks; ++i)
+                scene.tick(ms);
+        } else if (verb == "save" || verb == "load") {
+            std::string file = file_operand(verb, content);
+            SceneSession& scene = need_scene();
+            try {
+                if (verb == "save")
+                    scene.save(file);
+                else
+                    scene.load(file);
+            } catch (const platform::ArchiveError& error) {
+                throw ScriptError(line_, "cannot " + std::string(verb) + " " + file + ": " + error.what());
+            }
+        } else if (verb == "bodies") {
+            options(line_, parts, {}, {});
+            for (const std::string& report : need_scene().body_reports())
+                out_ << report << '\n';
+        } else {
+            return false;
+        }
+        return true;
     }
 
     // The lines from SChem through EChem, read by the engine's own mixture
@@ -210,6 +303,7 @@ private:
     std::istream& script_;
     std::ostream& out_;
     LabSession session_;
+    std::unique_ptr<SceneSession> scene_;
     int line_ = 0;
 };
 

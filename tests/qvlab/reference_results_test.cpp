@@ -8,7 +8,7 @@
 
 #include "chemistry/constants.h"
 #include "chemistry/species.h"
-#include "lab_fixture.h"
+#include "chemistry/lab_fixture.h"
 #include "tools/qvlab/lab_session.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lab_fixture.h"
+#include "chemistry/lab_fixture.h"
 #include "tools/qvlab/lab_session.h"
 
 namespace {
