@@ -69,6 +69,23 @@ bool sane_size(const InfoHeader& h)
     return h.width > 0 && h.height > 0 && h.width <= largest && h.height <= largest;
 }
 
+// The header of an uncompressed picture of the given depth and a sane size, or
+// the error text that refuses the file.
+const char* read_picture_header(const Bytes& bytes, int bit_count, const char* wrong_depth, InfoHeader& header)
+{
+    const auto read = read_info_header(bytes, file_header_size);
+    if (!read)
+        return bitmap_load_failed;
+    if (read->compression != 0)
+        return bitmap_not_uncompressed;
+    if (read->bit_count != bit_count)
+        return wrong_depth;
+    if (!sane_size(*read))
+        return bitmap_load_failed;
+    header = *read;
+    return nullptr;
+}
+
 std::uint32_t colour_of(const std::uint8_t* entry)
 {
     // Colour-table entries are blue, green, red, 0.
@@ -82,29 +99,25 @@ const char* load_bmp(std::span<const std::byte> file, std::string_view name, std
 {
     out.reset();
     const Bytes bytes(file);
-    const auto header = read_info_header(bytes, file_header_size);
-    if (!header)
-        return bitmap_load_failed;
-    if (header->compression != 0)
-        return bitmap_not_uncompressed;
-    if (header->bit_count != 8)
-        return bitmap_not_8bit;
-    if (!sane_size(*header) || header->colours_used > 256)
+    InfoHeader header;
+    if (const char* refused = read_picture_header(bytes, 8, bitmap_not_8bit, header))
+        return refused;
+    if (header.colours_used > 256)
         return bitmap_load_failed;
 
-    const std::size_t colour_count = header->colours_used == 0 ? 256 : header->colours_used;
-    const std::size_t table_at = file_header_size + header->size;
+    const std::size_t colour_count = header.colours_used == 0 ? 256 : header.colours_used;
+    const std::size_t table_at = file_header_size + header.size;
     const std::size_t rows_at = table_at + colour_count * 4;
-    const std::size_t row_bytes = (static_cast<std::size_t>(header->width) + 3) & ~std::size_t{3};
-    if (!bytes.has(table_at, colour_count * 4) || !bytes.has(rows_at, row_bytes * header->height))
+    const std::size_t row_bytes = (static_cast<std::size_t>(header.width) + 3) & ~std::size_t{3};
+    if (!bytes.has(table_at, colour_count * 4) || !bytes.has(rows_at, row_bytes * header.height))
         return bitmap_load_failed;
 
     std::array<std::uint8_t, 256> mapped{};
     for (std::size_t i = 0; i < colour_count; ++i)
         mapped[i] = static_cast<std::uint8_t>(palette_manager.nearest_index(colour_of(bytes.at(table_at + i * 4))));
 
-    const int width = header->width;
-    const int height = header->height;
+    const int width = header.width;
+    const int height = header.height;
     auto image = std::make_unique<IndexedImage>(width, height, palette_index::transparent, false);
     const int key = transparent_key ? bytes.u8(rows_at) : -1;
     for (int r = 0; r < height; ++r) {
@@ -209,24 +222,18 @@ const char* load_bmp24(std::span<const std::byte> file, std::unique_ptr<TrueColo
 {
     out.reset();
     const Bytes bytes(file);
-    const auto header = read_info_header(bytes, file_header_size);
-    if (!header)
-        return bitmap_load_failed;
-    if (header->compression != 0)
-        return bitmap_not_uncompressed;
-    if (header->bit_count != 24)
-        return bitmap_not_24bit;
-    if (!sane_size(*header))
-        return bitmap_load_failed;
-    const std::size_t rows_at = file_header_size + header->size;
-    const std::size_t row_bytes = (static_cast<std::size_t>(header->width) * 3 + 3) & ~std::size_t{3};
-    if (!bytes.has(rows_at, row_bytes * header->height))
+    InfoHeader header;
+    if (const char* refused = read_picture_header(bytes, 24, bitmap_not_24bit, header))
+        return refused;
+    const std::size_t rows_at = file_header_size + header.size;
+    const std::size_t row_bytes = (static_cast<std::size_t>(header.width) * 3 + 3) & ~std::size_t{3};
+    if (!bytes.has(rows_at, row_bytes * header.height))
         return bitmap_load_failed;
 
-    auto image = std::make_unique<TrueColourImage>(header->width, header->height);
-    for (int r = 0; r < header->height; ++r) {
+    auto image = std::make_unique<TrueColourImage>(header.width, header.height);
+    for (int r = 0; r < header.height; ++r) {
         const std::uint8_t* raw = bytes.at(rows_at + row_bytes * r);
-        for (int c = 0; c < header->width; ++c)
+        for (int c = 0; c < header.width; ++c)
             image->put_pixel(c, r, colour_of(raw + 3 * c));
     }
     out = std::move(image);
