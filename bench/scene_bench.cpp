@@ -46,8 +46,13 @@ void BM_BusySceneTick(benchmark::State& state)
 {
     const LaboratoryScope laboratory;
     SettledBusyScene scene;
-    for (auto _ : state)
+    // A small blast every ten seconds of simulated time keeps blocks falling.
+    int ticks = 0;
+    for (auto _ : state) {
+        if (++ticks % 200 == 0)
+            scene.busy.set_off_explosion();
         scene.session.tick(50);
+    }
     // Seconds per tick over the 0.050 s a tick may take.
     state.counters["budget_share"] =
         benchmark::Counter(0.050, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

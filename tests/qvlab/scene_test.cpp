@@ -75,8 +75,8 @@ TEST_F(QvlabScene, ABodyDroppedOnTheBenchRestsOnItsTop)
     const Outcome o = run("scene\nplace block x=100 y=400\ntick n=100\nbodies\n");
     ASSERT_EQ(o.code, 0) << o.err;
     // The bench's top edge is y = 119; the block's template starts at 0.
-    EXPECT_EQ(o.out, "{\"name\":\"bench\",\"x\":0,\"y\":0,\"angle\":0,\"settled\":true}\n"
-                     "{\"name\":\"block\",\"x\":100,\"y\":119,\"angle\":0,\"settled\":true}\n");
+    EXPECT_EQ(o.out, "{\"id\":0,\"name\":\"bench\",\"x\":0,\"y\":0,\"angle\":0,\"settled\":true}\n"
+                     "{\"id\":1,\"name\":\"block\",\"x\":100,\"y\":119,\"angle\":0,\"settled\":true}\n");
 }
 
 TEST_F(QvlabScene, ADamagedSceneFileLeavesTheSceneAsItWas)

@@ -1,6 +1,8 @@
-// Many ticks of the busy headless scene under the sanitizers. The run must end
-// without a sanitizer report or leak, with every body at rest and the
-// allocated memory no larger at the end than after the first thousand ticks.
+// Many ticks of the busy headless scene under the sanitizers, with a small
+// explosion among the stacks every 2 000 ticks but the last 4 000. The run
+// must end without a sanitizer report or leak, with every body at rest, both
+// pipes drawn in place and the allocated memory no larger at the end than
+// after the first thousand ticks.
 //
 // scene_soak [TICKS]: 20 000 ticks unless told.
 
@@ -30,6 +32,10 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 namespace {
 
 constexpr int settling_ticks = 1000;
+constexpr long explosion_interval = 2000;
+// Time enough for blocks thrown by the last blast to come to rest and the
+// pipes on them to be drawn in place again.
+constexpr long quiet_ticks = 4000;
 // What the allocator may hold at the end beyond what it held after settling:
 // the chemistry's lists grow and shrink with the species present.
 constexpr std::size_t allowed_growth = 256 * 1024;
@@ -52,10 +58,15 @@ int fail(const char* message)
 int soak(long ticks)
 {
     qvlab::SceneSession session;
-    const test_support::BusyScene busy(session);
+    test_support::BusyScene busy(session);
+    int explosions = 0;
     std::size_t settled_bytes = 0;
     double warmest = 0.0;
     for (long tick = 0; tick < ticks; ++tick) {
+        if (tick > 0 && tick % explosion_interval == 0 && tick + quiet_ticks <= ticks) {
+            busy.set_off_explosion();
+            ++explosions;
+        }
         session.tick(50);
         warmest = std::max(warmest, busy.vessel(0).temperature());
         if (tick + 1 == settling_ticks)
@@ -69,20 +80,25 @@ int soak(long ticks)
         return fail("the neutralisation did not warm its vessel");
     if (!(busy.vessel(2).temperature() < 80.0 + 273.15 - 1.0))
         return fail("the hot water did not cool");
-    for (auto walk = session.scene().iterate(kernel::body_unsettled, 0); walk.next();)
+    // The bench never falls: a blast's mark on it means nothing.
+    for (auto walk = session.scene().iterate(kernel::body_unsettled | kernel::body_falls, 0); walk.next();)
         return fail("a body is still moving");
     int resting = 0;
     for (auto walk = session.scene().iterate(0, kernel::body_bench); const kernel::RigidBody* body = walk.next();)
         resting += body->supports.empty() ? 0 : 1;
     if (resting != test_support::BusyScene::block_count)
         return fail("not every block rests on the bench or another block");
+    // A pipe shows as a rubber line over the bodies until both its ends have
+    // rested for half a second; the scene has no other overlay.
+    if (!session.scene().foreground_objects().empty())
+        return fail("a pipe is still drawn as a rubber line");
     if (ticks > settling_ticks && final_bytes > settled_bytes + allowed_growth) {
         std::fprintf(stderr, "scene_soak: memory grew from %zu to %zu bytes\n", settled_bytes, final_bytes);
         return 1;
     }
-    std::printf("scene_soak: %ld ticks; neutralisation at most %.1f K, now %.1f K; hot water now %.1f K; "
+    std::printf("scene_soak: %ld ticks, %d explosions; neutralisation at most %.1f K, now %.1f K; hot water now %.1f K; "
                 "%zu bytes allocated after settling, %zu at the end\n",
-                ticks, warmest, busy.vessel(0).temperature(), busy.vessel(2).temperature(), settled_bytes,
+                ticks, explosions, warmest, busy.vessel(0).temperature(), busy.vessel(2).temperature(), settled_bytes,
                 final_bytes);
     return 0;
 }

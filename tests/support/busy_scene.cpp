@@ -1,10 +1,12 @@
 #include "support/busy_scene.h"
 
 #include <string>
+#include <utility>
 
 #include "chemistry/data_file.h"
 #include "chemistry/laboratory.h"
 #include "chemistry/stuff.h"
+#include "kernel/stubs.h"
 #include "platform/messages.h"
 
 namespace test_support {
@@ -25,6 +27,10 @@ const Pouring pourings[BusyScene::kinds] = {
     {"SChem\n=Temp 80\n=Spec H2O[l] 100\nEChem\n", nullptr},
 };
 
+// The id of the top block of a stack: the bench holds id 0, the stacks
+// follow in order, five blocks each from the bottom up.
+int top_of(int column) { return 1 + 5 * column + 4; }
+
 std::unique_ptr<chemistry::Stuff> read_mixture(const char* text)
 {
     chemistry::DataFile in(chemistry::DataSource::in_memory("busy scene", std::string(text) + "End\n"),
@@ -42,11 +48,28 @@ void BusyScene::RealChemistry::process(chemistry::Stuff& stuff, kernel::VesselBo
 
 BusyScene::BusyScene(qvlab::SceneSession& session, bool with_mixtures) : session_(session)
 {
-    // Each block dropped 40 pixels onto the one below it.
+    const kernel::RigidBody* block = qvlab::SceneSession::prototype("block");
+    if (!block)
+        fatal_error("The laboratory has no block");
+    piped_block_ = block->clone(&session.scene());
+    chemistry::DataFile stubs(chemistry::DataSource::in_memory("busy scene", "NStubs 1\n=Stub 50 55 90 Pipe\nEnd\n"),
+                              chemistry::DataFile::Mode::strict);
+    piped_block_->stubs = std::make_unique<kernel::Stubs>(stubs, *piped_block_);
+
+    // Each block dropped 40 pixels onto the one below it; the tops of the
+    // first four stacks carry the pipes.
     for (int column = 0; column < block_count / 5; ++column)
-        for (int level = 0; level < 5; ++level)
-            if (!session.place("block", 10 + 105 * column, 160 + 100 * level, 0))
-                fatal_error("The laboratory has no block");
+        for (int level = 0; level < 5; ++level) {
+            const int x = 10 + 105 * column;
+            const int y = 160 + 100 * level;
+            if (level == 4 && column < 4)
+                session.place(*piped_block_, x, y, 0);
+            else
+                session.place("block", x, y, 0);
+        }
+    for (const auto& [from, to] : {std::pair{top_of(0), top_of(1)}, std::pair{top_of(2), top_of(3)}})
+        if (const std::string problem = session.connect(kernel::pipe_stub, from, 0, to, 0); !problem.empty())
+            fatal_error("Cannot lay the busy scene's pipe: %s", problem.c_str());
     for (int i = 0; with_mixtures && i < vessel_count; ++i) {
         Vessel v;
         v.vessel = std::make_unique<chemistry::StandaloneVessel>(50.0, 0.2, chemistry::room_temperature);
@@ -60,6 +83,12 @@ BusyScene::BusyScene(qvlab::SceneSession& session, bool with_mixtures) : session
         vessels_.push_back(std::move(v));
     }
     previous_services_ = kernel::set_chemistry_services(&chemistry_);
+}
+
+void BusyScene::set_off_explosion()
+{
+    if (kernel::RigidBody* middle = session_.body(top_of(block_count / 10) - 2))
+        session_.explode(*middle, 0);
 }
 
 BusyScene::~BusyScene()

@@ -1,14 +1,17 @@
 #pragma once
 // A busy headless scene for the soak and the benchmarks: sixty blocks dropped
-// in twelve stacks onto the bench, and twenty mixtures reacting in stand-alone
-// vessels (acid onto alkali, silver nitrate onto salt water, hot water cooling
-// in a leaky vessel), stepped by the real chemistry while it lives.
+// in twelve stacks onto the bench, two pipes laid between the tops of the
+// first four stacks as they fall, explosions set off among the stacks on
+// request, and twenty mixtures reacting in stand-alone vessels (acid onto
+// alkali, silver nitrate onto salt water, hot water cooling in a leaky
+// vessel), stepped by the real chemistry while it lives.
 
 #include <memory>
 #include <vector>
 
 #include "chemistry/standalone_hosts.h"
 #include "kernel/listing_seam.h"
+#include "kernel/rigid_body.h"
 #include "tools/qvlab/scene_session.h"
 
 namespace test_support {
@@ -29,6 +32,10 @@ public:
     BusyScene(const BusyScene&) = delete;
     BusyScene& operator=(const BusyScene&) = delete;
 
+    // A small blast in the middle block of the middle stack: it pushes and
+    // spins the blocks around it, which fall and come to rest again.
+    void set_off_explosion();
+
     const chemistry::StandaloneVessel& vessel(int i) const { return *vessels_[static_cast<std::size_t>(i)].vessel; }
 
 private:
@@ -41,6 +48,9 @@ private:
     };
 
     qvlab::SceneSession& session_;
+    // A block with one pipe stub on its top face; the laboratory has no
+    // apparatus with stubs.
+    std::unique_ptr<kernel::RigidBody> piped_block_;
     std::vector<Vessel> vessels_;
     RealChemistry chemistry_;
     kernel::ChemistryServices* previous_services_;

@@ -11,19 +11,14 @@
 #include "chemistry/species.h"
 #include "chemistry/stuff.h"
 #include "tools/qvlab/json_line.h"
+#include "tools/qvlab/mixture_json.h"
 
 namespace qvlab {
 
 using chemistry::Phase;
-using chemistry::Species;
 using chemistry::Stuff;
 
 namespace {
-
-std::string species_key(const Species& s)
-{
-    return s.formula + std::string(chemistry::phase_suffix(s.phase));
-}
 
 // The equations' texts with formulas, the main reaction first, each reaction
 // once (pairing the ions in different orders writes the same one again).
@@ -159,18 +154,7 @@ std::string LabSession::report() const
     json.number("gas_released_cm3", gas_released_cm3_);
     chemistry::Colour colour = held ? held->colour() : chemistry::Colour(chemistry::ColourPreset::white);
     json.triple("colour", colour.red, colour.green, colour.blue);
-    json.begin_object("species");
-    if (held) {
-        for (const chemistry::StuffComponent& entry : held->entries) {
-            if (entry.mass <= 0.0)
-                continue;
-            json.begin_object(species_key(*entry.species));
-            json.number("mol", entry.mass / entry.species->molar_mass);
-            json.number("mol_per_L", entry.concentration);
-            json.end_object();
-        }
-    }
-    json.end_object();
+    species_object(json, "species", held);
     equation_array(json, "equations", molecular_equations_);
     equation_array(json, "ionic_equations", ionic_equations_);
     return json.finish();

@@ -1,67 +1,247 @@
 #include "tools/qvlab/scene_session.h"
 
+#include "chemistry/constants.h"
+#include "chemistry/stuff.h"
+#include "kernel/apparatus_hosts.h"
+#include "kernel/body_hosts.h"
+#include "kernel/connection.h"
+#include "kernel/explosion.h"
 #include "kernel/lab_definition.h"
 #include "kernel/rigid_body.h"
-#include "platform/archive.h"
 #include "tools/qvlab/json_line.h"
+#include "tools/qvlab/mixture_json.h"
 
 namespace qvlab {
 
-SceneSession::SceneSession()
+namespace {
+
+// What a document being opened sets for the objects it reads.
+class ReadingScope {
+public:
+    ReadingScope(kernel::UiHooks& document, kernel::VariableThings& scene)
+        : document_(kernel::loading_document), scene_(kernel::loading_scene)
+    {
+        kernel::loading_document = &document;
+        kernel::loading_scene = &scene;
+    }
+    ~ReadingScope()
+    {
+        kernel::loading_document = document_;
+        kernel::loading_scene = scene_;
+    }
+    ReadingScope(const ReadingScope&) = delete;
+    ReadingScope& operator=(const ReadingScope&) = delete;
+
+private:
+    kernel::UiHooks* document_;
+    kernel::BodyScene* scene_;
+};
+
+const char* stub_kind(kernel::StubType type) { return type == kernel::wire_stub ? "wire" : "pipe"; }
+
+}  // namespace
+
+SceneSession::World::World(bool with_bench) : scheduler(std::make_unique<kernel::Scheduler>(&hooks))
 {
-    hooks_.the_scene = &scene_;
-    hooks_.the_scheduler = &scheduler_;
-    scene_.initialise(&hooks_, false);
+    hooks.the_scene = &scene;
+    hooks.the_scheduler = scheduler.get();
+    scene.initialise(&hooks, !with_bench);
 }
+
+SceneSession::World::~World()
+{
+    // The queued steps of the bodies go before the bodies.
+    scheduler->destroy_queues();
+    scene.destroy_all();
+}
+
+void SceneSession::World::adopt(std::unique_ptr<kernel::Scheduler> loaded)
+{
+    scheduler->destroy_queues();
+    scheduler = std::move(loaded);
+    hooks.the_scheduler = scheduler.get();
+}
+
+SceneSession::SceneSession() : world_(std::make_unique<World>(true)) { platform::set_audio_backend(&sounds_); }
 
 SceneSession::~SceneSession()
 {
-    // The queued steps of the bodies go before the bodies.
-    scheduler_.destroy_queues();
-    scene_.destroy_all();
+    world_.reset();
+    platform::set_audio_backend(nullptr);
 }
 
-bool SceneSession::place(std::string_view name, int x, int y, int angle)
+const kernel::RigidBody* SceneSession::prototype(std::string_view name)
 {
     const kernel::BodyArray& prototypes = *kernel::lab_definition().prototypes;
-    for (int i = 0; i < prototypes.count(); ++i) {
-        const kernel::RigidBody* prototype = prototypes.get(i);
-        if (!prototype || prototype->name != name)
-            continue;
-        std::unique_ptr<kernel::RigidBody> body = prototype->clone(&scene_);
-        body->flags |= kernel::body_placed;
-        body->set_position(x, y, kernel::Angle(angle));
-        scene_.bodies().add(body.release());
-        return true;
-    }
-    return false;
+    for (int i = 0; i < prototypes.count(); ++i)
+        if (const kernel::RigidBody* candidate = prototypes.get(i); candidate && candidate->name == name)
+            return candidate;
+    return nullptr;
 }
 
-void SceneSession::tick(int ms) { scheduler_.tick(ms); }
+kernel::RigidBody* SceneSession::place(std::string_view name, int x, int y, int angle)
+{
+    const kernel::RigidBody* found = prototype(name);
+    return found ? &place(*found, x, y, angle) : nullptr;
+}
+
+kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x, int y, int angle)
+{
+    std::unique_ptr<kernel::RigidBody> body = prototype.clone(&scene());
+    body->flags |= kernel::body_placed;
+    body->set_position(x, y, kernel::Angle(angle));
+    kernel::RigidBody& placed = *body;
+    scene().bodies().add(body.release());
+    return placed;
+}
+
+void SceneSession::tick(int ms) { scheduler().tick(ms); }
 
 void SceneSession::save(const std::filesystem::path& file) const
 {
     platform::ArchiveWriter out;
-    scene_.store(out);
+    out.write_object(world_->scheduler.get());
+    world_->scene.store(out);
     out.save_to_file(file);
 }
 
 void SceneSession::load(const std::filesystem::path& file)
 {
-    platform::ArchiveReader in = platform::ArchiveReader::from_file(file);
-    scene_.load(in);
+    auto fresh = std::make_unique<World>(false);
+    {
+        // The reader frees what it read when the read fails, and those
+        // objects still name the fresh scene: it must outlive the reader.
+        platform::ArchiveReader in = platform::ArchiveReader::from_file(file);
+        read_into(*fresh, in);
+    }
+    world_.swap(fresh);
 }
+
+void SceneSession::load(std::span<const std::byte> bytes)
+{
+    auto fresh = std::make_unique<World>(false);
+    {
+        platform::ArchiveReader in(bytes);
+        read_into(*fresh, in);
+    }
+    world_.swap(fresh);
+}
+
+void SceneSession::read_into(World& world, platform::ArchiveReader& in)
+{
+    const ReadingScope scope(world.hooks, world.scene);
+    std::unique_ptr<kernel::Scheduler> loaded = in.take_object<kernel::Scheduler>();
+    if (!loaded)
+        in.fail("The scene has no Scheduler");
+    world.adopt(std::move(loaded));
+    world.scene.load(in);
+}
+
+kernel::RigidBody* SceneSession::body(int id) const
+{
+    kernel::RigidBody* found = world_->scene.bodies().get(id);
+    return found && found->marker == kernel::RigidBody::live_marker ? found : nullptr;
+}
+
+int SceneSession::id_of(const kernel::RigidBody* body) const
+{
+    return body ? world_->scene.bodies().index_of(body) : -1;
+}
+
+bool SceneSession::fill(kernel::RigidBody& body, const chemistry::Stuff& stuff)
+{
+    auto* vessel = dynamic_cast<kernel::VesselBody*>(&body);
+    if (!vessel)
+        return false;
+    vessel->add_stuff(stuff.volume, stuff, 0);
+    return true;
+}
+
+std::string SceneSession::connect(kernel::StubType type, int from_body, int from_stub, int to_body, int to_stub)
+{
+    kernel::Stub* ends[2] = {nullptr, nullptr};
+    const int bodies[2] = {from_body, to_body};
+    const int stubs[2] = {from_stub, to_stub};
+    for (int i = 0; i < 2; ++i) {
+        const std::string named = "body " + std::to_string(bodies[i]);
+        kernel::RigidBody* owner = body(bodies[i]);
+        if (!owner)
+            return "there is no " + named;
+        if (stubs[i] < 0 || stubs[i] >= owner->give_stub_count())
+            return named + " has no stub " + std::to_string(stubs[i]);
+        kernel::Stub& stub = owner->give_stub(stubs[i]);
+        const std::string where = "stub " + std::to_string(stubs[i]) + " of " + named;
+        if (stub.type != type)
+            return where + " takes no " + stub_kind(type);
+        // The stub the user's pointer would find there, free and with room.
+        if (stub.connection || kernel::find_body_stub_at(scene(), stub.position, type) != &stub)
+            return where + " cannot take another " + stub_kind(type);
+        ends[i] = &stub;
+    }
+    if (ends[0] == ends[1])
+        return "a " + std::string(stub_kind(type)) + " needs two stubs";
+    kernel::Connection* laid = type == kernel::wire_stub
+                                   ? static_cast<kernel::Connection*>(new kernel::Wire(*ends[0], scene()))
+                                   : new kernel::Pipe(*ends[0], scene());
+    laid->place_free_end(ends[0]->position);
+    laid->drag_free_end(ends[1]->position);
+    laid->attach_end(*ends[1]);
+    return {};
+}
+
+void SceneSession::explode(kernel::RigidBody& body, int kind) { kernel::Explosion::set_off(scene(), body, kind); }
 
 std::vector<std::string> SceneSession::body_reports() const
 {
     std::vector<std::string> reports;
-    for (auto walk = scene_.iterate(0, 0); const kernel::RigidBody* body = walk.next();) {
+    for (auto walk = world_->scene.iterate(0, 0); const kernel::RigidBody* body = walk.next();) {
         JsonLine line;
+        line.number("id", id_of(body));
         line.string("name", body->name);
         line.number("x", body->transform.tx);
         line.number("y", body->transform.ty);
         line.number("angle", static_cast<std::int32_t>(body->angle));
-        line.boolean("settled", !(body->flags & kernel::body_unsettled));
+        // A body that never falls (the bench) is always at rest, whatever a
+        // blast or a neighbour's impact marked on it.
+        line.boolean("settled", !(body->flags & kernel::body_unsettled) || !(body->flags & kernel::body_falls));
+        reports.push_back(line.finish());
+    }
+    return reports;
+}
+
+std::vector<std::string> SceneSession::mixture_reports() const
+{
+    std::vector<std::string> reports;
+    const kernel::VariableThings& scene = world_->scene;
+    for (int i = 0; i < scene.stuff_count(); ++i) {
+        const chemistry::Stuff& stuff = *scene.get_stuff(i);
+        JsonLine line;
+        const auto* holder = dynamic_cast<const kernel::RigidBody*>(stuff.vessel());
+        const int holder_id = id_of(holder);
+        if (holder_id >= 0)
+            line.number("body", holder_id);
+        else
+            line.null("body");
+        line.number("temperature_K", stuff.temperature());
+        if (stuff.ph != chemistry::undefined_ph)
+            line.number("pH", stuff.ph);
+        else
+            line.null("pH");
+        line.number("volume_cm3", stuff.volume);
+        line.number("mass_g", stuff.mass);
+        species_object(line, "species", &stuff);
+        reports.push_back(line.finish());
+    }
+    return reports;
+}
+
+std::vector<std::string> SceneSession::sound_reports()
+{
+    std::vector<std::string> reports;
+    for (const SoundLog::Entry& entry : sounds_.take()) {
+        JsonLine line;
+        line.string("sound", entry.sound);
+        line.boolean("loop", entry.loop);
         reports.push_back(line.finish());
     }
     return reports;

@@ -1,16 +1,29 @@
 #pragma once
 // The headless scene of qvlab: a scene of the laboratory definition with its
 // bench and its document's Scheduler, on hooks that answer for a document
-// without a view.
+// without a view, and a sound output that keeps what was asked of it.
+//
+// A body is named by its id, its slot in the scene's body array: it keeps it
+// while it lives, through a save and a load too.
 
 #include <filesystem>
+#include <cstddef>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "kernel/scheduler.h"
+#include "kernel/stubs.h"
 #include "kernel/ui_hooks.h"
 #include "kernel/variable_things.h"
+#include "platform/archive.h"
+#include "tools/qvlab/sound_log.h"
+
+namespace chemistry {
+class Stuff;
+}
 
 namespace qvlab {
 
@@ -22,24 +35,46 @@ public:
     SceneSession(const SceneSession&) = delete;
     SceneSession& operator=(const SceneSession&) = delete;
 
+    // The laboratory's prototype of that name, or null.
+    static const kernel::RigidBody* prototype(std::string_view name);
     // A clone of the prototype of that name, placed with its template origin
     // at (x, y) turned by angle (sixteenths of a degree); it falls from there.
-    // False when the laboratory has no such prototype.
-    bool place(std::string_view name, int x, int y, int angle);
+    // Null when the laboratory has no such prototype.
+    kernel::RigidBody* place(std::string_view name, int x, int y, int angle);
+    kernel::RigidBody& place(const kernel::RigidBody& prototype, int x, int y, int angle);
     // One tick of the document's Scheduler with `ms` elapsed clock milliseconds.
     void tick(int ms);
-    // The scene's archive, written beside the target and renamed into place;
-    // ArchiveError when it cannot be written.
-    void save(const std::filesystem::path& file) const;
-    // ArchiveError for a file that cannot be read or is no scene; the scene is
-    // then as it was.
-    void load(const std::filesystem::path& file);
-    // A JSON object a line, without the line breaks, for every placed body in
-    // the scene's order (the bench first).
-    std::vector<std::string> body_reports() const;
 
-    kernel::VariableThings& scene() { return scene_; }
-    kernel::Scheduler& scheduler() { return scheduler_; }
+    // The Scheduler with its queued steps, then the scene, as a document holds
+    // them; written beside the target and renamed into place. ArchiveError
+    // when it cannot be written.
+    void save(const std::filesystem::path& file) const;
+    // Read into a fresh scene and Scheduler, which replace the old ones only
+    // when the whole read succeeded, as opening a document does. ArchiveError
+    // for a file that cannot be read or holds no scene.
+    void load(const std::filesystem::path& file);
+    void load(std::span<const std::byte> bytes);
+
+    // The live placed body of that id, or null.
+    kernel::RigidBody* body(int id) const;
+    // Pours a copy of the mixture into the body's contents, as much as its
+    // volume; false when the body holds none.
+    bool fill(kernel::RigidBody& body, const chemistry::Stuff& stuff);
+    // Lays a pipe (or a wire) from one stub to the other as the user lays it
+    // with the mouse; the reason when it cannot be laid, empty when it was.
+    std::string connect(kernel::StubType type, int from_body, int from_stub, int to_body, int to_stub);
+    // Kind 0, 1 or 2, stronger upwards.
+    void explode(kernel::RigidBody& body, int kind);
+
+    // A JSON object a line, without the line breaks: every placed body in the
+    // scene's order (the bench first), every mixture the scene holds, and the
+    // sounds requested since the last report of them.
+    std::vector<std::string> body_reports() const;
+    std::vector<std::string> mixture_reports() const;
+    std::vector<std::string> sound_reports();
+
+    kernel::VariableThings& scene() { return world_->scene; }
+    kernel::Scheduler& scheduler() { return *world_->scheduler; }
 
 private:
     struct Hooks : kernel::NullUiHooks {
@@ -49,10 +84,25 @@ private:
         kernel::VariableThings* the_scene = nullptr;
         kernel::Scheduler* the_scheduler = nullptr;
     };
+    // A document's share of the scene: its hooks, its Scheduler, its scene.
+    struct World {
+        // A scene read from a document brings its own bench.
+        explicit World(bool with_bench);
+        ~World();
+        World(const World&) = delete;
+        World& operator=(const World&) = delete;
+        void adopt(std::unique_ptr<kernel::Scheduler> loaded);
 
-    Hooks hooks_;
-    kernel::Scheduler scheduler_{&hooks_};
-    kernel::VariableThings scene_;
+        Hooks hooks;
+        std::unique_ptr<kernel::Scheduler> scheduler;
+        kernel::VariableThings scene;
+    };
+
+    static void read_into(World& world, platform::ArchiveReader& in);
+    int id_of(const kernel::RigidBody* body) const;
+
+    SoundLog sounds_;
+    std::unique_ptr<World> world_;
 };
 
 }  // namespace qvlab

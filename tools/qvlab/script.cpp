@@ -8,11 +8,13 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "chemistry/data_file.h"
 #include "chemistry/laboratory.h"
 #include "chemistry/stuff.h"
+#include "kernel/rigid_body.h"
 #include "platform/archive.h"
 #include "platform/messages.h"
 #include "platform/text.h"
@@ -141,7 +143,7 @@ private:
         } else if (verb == "add") {
             options(line_, parts, {}, {});
             need_vessel(line_);
-            add_block();
+            session_.add(read_block("add"));
         } else if (verb == "heat") {
             if (parts.size() != 2)
                 throw ScriptError(line_, "heat takes one number of joules");
@@ -190,6 +192,24 @@ private:
         return std::string(file);
     }
 
+    kernel::RigidBody& need_body(SceneSession& scene, std::string_view id) const
+    {
+        kernel::RigidBody* body = scene.body(parse_int(line_, id, "a body's id"));
+        if (!body)
+            throw ScriptError(line_, "there is no body " + std::string(id));
+        return *body;
+    }
+
+    // "3.0": the body's id, then the stub's index on it.
+    std::pair<int, int> stub_operand(std::string_view text) const
+    {
+        const auto dot = text.find('.');
+        if (dot == std::string_view::npos)
+            throw ScriptError(line_, "'" + std::string(text) + "' is no stub: write body.stub");
+        return {parse_int(line_, text.substr(0, dot), "a body's id"),
+                parse_int(line_, text.substr(dot + 1), "a stub's index")};
+    }
+
     // The scene commands; false for a verb that is none of them.
     bool scene_command(std::string_view verb, const std::vector<std::string_view>& parts, std::string_view content)
     {
@@ -231,9 +251,44 @@ private:
             } catch (const platform::ArchiveError& error) {
                 throw ScriptError(line_, "cannot " + std::string(verb) + " " + file + ": " + error.what());
             }
-        } else if (verb == "bodies") {
+        } else if (verb == "fill") {
+            if (parts.size() != 2)
+                throw ScriptError(line_, "fill takes the id of a body");
+            SceneSession& scene = need_scene();
+            kernel::RigidBody& body = need_body(scene, parts[1]);
+            const int fill_line = line_;
+            std::unique_ptr<chemistry::Stuff> stuff = read_block("fill");
+            if (!scene.fill(body, *stuff))
+                throw ScriptError(fill_line, "body " + std::string(parts[1]) + " (" + body.name + ") has no contents");
+        } else if (verb == "pipe" || verb == "wire") {
+            if (parts.size() != 3)
+                throw ScriptError(line_, std::string(verb) + " takes two stubs, each as body.stub");
+            SceneSession& scene = need_scene();
+            const auto [from_body, from_stub] = stub_operand(parts[1]);
+            const auto [to_body, to_stub] = stub_operand(parts[2]);
+            const std::string problem = scene.connect(verb == "wire" ? kernel::wire_stub : kernel::pipe_stub,
+                                                      from_body, from_stub, to_body, to_stub);
+            if (!problem.empty())
+                throw ScriptError(line_, problem);
+        } else if (verb == "explode") {
+            if (parts.size() < 2 || parts[1].find('=') != std::string_view::npos)
+                throw ScriptError(line_, "explode takes the id of a body");
+            std::vector<std::string_view> rest(parts.begin() + 1, parts.end());
+            rest[0] = verb;
+            auto o = options(line_, rest, {"kind"}, {});
+            SceneSession& scene = need_scene();
+            kernel::RigidBody& body = need_body(scene, parts[1]);
+            const int kind = o.contains("kind") ? parse_int(line_, o["kind"], "kind") : 0;
+            if (kind < 0 || kind > 2)
+                throw ScriptError(line_, "kind must be 0, 1 or 2");
+            scene.explode(body, kind);
+        } else if (verb == "bodies" || verb == "mixtures" || verb == "sounds") {
             options(line_, parts, {}, {});
-            for (const std::string& report : need_scene().body_reports())
+            SceneSession& scene = need_scene();
+            const std::vector<std::string> reports = verb == "bodies"     ? scene.body_reports()
+                                                     : verb == "mixtures" ? scene.mixture_reports()
+                                                                          : scene.sound_reports();
+            for (const std::string& report : reports)
                 out_ << report << '\n';
         } else {
             return false;
@@ -241,10 +296,11 @@ private:
         return true;
     }
 
-    // The lines from SChem through EChem, read by the engine's own mixture
-    // reader in strict mode: its first error (a fatal error of the engine) is
-    // the block's fault and becomes a script error on the line it names.
-    void add_block()
+    // The mixture block after an add or fill line, SChem through EChem, read
+    // by the engine's own mixture reader in strict mode: its first error (a
+    // fatal error of the engine) is the block's fault and becomes a script
+    // error on the line it names.
+    std::unique_ptr<chemistry::Stuff> read_block(const std::string& verb)
     {
         int add_line = line_;
         int block_line = line_;
@@ -259,7 +315,7 @@ private:
             if (!started) {
                 auto first = words(content);
                 if (!platform::iequals(first[0], "SChem"))
-                    throw ScriptError(line_, "add must be followed by a mixture block beginning with SChem");
+                    throw ScriptError(line_, verb + " must be followed by a mixture block beginning with SChem");
                 started = true;
                 block_line = line_;
             }
@@ -271,7 +327,7 @@ private:
             }
         }
         if (!started)
-            throw ScriptError(add_line, "add must be followed by a mixture block beginning with SChem");
+            throw ScriptError(add_line, verb + " must be followed by a mixture block beginning with SChem");
         if (!closed)
             throw ScriptError(block_line, "the mixture block has no EChem line");
         std::unique_ptr<chemistry::Stuff> stuff;
@@ -297,7 +353,7 @@ private:
             throw;
         }
         platform::set_message_handler(previous);
-        session_.add(std::move(stuff));
+        return stuff;
     }
 
     std::istream& script_;

@@ -1,0 +1,27 @@
+#include "tools/qvlab/mixture_json.h"
+
+#include <string>
+
+#include "chemistry/species.h"
+#include "chemistry/stuff.h"
+
+namespace qvlab {
+
+void species_object(JsonLine& json, std::string_view key, const chemistry::Stuff* stuff)
+{
+    json.begin_object(key);
+    if (stuff) {
+        for (const chemistry::StuffComponent& entry : stuff->entries) {
+            if (entry.mass <= 0.0)
+                continue;
+            const chemistry::Species& s = *entry.species;
+            json.begin_object(s.formula + std::string(chemistry::phase_suffix(s.phase)));
+            json.number("mol", entry.mass / s.molar_mass);
+            json.number("mol_per_L", entry.concentration);
+            json.end_object();
+        }
+    }
+    json.end_object();
+}
+
+}  // namespace qvlab
