@@ -20,7 +20,7 @@ constexpr std::uint32_t known_class_tag = 0xFFFFFFFE;
 
 // Nested objects recurse on the stack; a damaged file must not be able to
 // exhaust it.
-constexpr int max_object_depth = 1000;
+constexpr std::size_t max_object_depth = 1000;
 
 std::vector<const RuntimeClass*>& class_registry()
 {
@@ -167,7 +167,7 @@ ArchiveReader::ArchiveReader(ArchiveReader&& other) noexcept
       objects_(std::exchange(other.objects_, {})),
       object_index_(std::exchange(other.object_index_, {})),
       classes_(std::move(other.classes_)),
-      depth_(other.depth_)
+      loading_(std::move(other.loading_))
 {
 }
 
@@ -296,22 +296,21 @@ Persistent* ArchiveReader::read_object_of(const RuntimeClass& expected)
         fail("Object of class " + describe(*c) + " where " + describe(expected) + " was expected");
     if (!c->create)
         fail("Class " + describe(*c) + " cannot be created");
-    if (depth_ >= max_object_depth)
+    if (loading_.size() >= max_object_depth)
         fail("Objects nested too deeply");
     std::unique_ptr<Persistent> created = c->create();
     Persistent* object = created.get();
     std::size_t index = objects_.size();
     object_index_.emplace(object, index);
-    objects_.push_back({created.release(), false, true});
-    ++depth_;
+    objects_.push_back({created.release(), false, no_owner});
+    loading_.push_back(index);
     try {
         object->load(*this);
     } catch (...) {
-        --depth_;
+        loading_.pop_back();
         throw;
     }
-    --depth_;
-    objects_[index].loading = false;
+    loading_.pop_back();
     return object;
 }
 
@@ -325,10 +324,15 @@ Persistent* ArchiveReader::take(Persistent* object)
     Entry& entry = objects_[found->second];
     if (entry.taken)
         fail("Object of class " + describe(object->runtime_class()) + " is owned twice");
-    // Only an object still being read can be reached here by a back-reference
-    // from inside itself; owning it would make it own itself.
-    if (entry.loading)
-        fail("Object of class " + describe(object->runtime_class()) + " would own itself");
+    // An object may take one whose read is still running (a body met first
+    // through a pipe into its own sockets takes those sockets), but never one
+    // that holds it, however far up: that would make it own itself.
+    const std::size_t taken = found->second;
+    const std::size_t holder = loading_.empty() ? no_owner : loading_.back();
+    for (std::size_t above = holder; above != no_owner; above = objects_[above].owner)
+        if (above == taken)
+            fail("Object of class " + describe(object->runtime_class()) + " would own itself");
+    entry.owner = holder;
     entry.taken = true;
     return object;
 }

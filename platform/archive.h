@@ -173,15 +173,20 @@ private:
     std::vector<std::byte> owned_;
     std::span<const std::byte> data_;
     std::size_t position_ = 0;
+    static constexpr std::size_t no_owner = static_cast<std::size_t>(-1);
     struct Entry {
         Persistent* object;
         bool taken;
-        bool loading;
+        // The object that took it (no_owner for a holder outside any object
+        // being read).
+        std::size_t owner;
     };
     std::vector<Entry> objects_;
     std::unordered_map<const Persistent*, std::size_t> object_index_;
     std::vector<const RuntimeClass*> classes_;
-    int depth_ = 0;
+    // The objects whose load is running, innermost last: the last one is the
+    // holder of whatever is taken.
+    std::vector<std::size_t> loading_;
 };
 
 }  // namespace platform

@@ -168,6 +168,46 @@ TEST(Archive, MalformedInputRaisesArchiveError)
     }
 }
 
+TEST(Archive, AnObjectMayOwnOneStillBeingReadButNeverItsOwnHolder)
+{
+    // x is met first through the root's peer; while x reads its own peer y,
+    // y takes x as its child. Nothing owns anything twice.
+    Group root, x, y;
+    root.peer = &x;
+    x.peer = &y;
+    y.children.emplace_back(&x);
+    ArchiveWriter chain;
+    chain.write_object(&root);
+    y.children.front().release();
+    {
+        ArchiveReader in(chain.bytes());
+        auto read = in.take_object<Group>();
+        auto* read_x = dynamic_cast<Group*>(read->peer);
+        ASSERT_NE(read_x, nullptr);
+        auto* read_y = dynamic_cast<Group*>(read_x->peer);
+        ASSERT_NE(read_y, nullptr);
+        ASSERT_EQ(read_y->children.size(), 1u);
+        EXPECT_EQ(read_y->children.front().get(), read_x);
+    }
+
+    // x owns y and y owns x: whichever take closes the ring is refused.
+    Group a, b;
+    a.children.emplace_back(&b);
+    b.children.emplace_back(&a);
+    ArchiveWriter ring;
+    ring.write_object(&a);
+    a.children.front().release();
+    b.children.front().release();
+    ArchiveReader in(ring.bytes());
+    try {
+        in.take_object<Group>();
+        ADD_FAILURE() << "a ring of owners was read";
+    } catch (const ArchiveError& e) {
+        EXPECT_NE(std::string(e.what()).find("Object of class Group would own itself"), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(Archive, DeeplyNestedObjectsAreRefusedNotOverflowed)
 {
     std::vector<std::byte> bytes = with_class("Group", 1, {0, 0, 0, 0, 1, 0, 0, 0});

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "chemistry/data_file.h"
 #include "chemistry/laboratory.h"
 #include "chemistry/temp_working_folder.h"
 #include "kernel/lab_definition.h"
 #include "kernel/palette_manager.h"
+#include "kernel/rigid_body.h"
+#include "kernel/stubs.h"
 #include "platform/archive.h"
 #include "tools/qvlab/lab_session.h"
 #include "tools/qvlab/scene_session.h"
@@ -62,6 +65,16 @@ TEST_F(QvlabScene, BadSceneLinesAreNamedWithTheirLineAndCode2)
         {"scene\nsave\n", "line 2: save needs a file name"},
         {"scene\nload no such file\n", "line 2: cannot load no such file"},
         {"scene\nbodies all\n", "line 2: expected key=value"},
+        {"mixtures\n", "line 1: no scene yet"},
+        {"scene\nexplode 7\n", "line 2: there is no body 7"},
+        {"scene\nexplode kind=1\n", "line 2: explode takes the id of a body"},
+        {"scene\nplace block x=1 y=400\nexplode 1 kind=3\n", "line 3: kind must be 0, 1 or 2"},
+        {"scene\nplace block x=1 y=400\npipe 1.0 0.0\n", "line 3: body 1 has no stub 0"},
+        {"scene\nwire 1 0\n", "line 2: '1' is no stub: write body.stub"},
+        {"scene\npipe 1.0\n", "line 2: pipe takes two stubs"},
+        {"scene\nplace block x=1 y=400\nfill 1\nSChem\n=Spec H2O[l] 10\nEChem\n",
+         "line 3: body 1 (block) has no contents"},
+        {"scene\nplace block x=1 y=400\nfill 1\n=Spec H2O[l] 10\n", "line 4: fill must be followed by a mixture"},
     };
     for (const auto& c : cases) {
         const Outcome o = run(c.script);
@@ -77,6 +90,106 @@ TEST_F(QvlabScene, ABodyDroppedOnTheBenchRestsOnItsTop)
     // The bench's top edge is y = 119; the block's template starts at 0.
     EXPECT_EQ(o.out, "{\"id\":0,\"name\":\"bench\",\"x\":0,\"y\":0,\"angle\":0,\"settled\":true}\n"
                      "{\"id\":1,\"name\":\"block\",\"x\":100,\"y\":119,\"angle\":0,\"settled\":true}\n");
+}
+
+TEST_F(QvlabScene, ExplosionsPushOrDestroyAndAreHeard)
+{
+    // A board on a block on the bench; the block explodes.
+    const std::string stack = "scene\nplace block x=560 y=200\nplace board x=530 y=300\ntick n=100\nsounds\n";
+    const Outcome small = run(stack + "explode 1\ntick n=20\nsounds\nbodies\n");
+    ASSERT_EQ(small.code, 0) << small.err;
+    // The block landed on the bench's wood.
+    EXPECT_EQ(small.out.find("{\"sound\":\"glwood"), 0u) << small.out;
+    EXPECT_NE(small.out.find("{\"sound\":\"tinybang\",\"loop\":false}"), std::string::npos) << small.out;
+    EXPECT_NE(small.out.find("\"id\":1,\"name\":\"block\""), std::string::npos) << small.out;
+    // The board was thrown off where it lay.
+    EXPECT_EQ(small.out.find("\"name\":\"board\",\"x\":530,\"y\":178,"), std::string::npos) << small.out;
+
+    const Outcome large = run(stack + "explode 1 kind=2\ntick n=20\nsounds\nbodies\n");
+    ASSERT_EQ(large.code, 0) << large.err;
+    EXPECT_NE(large.out.find("{\"sound\":\"bigbang\",\"loop\":false}"), std::string::npos) << large.out;
+    EXPECT_EQ(large.out.find("\"name\":\"block\""), std::string::npos) << large.out;
+    // The board keeps its id.
+    EXPECT_NE(large.out.find("\"id\":2,\"name\":\"board\""), std::string::npos) << large.out;
+}
+
+TEST_F(QvlabScene, ASavedSceneCarriesItsQueuedSteps)
+{
+    // The explosion is under way when the scene is saved: its blast comes
+    // after the reload.
+    const Outcome o = run("scene\nplace block x=560 y=200\ntick n=100\nexplode 1 kind=2\ntick n=1\n"
+                          "save busy.qvscene\nscene\nload busy.qvscene\nbodies\ntick n=20\nbodies\n");
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "{\"id\":0,\"name\":\"bench\",\"x\":0,\"y\":0,\"angle\":0,\"settled\":true}\n"
+                     "{\"id\":1,\"name\":\"block\",\"x\":560,\"y\":119,\"angle\":0,\"settled\":true}\n"
+                     "{\"id\":0,\"name\":\"bench\",\"x\":0,\"y\":0,\"angle\":0,\"settled\":true}\n");
+}
+
+// Two blocks with a pipe stub and a wire stub on their top faces, for the
+// pipes and wires the laboratory's own apparatus will carry.
+class QvlabConnections : public QvlabScene {
+protected:
+    QvlabConnections()
+    {
+        stubbed = qvlab::SceneSession::prototype("block")->clone(nullptr);
+        chemistry::DataFile in(chemistry::DataSource::in_memory(
+                                   "test", "NStubs 2\n=Stub 30 55 90 Pipe\n=Stub 70 55 90 Wire\nEnd\n"),
+                               chemistry::DataFile::Mode::strict);
+        stubbed->stubs = std::make_unique<kernel::Stubs>(in, *stubbed);
+        session.place(*stubbed, 100, 119, 0);
+        session.place(*stubbed, 400, 119, 0);
+    }
+
+    const kernel::Stub& stub(int body, int index) { return session.body(body)->give_stub(index); }
+
+    qvlab::SceneSession session;
+    std::unique_ptr<kernel::RigidBody> stubbed;
+};
+
+TEST_F(QvlabConnections, LaysPipesAndWiresOnlyWhereTheStubsTakeThem)
+{
+    const struct {
+        kernel::StubType type;
+        int from_body, from_stub, to_body, to_stub;
+        const char* problem;
+    } refused[] = {
+        {kernel::pipe_stub, 1, 1, 2, 0, "stub 1 of body 1 takes no pipe"},
+        {kernel::wire_stub, 1, 0, 2, 1, "stub 0 of body 1 takes no wire"},
+        {kernel::pipe_stub, 1, 0, 1, 0, "a pipe needs two stubs"},
+        {kernel::pipe_stub, 1, 2, 2, 0, "body 1 has no stub 2"},
+        {kernel::pipe_stub, 1, 0, 3, 0, "there is no body 3"},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(session.connect(r.type, r.from_body, r.from_stub, r.to_body, r.to_stub), r.problem) << r.problem;
+    EXPECT_EQ(session.scene().foreground_objects().size(), 0u);
+
+    ASSERT_EQ(session.connect(kernel::pipe_stub, 1, 0, 2, 0), "");
+    ASSERT_EQ(session.connect(kernel::wire_stub, 2, 1, 1, 1), "");
+    EXPECT_EQ(session.connect(kernel::pipe_stub, 2, 0, 1, 0), "stub 0 of body 2 cannot take another pipe");
+    EXPECT_EQ(stub(1, 0).connection, stub(2, 0).connection);
+    EXPECT_EQ(stub(1, 1).connection, stub(2, 1).connection);
+    EXPECT_NE(stub(1, 0).connection, stub(1, 1).connection);
+}
+
+TEST_F(QvlabConnections, APipeAtRestIsDrawnInPlaceAndSurvivesASave)
+{
+    ASSERT_EQ(session.connect(kernel::pipe_stub, 1, 0, 2, 0), "");
+    // A rubber line until both ends have rested half a second.
+    EXPECT_EQ(session.scene().foreground_objects().size(), 1u);
+    session.save("piped.qvscene");
+    for (int i = 0; i < 20; ++i)
+        session.tick(50);
+    EXPECT_TRUE(session.scene().foreground_objects().empty());
+    ASSERT_EQ(session.scene().background_objects().size(), 1u);
+
+    // Saved with its rebuild queued: the reloaded pipe is drawn in place too.
+    session.load("piped.qvscene");
+    ASSERT_NE(stub(1, 0).connection, nullptr);
+    EXPECT_EQ(stub(1, 0).connection, stub(2, 0).connection);
+    for (int i = 0; i < 20; ++i)
+        session.tick(50);
+    EXPECT_TRUE(session.scene().foreground_objects().empty());
+    EXPECT_EQ(session.scene().background_objects().size(), 1u);
 }
 
 TEST_F(QvlabScene, ADamagedSceneFileLeavesTheSceneAsItWas)

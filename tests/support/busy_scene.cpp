@@ -51,7 +51,7 @@ BusyScene::BusyScene(qvlab::SceneSession& session, bool with_mixtures) : session
     const kernel::RigidBody* block = qvlab::SceneSession::prototype("block");
     if (!block)
         fatal_error("The laboratory has no block");
-    piped_block_ = block->clone(&session.scene());
+    piped_block_ = block->clone(nullptr);
     chemistry::DataFile stubs(chemistry::DataSource::in_memory("busy scene", "NStubs 1\n=Stub 50 55 90 Pipe\nEnd\n"),
                               chemistry::DataFile::Mode::strict);
     piped_block_->stubs = std::make_unique<kernel::Stubs>(stubs, *piped_block_);

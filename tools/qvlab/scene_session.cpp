@@ -139,7 +139,8 @@ void SceneSession::read_into(World& world, platform::ArchiveReader& in)
 
 kernel::RigidBody* SceneSession::body(int id) const
 {
-    kernel::RigidBody* found = world_->scene.bodies().get(id);
+    const kernel::BodyArray& all = world_->scene.bodies();
+    kernel::RigidBody* found = id >= 0 && id < all.count() ? all.get(id) : nullptr;
     return found && found->marker == kernel::RigidBody::live_marker ? found : nullptr;
 }
 
