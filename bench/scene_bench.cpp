@@ -1,9 +1,9 @@
 // The busy headless scene (tests/support/busy_scene.h) of the whole embedded
 // laboratory: one of its ticks as a share of the 50 ms budget
 // ("budget_share"), the laboratory built from the embedded data files, and
-// the scene's bodies and contacts saved to and loaded from its archive in
-// memory (its mixtures' vessels lie outside the scene, which the archive
-// refuses).
+// the scene's Scheduler, bodies, pipes and contacts saved to and loaded from
+// its archive in memory, as a document holds them (its mixtures' vessels lie
+// outside the scene, which the archive refuses).
 
 #include <benchmark/benchmark.h>
 
@@ -74,7 +74,7 @@ void BM_SaveBusyScene(benchmark::State& state)
     SettledBusyScene scene(false);
     for (auto _ : state) {
         platform::ArchiveWriter out;
-        scene.session.scene().store(out);
+        scene.session.store(out);
         benchmark::DoNotOptimize(out.bytes().data());
     }
 }
@@ -85,13 +85,11 @@ void BM_LoadBusyScene(benchmark::State& state)
     platform::ArchiveWriter out;
     {
         SettledBusyScene scene(false);
-        scene.session.scene().store(out);
+        scene.session.store(out);
     }
     qvlab::SceneSession target;
-    for (auto _ : state) {
-        platform::ArchiveReader in(out.bytes());
-        target.scene().load(in);
-    }
+    for (auto _ : state)
+        target.load(out.bytes());
     state.counters["bytes"] = static_cast<double>(out.bytes().size());
 }
 

@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         session.load(std::as_bytes(std::span(data, size)));
         session.tick(50);
         platform::ArchiveWriter out;
-        out.write_object(&session.scheduler());
-        session.scene().store(out);
+        session.store(out);
     } catch (const platform::ArchiveError&) {
     }
     return 0;

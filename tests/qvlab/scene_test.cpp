@@ -10,6 +10,8 @@
 
 #include "chemistry/data_file.h"
 #include "chemistry/laboratory.h"
+#include "chemistry/standalone_hosts.h"
+#include "chemistry/stuff.h"
 #include "chemistry/temp_working_folder.h"
 #include "kernel/lab_definition.h"
 #include "kernel/palette_manager.h"
@@ -190,6 +192,26 @@ TEST_F(QvlabConnections, APipeAtRestIsDrawnInPlaceAndSurvivesASave)
         session.tick(50);
     EXPECT_TRUE(session.scene().foreground_objects().empty());
     EXPECT_EQ(session.scene().background_objects().size(), 1u);
+}
+
+TEST_F(QvlabScene, MixturesAreReportedWithTheBodyThatHoldsThem)
+{
+    qvlab::SceneSession session;
+    EXPECT_TRUE(session.mixture_reports().empty());
+    // A mixture in contents outside the scene's bodies.
+    chemistry::StandaloneVessel vessel(50.0, 0.0, chemistry::room_temperature);
+    chemistry::StandaloneContents contents(chemistry::ContentsHost::Kind::liquid, &vessel);
+    chemistry::DataFile in(chemistry::DataSource::in_memory("test", "SChem\n=Spec H2O[l] 50\nEChem\nEnd\n"),
+                           chemistry::DataFile::Mode::strict);
+    in.read_identifier();
+    contents.take(std::make_unique<chemistry::Stuff>(in, 0.0));
+    session.scene().add_stuff(contents.give_stuff());
+    const auto reports = session.mixture_reports();
+    session.scene().remove_stuff_at(0);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].find("{\"body\":null,\"temperature_K\":"), 0u) << reports[0];
+    EXPECT_NE(reports[0].find("\"pH\":7,\"volume_cm3\":50,"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("\"species\":{\"H2O[l]\":{\"mol\":2.77"), std::string::npos) << reports[0];
 }
 
 TEST_F(QvlabScene, ADamagedSceneFileLeavesTheSceneAsItWas)

@@ -97,11 +97,16 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
 
 void SceneSession::tick(int ms) { scheduler().tick(ms); }
 
+void SceneSession::store(platform::ArchiveWriter& out) const
+{
+    out.write_object(world_->scheduler.get());
+    world_->scene.store(out);
+}
+
 void SceneSession::save(const std::filesystem::path& file) const
 {
     platform::ArchiveWriter out;
-    out.write_object(world_->scheduler.get());
-    world_->scene.store(out);
+    store(out);
     out.save_to_file(file);
 }
 

@@ -46,8 +46,10 @@ public:
     void tick(int ms);
 
     // The Scheduler with its queued steps, then the scene, as a document holds
-    // them; written beside the target and renamed into place. ArchiveError
-    // when it cannot be written.
+    // them.
+    void store(platform::ArchiveWriter& out) const;
+    // Written beside the target and renamed into place; ArchiveError when it
+    // cannot be written.
     void save(const std::filesystem::path& file) const;
     // Read into a fresh scene and Scheduler, which replace the old ones only
     // when the whole read succeeded, as opening a document does. ArchiveError
