@@ -222,7 +222,11 @@ public:
     // The document's archive of the scene.
     void store(platform::ArchiveWriter& out) const;
     // Reads into fresh containers and takes them only when the whole scene
-    // has been read, so a damaged document leaves the scene as it was.
+    // has been read, so a damaged document leaves the scene as it was. Meant
+    // for a scene fresh from initialise, as opening a document makes: the
+    // drawing objects read join those it has. The document's reader ends with
+    // require_all_taken, since a body only referred to (from an action or
+    // another body's relations) would be freed with the reader.
     void load(platform::ArchiveReader& in);
     // After a load: the bodies take their transforms again, the overlays are
     // drawn and the sound player restarts.

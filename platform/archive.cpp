@@ -314,6 +314,13 @@ Persistent* ArchiveReader::read_object_of(const RuntimeClass& expected)
     return object;
 }
 
+void ArchiveReader::require_all_taken() const
+{
+    for (const Entry& entry : objects_)
+        if (!entry.taken)
+            fail("Object of class " + describe(entry.object->runtime_class()) + " belongs to nothing");
+}
+
 Persistent* ArchiveReader::take(Persistent* object)
 {
     if (!object)

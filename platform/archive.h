@@ -162,6 +162,12 @@ public:
     Persistent* read_object_of(const RuntimeClass& expected);
     Persistent* take(Persistent* object);
 
+    // For the end of a whole document: every object read must have been
+    // taken by its holder. One that nothing took would be freed with the
+    // reader while others may still point at it, so a document holding one
+    // is damaged.
+    void require_all_taken() const;
+
     std::size_t remaining() const { return data_.size() - position_; }
     bool at_end() const { return remaining() == 0; }
     // Raises ArchiveError with a message naming the position.

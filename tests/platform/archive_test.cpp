@@ -208,6 +208,31 @@ TEST(Archive, AnObjectMayOwnOneStillBeingReadButNeverItsOwnHolder)
     }
 }
 
+TEST(Archive, ADocumentMayHoldNoObjectThatNothingOwns)
+{
+    auto tree = make_tree();
+    ArchiveWriter owned;
+    owned.write_object(tree.get());
+    ArchiveReader whole(owned.bytes());
+    auto read = whole.take_object<Group>();
+    EXPECT_NO_THROW(whole.require_all_taken());
+
+    // The stray is only ever referred to.
+    Group root, stray;
+    root.peer = &stray;
+    ArchiveWriter referred;
+    referred.write_object(&root);
+    ArchiveReader in(referred.bytes());
+    auto held = in.take_object<Group>();
+    try {
+        in.require_all_taken();
+        ADD_FAILURE() << "an object nothing owns was accepted";
+    } catch (const ArchiveError& e) {
+        EXPECT_NE(std::string(e.what()).find("Object of class Group belongs to nothing"), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(Archive, DeeplyNestedObjectsAreRefusedNotOverflowed)
 {
     std::vector<std::byte> bytes = with_class("Group", 1, {0, 0, 0, 0, 1, 0, 0, 0});

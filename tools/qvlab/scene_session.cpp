@@ -140,6 +140,7 @@ void SceneSession::read_into(World& world, platform::ArchiveReader& in)
         in.fail("The scene has no Scheduler");
     world.adopt(std::move(loaded));
     world.scene.load(in);
+    in.require_all_taken();
 }
 
 kernel::RigidBody* SceneSession::body(int id) const
