@@ -89,6 +89,10 @@ public:
     // it after the read.
     static void claim(platform::ArchiveReader& in, Connection* connection);
 
+    // False while the archive that read the connection still owns it (a
+    // read that failed before anything claimed it): the archive frees it.
+    bool is_claimed() const { return claimed; }
+
     RubberFGO* give_rubber() const { return rubber; }
     BackgroundObject* give_drawing() const { return drawing; }
 

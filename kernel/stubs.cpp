@@ -84,9 +84,20 @@ Stubs::~Stubs()
     // the body that owns these stubs is already being taken apart.
     for (Stub& stub : stubs)
         stub.owner = nullptr;
-    for (Stub& stub : stubs)
-        if (stub.connection)
-            stub.connection->remove();
+    for (Stub& stub : stubs) {
+        Connection* connection = stub.connection;
+        if (!connection)
+            continue;
+        if (connection->is_claimed()) {
+            connection->remove();
+            continue;
+        }
+        // Left to the archive that still owns it, without a way back here.
+        for (ConnectionEnd& end : connection->ends)
+            if (end.stub == &stub)
+                end.stub = nullptr;
+        stub.connection = nullptr;
+    }
 }
 
 std::unique_ptr<ConnectionPoints> Stubs::copy_for(RigidBody& owner) const

@@ -204,11 +204,14 @@ void VariableThings::add_foreground(ForegroundObject* object)
 
 void VariableThings::remove_foreground(ForegroundObject* object)
 {
-    const auto found = std::find(foreground_list.begin(), foreground_list.end(), object);
-    if (found == foreground_list.end())
+    for (std::vector<ForegroundObject*>* list : {&foreground_list, &incoming_foregrounds}) {
+        const auto found = std::find(list->begin(), list->end(), object);
+        if (found == list->end())
+            continue;
+        list->erase(found);
+        object->registered = false;
         return;
-    foreground_list.erase(found);
-    object->registered = false;
+    }
 }
 
 void VariableThings::add_background(std::unique_ptr<BackgroundObject> object)

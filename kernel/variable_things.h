@@ -281,6 +281,10 @@ private:
     std::vector<chemistry::Stuff*> stuffs;
     std::vector<std::unique_ptr<chemistry::Stuff>> held_stuffs;
     std::vector<ForegroundObject*> foreground_list;
+    // Foreground objects read by a load still under way. Their owners (a
+    // pipe its rubber line) may delete them if the read fails, so they are
+    // registered here until the scene takes them.
+    std::vector<ForegroundObject*> incoming_foregrounds;
     std::vector<RigidBody*> rebuild_queue;
     std::vector<RigidBody*> paint_queue;
     std::vector<std::unique_ptr<DirtyRect>> dirty_rects;

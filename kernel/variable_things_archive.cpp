@@ -23,6 +23,27 @@ private:
     BodyScene* previous;
 };
 
+// The foreground objects of a read that failed: deleted one at a time, since
+// deleting one may take others with it (each leaves the list when it goes).
+class IncomingForegrounds {
+public:
+    explicit IncomingForegrounds(std::vector<ForegroundObject*>& list) : list(list) {}
+    ~IncomingForegrounds()
+    {
+        while (!list.empty()) {
+            ForegroundObject* last = list.back();
+            delete last;
+            if (!list.empty() && list.back() == last)
+                list.pop_back();
+        }
+    }
+    IncomingForegrounds(const IncomingForegrounds&) = delete;
+    IncomingForegrounds& operator=(const IncomingForegrounds&) = delete;
+
+private:
+    std::vector<ForegroundObject*>& list;
+};
+
 // A count of object references; each takes at least its four-byte tag.
 constexpr std::size_t reference_bytes = 4;
 
@@ -69,10 +90,16 @@ void VariableThings::load(platform::ArchiveReader& in)
         if (!(object = in.take_object<BackgroundObject>()))
             in.fail("empty entry in the background list");
 
-    std::vector<std::unique_ptr<ForegroundObject>> foregrounds(in.read_count(reference_bytes));
-    for (auto& object : foregrounds)
-        if (!(object = in.take_object<ForegroundObject>()))
+    // Declared before the bodies read, so that it runs after they are gone.
+    const IncomingForegrounds incoming(incoming_foregrounds);
+    const std::size_t foreground_count = in.read_count(reference_bytes);
+    for (std::size_t i = 0; i < foreground_count; ++i) {
+        ForegroundObject* object = in.take_object<ForegroundObject>().release();
+        if (!object)
             in.fail("empty entry in the foreground list");
+        object->registered = true;
+        incoming_foregrounds.push_back(object);
+    }
 
     auto lifted = std::make_unique<BodyArray>(first_body_capacity);
     read_body_array(in, *lifted);
@@ -107,10 +134,8 @@ void VariableThings::load(platform::ArchiveReader& in)
     // All read: the scene takes it, and the bodies it had go.
     for (auto& object : backgrounds)
         background_list.push_back(std::move(object));
-    for (auto& object : foregrounds) {
-        object->registered = true;
-        foreground_list.push_back(object.release());
-    }
+    foreground_list.insert(foreground_list.end(), incoming_foregrounds.begin(), incoming_foregrounds.end());
+    incoming_foregrounds.clear();
     delete_bodies();
     lifted_bodies = std::move(lifted);
     placed = std::move(placed_read);

@@ -194,6 +194,21 @@ TEST_F(QvlabConnections, APipeAtRestIsDrawnInPlaceAndSurvivesASave)
     EXPECT_EQ(session.scene().background_objects().size(), 1u);
 }
 
+TEST_F(QvlabConnections, ASceneWithPipesCutAnywhereIsRefusedWithoutHarm)
+{
+    ASSERT_EQ(session.connect(kernel::pipe_stub, 1, 0, 2, 0), "");
+    ASSERT_EQ(session.connect(kernel::wire_stub, 2, 1, 1, 1), "");
+    platform::ArchiveWriter out;
+    session.store(out);
+    const auto before = session.body_reports();
+    const std::vector<std::byte>& bytes = out.bytes();
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut)
+        EXPECT_THROW(session.load(std::span(bytes.data(), cut)), platform::ArchiveError) << cut;
+    EXPECT_EQ(session.body_reports(), before);
+    session.load(bytes);
+    EXPECT_EQ(session.body_reports(), before);
+}
+
 TEST_F(QvlabScene, MixturesAreReportedWithTheBodyThatHoldsThem)
 {
     qvlab::SceneSession session;
