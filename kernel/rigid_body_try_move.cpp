@@ -229,7 +229,14 @@ Rectangle RigidBody::try_move(int& dx, int& dy, int& moved, bool no_limit)
                 for (RigidBody* body : load.items)
                     body->fall_speed = 0.0;
                 tilt_flipped = 0;
-                flags &= ~std::uint32_t{body_unsettled};
+                // Stopped by an outline it has sunk into (rounding in a group
+                // turn can leave one a pixel or two inside another's corner,
+                // past the reach of the contact search) the group touches
+                // nothing outside it: it would hang there for good, as only a
+                // lost contact unsettles a body, so it waits instead.
+                const bool sunk = (dx != 0 || dy != 0) && !contacts.first_outside_contact(*scene, load);
+                if (!sunk)
+                    flags &= ~std::uint32_t{body_unsettled};
                 settle_connections();
                 moved = 0;
                 return Rectangle::empty();

@@ -185,6 +185,28 @@ TEST_F(RigidBodyMotionTest, ABodyOverhangingAnEdgeTiltsOverIt)
     EXPECT_GT(body.angle, ANGLE_270);
 }
 
+TEST_F(RigidBodyMotionTest, ABodySunkIntoAnotherWithoutAContactWaitsForItToLeave)
+{
+    // The top corner of a ledge turned by 30 degrees, at (127, 93), sunk two
+    // pixels into the body's underside: past the reach of the contact
+    // search, yet the crossing outlines block every fall.
+    RigidBody& bench = place_bench();
+    RigidBody& ledge = place(0, 0, 60, 50);
+    ledge.flags &= ~std::uint32_t{body_falls | body_unsettled};
+    ledge.set_position(100, 20, 480);
+    RigidBody& body = place(100, 91, 60, 10);
+    EXPECT_EQ(fall(body), 0);
+    ASSERT_EQ(scene.contact_list.size(), 0);
+    EXPECT_EQ(body.fall_speed, 0.0);
+    EXPECT_TRUE(body.flags & body_unsettled);
+
+    ledge.move_by(150, 0);
+    settle();
+    EXPECT_EQ(body.give_cog().y, 25);
+    EXPECT_TRUE(body.supports.contains(&bench));
+    EXPECT_FALSE(body.flags & body_unsettled);
+}
+
 TEST_F(RigidBodyMotionTest, AHeldBodyPassesThroughOthersAndTheFirstOverlapStartsAGroupDrag)
 {
     place_bench();
