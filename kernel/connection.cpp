@@ -1,5 +1,7 @@
 #include "kernel/connection.h"
 
+#include <vector>
+
 #include "kernel/pipe_bko.h"
 #include "kernel/rigid_body.h"
 #include "kernel/rubber_fgo.h"
@@ -15,13 +17,27 @@ QV_IMPLEMENT_ABSTRACT(Connection, platform::Persistent);
 QV_IMPLEMENT_PERSISTENT(Pipe, Connection, 1);
 QV_IMPLEMENT_PERSISTENT(Wire, Connection, 1);
 
-Connection::Connection() : scene(scene_being_read()) {}
+namespace {
+
+// Every connection alive, so that stubs that go can be let go of by all that
+// name them, also by the connections of a damaged document that name a stub
+// without being plugged into it.
+std::vector<Connection*>& live_connections()
+{
+    static std::vector<Connection*> live;
+    return live;
+}
+
+}  // namespace
+
+Connection::Connection() : scene(scene_being_read()) { live_connections().push_back(this); }
 
 Connection::Connection(Stub& stub, VariableThings& scene) : scene(&scene), claimed(true)
 {
     ends[0] = {&stub, stub.position, end_attached};
     stub.connection = this;
     ends[1] = {nullptr, stub.position, end_free};
+    live_connections().push_back(this);
 }
 
 Connection::~Connection()
@@ -29,6 +45,18 @@ Connection::~Connection()
     cancel_pending();
     if (rubber)
         rubber->connection = nullptr;
+    forget_connection(*this);
+    std::erase(live_connections(), this);
+}
+
+void Connection::forget_stub(const Stub& stub)
+{
+    for (Connection* connection : live_connections())
+        for (ConnectionEnd& end : connection->ends)
+            if (end.stub == &stub) {
+                end.stub = nullptr;
+                end.state = end_free;
+            }
 }
 
 void Connection::place_free_end(Point2D point)
@@ -104,7 +132,7 @@ void Connection::remove()
 {
     unfix_ends();
     for (ConnectionEnd& end : ends)
-        if (end.stub)
+        if (end.stub && end.stub->connection == this)
             end.stub->connection = nullptr;
     cancel_pending();
     if (rubber_shown == 1)

@@ -89,6 +89,10 @@ public:
     // it after the read.
     static void claim(platform::ArchiveReader& in, Connection* connection);
 
+    // Every end plugged into the stub, or naming it, lets it go: the stub's
+    // body is going.
+    static void forget_stub(const Stub& stub);
+
     // False while the archive that read the connection still owns it (a
     // read that failed before anything claimed it): the archive frees it.
     bool is_claimed() const { return claimed; }

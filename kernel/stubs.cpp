@@ -1,5 +1,7 @@
 #include "kernel/stubs.h"
 
+#include <vector>
+
 #include "chemistry/data_file.h"
 #include "kernel/connection.h"
 #include "kernel/rigid_body.h"
@@ -10,6 +12,14 @@ namespace kernel {
 QV_IMPLEMENT_PERSISTENT(Stubs, ConnectionPoints, 1);
 
 namespace {
+
+// Every set of stubs alive, so that a connection that goes is let go of by
+// every stub that names it.
+std::vector<Stubs*>& live_stubs()
+{
+    static std::vector<Stubs*> live;
+    return live;
+}
 
 BoundingBox hit_box(Point2D p)
 {
@@ -45,8 +55,11 @@ SFD Stub::far_pipe_target() const
     return ends ? ends->give_pipe_target(*other) : SFD::none(0);
 }
 
+Stubs::Stubs() { live_stubs().push_back(this); }
+
 Stubs::Stubs(chemistry::DataFile& in, RigidBody& owner)
 {
+    live_stubs().push_back(this);
     in.expect_identifier("NStubs");
     const int n = in.read_int();
     if (n < 0 || n > max_stubs)
@@ -70,6 +83,7 @@ Stubs::Stubs(chemistry::DataFile& in, RigidBody& owner)
 Stubs::Stubs(const Stubs& prototype, RigidBody& owner)
     : count(prototype.count), max_connected(prototype.max_connected), stubs(prototype.stubs)
 {
+    live_stubs().push_back(this);
     for (Stub& stub : stubs) {
         stub.owner = &owner;
         stub.holder = nullptr;
@@ -93,11 +107,11 @@ Stubs::~Stubs()
             continue;
         }
         // Left to the archive that still owns it, without a way back here.
-        for (ConnectionEnd& end : connection->ends)
-            if (end.stub == &stub)
-                end.stub = nullptr;
         stub.connection = nullptr;
     }
+    for (const Stub& stub : stubs)
+        Connection::forget_stub(stub);
+    std::erase(live_stubs(), this);
 }
 
 std::unique_ptr<ConnectionPoints> Stubs::copy_for(RigidBody& owner) const
@@ -201,6 +215,14 @@ int relink_pipe_stub(Stub& stub)
     if (auto* ends = dynamic_cast<PipeEnds*>(stub.owner))
         ends->relink_pipe_target(stub);
     return 1;
+}
+
+void forget_connection(const Connection& connection)
+{
+    for (Stubs* owning : live_stubs())
+        for (Stub& stub : owning->stubs)
+            if (stub.connection == &connection)
+                stub.connection = nullptr;
 }
 
 void recheck_stub_cell(Stub& stub)

@@ -63,7 +63,7 @@ public:
     static constexpr int max_stubs = 4;
 
     // Empty, for reading a document.
-    Stubs() = default;
+    Stubs();
     // "NStubs" n, then n "=Stub" x y degrees Pipe|Wire lines.
     Stubs(chemistry::DataFile& in, RigidBody& owner);
     // The prototype's stubs for a clone: free and enabled, whatever the
@@ -93,6 +93,10 @@ public:
 void write_stub_ref(platform::ArchiveWriter& out, const Stub* stub);
 // An index outside the Stubs raises ArchiveError.
 Stub* read_stub_ref(platform::ArchiveReader& in);
+
+// The connection is going: every stub plugged into it lets it go, also a stub
+// of a damaged document that names it without being one of its ends.
+void forget_connection(const Connection& connection);
 
 // After a pipe end was plugged into, unplugged from or removed at the stub:
 // the pipe-carrying body that owns it records the new link (1); 0 when the

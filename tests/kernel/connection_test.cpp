@@ -131,6 +131,23 @@ TEST_F(ConnectionTest, DeletingABodyHoldingBothEndsRemovesThePipeOnce)
     scheduler.tick(50);
 }
 
+// A damaged document can name a stub from a pipe that is not plugged into it,
+// or a pipe from a stub that is none of its ends; whichever goes first must
+// leave the other nothing to reach.
+TEST_F(ConnectionTest, StubsAndPipesThatNameEachOtherOneWayLetGoWhenEitherGoes)
+{
+    auto* pipe = new Pipe(left->stub(0), scene);
+    pipe->ends[1].stub = &right->stub(0);
+    right.reset();
+    EXPECT_EQ(pipe->ends[1].stub, nullptr);
+
+    auto stray = std::make_unique<FakePipeEnd>(std::vector<int>{sfd_glass_tube}, 1);
+    stray->stub(0).connection = pipe;
+    pipe->remove();
+    EXPECT_EQ(stray->stub(0).connection, nullptr);
+    EXPECT_EQ(left->stub(0).connection, nullptr);
+}
+
 TEST_F(ConnectionTest, RemovalRelinksOnlyTheEndThatOutlivesThePipe)
 {
     lay_pipe();
