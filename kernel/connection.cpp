@@ -297,7 +297,11 @@ void Connection::load(platform::ArchiveReader& in)
         end.state = in.read_i32();
     }
     rubber_shown = in.read_i32();
-    pending = in.read_object<Regenerate_Conn>();
+    // A rebuild still being read names its connection when its read is done.
+    Regenerate_Conn* awaited = in.read_object<Regenerate_Conn>();
+    if (awaited && awaited->connection != this && !(awaited->connection == nullptr && in.is_being_read(awaited)))
+        in.fail("A connection waits for the rebuild of another");
+    pending = awaited;
     fixed = in.read_i32();
 }
 
@@ -310,7 +314,10 @@ void Connection::store_drawings(platform::ArchiveWriter& out) const
 void Connection::load_drawings(platform::ArchiveReader& in, const platform::RuntimeClass& drawing_class)
 {
     drawing = static_cast<BackgroundObject*>(in.read_object_of(drawing_class));
-    rubber = in.read_object<RubberFGO>();
+    RubberFGO* line = in.read_object<RubberFGO>();
+    if (line && line->connection && line->connection != this)
+        in.fail("Two connections share a rubber line");
+    rubber = line;
     if (rubber)
         rubber->connection = this;
     reading = false;

@@ -1,5 +1,7 @@
 #include "kernel/scene_actions.h"
 
+#include <algorithm>
+
 #include "kernel/apparatus_hosts.h"
 #include "kernel/connection.h"
 #include "kernel/explosion.h"
@@ -17,7 +19,10 @@ QV_IMPLEMENT_PERSISTENT(Restart_ContSound, Action, 1);
 
 void Delete_FGObj::perform()
 {
-    if (!object)
+    // Only an object still on the scene's list: a damaged document may name
+    // one that its owner (a pipe its rubber line) has deleted since.
+    const auto& shown = scene->foreground_objects();
+    if (!object || std::find(shown.begin(), shown.end(), object) == shown.end())
         return;
     scene->invalidate(object->give_rect(), false);
     delete object;
@@ -56,7 +61,11 @@ void Regenerate_Conn::store(platform::ArchiveWriter& out) const
 
 void Regenerate_Conn::load(platform::ArchiveReader& in)
 {
-    connection = in.read_object<Connection>();
+    // A connection still being read takes this rebuild when its read is done.
+    Connection* named = in.read_object<Connection>();
+    if (named && named->pending != this && !(named->pending == nullptr && in.is_being_read(named)))
+        in.fail("A rebuild names a connection that does not wait for it");
+    connection = named;
     Connection::claim(in, connection);
 }
 

@@ -314,6 +314,13 @@ Persistent* ArchiveReader::read_object_of(const RuntimeClass& expected)
     return object;
 }
 
+bool ArchiveReader::is_being_read(const Persistent* object) const
+{
+    const auto found = object_index_.find(object);
+    return found != object_index_.end() &&
+           std::find(loading_.begin(), loading_.end(), found->second) != loading_.end();
+}
+
 void ArchiveReader::require_all_taken() const
 {
     for (const Entry& entry : objects_)

@@ -162,6 +162,9 @@ public:
     Persistent* read_object_of(const RuntimeClass& expected);
     Persistent* take(Persistent* object);
 
+    // Whether the object's own read is still running (it was reached again
+    // from inside itself).
+    bool is_being_read(const Persistent* object) const;
     // For the end of a whole document: every object read must have been
     // taken by its holder. One that nothing took would be freed with the
     // reader while others may still point at it, so a document holding one
