@@ -209,6 +209,26 @@ TEST_F(QvlabConnections, ASceneWithPipesCutAnywhereIsRefusedWithoutHarm)
     EXPECT_EQ(session.body_reports(), before);
 }
 
+// The fuzz target's seeds: scenes saved by qvlab, which load and tick, and
+// damaged ones the fuzzer found, which are refused and leave the scene be.
+TEST_F(QvlabScene, SavedAndDamagedSeedScenes)
+{
+    int damaged = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(QUORVEL_SCENE_SEEDS)) {
+        const std::string name = entry.path().filename().string();
+        qvlab::SceneSession session;
+        if (name.starts_with("damaged")) {
+            ++damaged;
+            EXPECT_THROW(session.load(entry.path()), platform::ArchiveError) << name;
+            EXPECT_EQ(session.body_reports().size(), 1u) << name;
+        } else {
+            EXPECT_NO_THROW(session.load(entry.path())) << name;
+        }
+        session.tick(50);
+    }
+    EXPECT_GT(damaged, 0);
+}
+
 TEST_F(QvlabScene, MixturesAreReportedWithTheBodyThatHoldsThem)
 {
     qvlab::SceneSession session;
