@@ -62,7 +62,12 @@ void SceneSession::World::adopt(std::unique_ptr<kernel::Scheduler> loaded)
     hooks.the_scheduler = scheduler.get();
 }
 
-SceneSession::SceneSession() : world_(std::make_unique<World>(true)) { platform::set_audio_backend(&sounds_); }
+SceneSession::SceneSession()
+{
+    // Before the scene, whose sound player starts by stopping the sound.
+    platform::set_audio_backend(&sounds_);
+    world_ = std::make_unique<World>(true);
+}
 
 SceneSession::~SceneSession()
 {
