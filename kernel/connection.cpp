@@ -238,6 +238,10 @@ void Connection::update_rubber()
 
 BoundingBox Connection::make_rubber()
 {
+    // A damaged document can hold a rubber line beside the finished drawing;
+    // it goes before the new one, which would otherwise lose it.
+    if (rubber && scene)
+        scene->add_dirty_rect(drop_rubber(true));
     rubber = new RubberFGO(scene, ends[0].point, ends[1].point);
     rubber->connection = this;
     return rubber->give_rect();

@@ -11,6 +11,8 @@ namespace kernel {
 
 namespace {
 
+constexpr double max_fall_speed = 1.0e6;
+
 void write_mark(platform::ArchiveWriter& out, const BackScaleMark& mark)
 {
     out.write_i32(mark.colour_code);
@@ -128,6 +130,10 @@ void RigidBody::load(platform::ArchiveReader& in)
     scorched = in.read_i32();
     reserved_c = in.read_i32();
     fall_speed = in.read_double();
+    // Far beyond any fall inside the laboratory; the motion pass turns it
+    // into whole pixels.
+    if (!(std::fabs(fall_speed) <= max_fall_speed))
+        in.fail("Bad fall speed of a body");
     bounds = read_bounding_box(in);
     knob_offset = read_point(in);
     mass = in.read_double();
