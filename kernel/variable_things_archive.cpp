@@ -1,10 +1,12 @@
 // The scene in a document: its drawing objects, bodies, contacts and mixtures.
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "chemistry/stuff.h"
 #include "kernel/constants.h"
 #include "kernel/rigid_body.h"
+#include "kernel/rigid_body_list.h"
 #include "kernel/variable_things.h"
 
 namespace kernel {
@@ -43,6 +45,41 @@ public:
 private:
     std::vector<ForegroundObject*>& list;
 };
+
+// Each body's resting and attachment relations must be the mirror of the
+// other body's, between bodies of the scene, each named once: the motion
+// undoes them pairwise, and a one-sided one ends the program there.
+void check_relations(const platform::ArchiveReader& in, const BodyArray& lifted, const BodyArray& placed)
+{
+    std::unordered_set<const RigidBody*> scene_bodies;
+    for (const BodyArray* array : {&lifted, &placed})
+        for (int i = 0; i < array->count(); ++i)
+            if (const RigidBody* body = array->get(i))
+                scene_bodies.insert(body);
+    const auto named_once = [&](const RigidBodyList& list, const RigidBody* owner) {
+        std::unordered_set<const RigidBody*> seen;
+        for (const RigidBody* other : list.items)
+            if (other == owner || !scene_bodies.contains(other) || !seen.insert(other).second)
+                return false;
+        return true;
+    };
+    for (const RigidBody* body : scene_bodies) {
+        if (!named_once(body->supports, body) || !named_once(body->carried, body) ||
+            !named_once(body->attached, body))
+            in.fail("A body's relations name a body outside the scene, itself or one twice");
+        for (const RigidBody* support : body->supports.items)
+            if (!support->carried.contains(body))
+                in.fail("A body rests on one that does not carry it");
+        for (const RigidBody* load : body->carried.items)
+            if (!load->supports.contains(body))
+                in.fail("A body carries one that does not rest on it");
+        for (const RigidBody* child : body->attached.items)
+            if (child->parent != body)
+                in.fail("A body holds an attached body that has another parent");
+        if (body->parent && (!scene_bodies.contains(body->parent) || !body->parent->attached.contains(body)))
+            in.fail("A body's parent does not hold it");
+    }
+}
 
 // A count of object references; each takes at least its four-byte tag.
 constexpr std::size_t reference_bytes = 4;
@@ -105,6 +142,7 @@ void VariableThings::load(platform::ArchiveReader& in)
     read_body_array(in, *lifted);
     auto placed_read = std::make_unique<BodyArray>(first_body_capacity);
     read_body_array(in, *placed_read);
+    check_relations(in, *lifted, *placed_read);
     ContactList contacts_read;
     contacts_read.load(in);
     for (int i = 0; i < contacts_read.size(); ++i) {
