@@ -663,6 +663,53 @@ TEST_F(SceneArchiveTest, DamagedSceneWithBodiesLeavesTheSceneAsItWas)
     copy.destroy_all();
 }
 
+// The motion undoes resting and attachment in pairs: a relation without its
+// mirror would end the program when the bodies move.
+TEST_F(SceneArchiveTest, OneSidedRelationsBetweenBodiesAreADamagedDocument)
+{
+    const RigidBody& proto = prototype("Beaker", square(20));
+    const struct {
+        const char* what;
+        void (*relate)(RigidBody& lower, RigidBody& upper);
+    } cases[] = {
+        {"rests without being carried", [](RigidBody& lower, RigidBody& upper) { upper.supports.add(&lower); }},
+        {"carried without resting", [](RigidBody& lower, RigidBody& upper) { lower.carried.add(&upper); }},
+        {"attached to another parent", [](RigidBody& lower, RigidBody& upper) { lower.attached.add(&upper); }},
+        {"parent not holding it", [](RigidBody& lower, RigidBody& upper) { upper.parent = &lower; }},
+        {"resting twice",
+         [](RigidBody& lower, RigidBody& upper) {
+             upper.supports.add(&lower);
+             upper.supports.add(&lower);
+             lower.carried.add(&upper);
+         }},
+    };
+    for (const auto& c : cases) {
+        kernel::VariableThings source;
+        source.initialise(&hooks, true);
+        auto* lower = new RigidBody(&source, proto);
+        auto* upper = new RigidBody(&source, proto);
+        source.bodies().add(lower);
+        source.bodies().add(upper);
+        c.relate(*lower, *upper);
+        platform::ArchiveWriter out;
+        source.store(out);
+        for (RigidBody* body : {lower, upper}) {
+            body->supports.clear();
+            body->carried.clear();
+            body->attached.clear();
+            body->parent = nullptr;
+        }
+        source.destroy_all();
+
+        kernel::VariableThings copy;
+        copy.initialise(&hooks, true);
+        platform::ArchiveReader in(out.bytes());
+        EXPECT_THROW(copy.load(in), platform::ArchiveError) << c.what;
+        EXPECT_EQ(copy.bodies().count(), 0) << c.what;
+        copy.destroy_all();
+    }
+}
+
 TEST_F(SceneArchiveTest, AContactNamingNoPlacedBodyIsADamagedDocument)
 {
     const RigidBody& proto = prototype("Beaker", square(20));
