@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kernel/fixed_point.h"
+#include "kernel/trig_tables.h"
 
 namespace kernel {
 
@@ -41,6 +42,14 @@ CircleCrossings Circle::crossings(const Segment2D& segment) const
 Angle Circle::limit_turn(const Segment2D& segment, Point2D p, Angle alpha, Angle beta) const
 {
     if (alpha == 0)
+        return 0;
+    // A point that rounding has left just inside the segment's outline is
+    // stopped at once when the turn would carry it deeper. outward_speed: how
+    // a counter-clockwise turn moves p along the edge's outward normal.
+    const std::int64_t rx = std::int64_t{p.x} - centre.x;
+    const std::int64_t ry = std::int64_t{p.y} - centre.y;
+    const std::int64_t outward_speed = rx * TrigTables::sine(beta) - ry * TrigTables::cosine(beta);
+    if (segment.has_sunk(p, beta) && (alpha > 0 ? outward_speed < 0 : outward_speed > 0))
         return 0;
     const CircleCrossings hits = crossings(segment);
     if (hits.count == 0)

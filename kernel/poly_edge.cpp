@@ -44,6 +44,16 @@ Distance PolyEdge::move_clearance(const PolyEdge& other, Ratio sine_of_motion, R
     const Segment2D theirs = other.segment();
     if (own_reversed.crossing_distance(theirs))
         return 0;
+    // A vertex that rounding has left just inside the other edge is stopped at
+    // once when the motion would carry it deeper; the probes below start at the
+    // vertices and would miss that edge.
+    const std::int64_t into_theirs = std::int64_t{step.x} * other.cosine + std::int64_t{step.y} * other.sine;
+    const std::int64_t into_ours = std::int64_t{step.x} * cosine + std::int64_t{step.y} * sine;
+    if (into_theirs < 0 && (theirs.has_sunk(lab_vertex, other.angle) || theirs.has_sunk(lab_next_vertex, other.angle)))
+        return 0;
+    if (into_ours > 0 &&
+        (own_reversed.has_sunk(other.lab_vertex, angle) || own_reversed.has_sunk(other.lab_next_vertex, angle)))
+        return 0;
 
     // Our two vertices pushed forward against their edge, and their two vertices
     // pushed back against ours.

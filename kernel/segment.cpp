@@ -64,4 +64,18 @@ bool Segment2D::is_left(Point2D p) const
     return v.y >= 0;
 }
 
+bool Segment2D::has_sunk(Point2D p, Angle outward) const
+{
+    const std::int64_t px = std::int64_t{p.x} - start.x;
+    const std::int64_t py = std::int64_t{p.y} - start.y;
+    const std::int64_t ex = std::int64_t{end.x} - start.x;
+    const std::int64_t ey = std::int64_t{end.y} - start.y;
+    const std::int64_t along = px * ex + py * ey;
+    if (along < 0 || along > ex * ex + ey * ey)
+        return false;
+    // The depth behind the edge, in 16.16.
+    const std::int64_t depth = -(px * TrigTables::cosine(outward) + py * TrigTables::sine(outward));
+    return depth >= 0 && depth <= std::int64_t{sink_tolerance} * Ratio::one;
+}
+
 }  // namespace kernel

@@ -5,10 +5,17 @@
 
 #include <optional>
 
+#include "kernel/angle.h"
 #include "kernel/fixed_point.h"
 #include "kernel/point.h"
 
 namespace kernel {
+
+// Rounding every turn to whole pixels can leave a vertex this far inside
+// another outline. The clearances count such a vertex as touching that outline:
+// otherwise a vertex once past an edge is never stopped by it again, and the
+// move or turn carries it on through the other body.
+inline constexpr Distance sink_tolerance = 2;
 
 struct Segment2D {
     Point2D start;
@@ -26,6 +33,10 @@ struct Segment2D {
     bool contains_point(Point2D p) const;
     // On the left of the direction start → end; a point on the line counts as left.
     bool is_left(Point2D p) const;
+    // Whether p lies between the ends, on the inner side of this edge of an
+    // outline (outward is the edge's outward normal) and no more than
+    // sink_tolerance from it.
+    bool has_sunk(Point2D p, Angle outward) const;
 };
 
 }  // namespace kernel

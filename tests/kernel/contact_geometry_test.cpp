@@ -212,6 +212,27 @@ TEST(PolyCurve, TurnClearanceStopsAtTheFirstTouch)
     EXPECT_EQ(away, -1440);
 }
 
+TEST(PolyCurve, AVertexSunkByRoundingGoesNoDeeper)
+{
+    // Rounding has left the box a pixel inside the floor's top: every probe
+    // starts past that edge, yet moving on down or turning down about the
+    // left corner would carry the box through the floor.
+    const Placed floor = outline({{-20, -10}, {30, -10}, {30, 0}, {-20, 0}});
+    const Placed sunk = outline({{0, -1}, {10, -1}, {10, 9}, {0, 9}});
+    Distance d = 30;
+    EXPECT_EQ(sunk.curve.move_clearance(floor.curve, 4320, d, sunk.box.stretched(0, -30), floor.box), 0);
+    d = 30;
+    EXPECT_EQ(sunk.curve.move_clearance(floor.curve, 1440, d, sunk.box.stretched(0, 30), floor.box), 30);
+
+    const Placed tilted = outline({{0, 0}, {20, -1}, {20, 4}, {0, 5}});
+    Angle down = -200;
+    EXPECT_TRUE(tilted.curve.turn_clearance(floor.curve, 0, 0, down));
+    EXPECT_EQ(down, 0);
+    Angle up = 200;
+    EXPECT_FALSE(tilted.curve.turn_clearance(floor.curve, 0, 0, up));
+    EXPECT_EQ(up, 200);
+}
+
 TEST(PolyCurve, FindContactsMergesByPoint)
 {
     const Placed floor = outline({{-20, -10}, {30, -10}, {30, 0}, {-20, 0}});

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "chemistry/stuff.h"
 #include "kernel/contact_list.h"
 #include "kernel/sound.h"
@@ -205,6 +207,25 @@ TEST_F(RigidBodyMotionTest, ABodySunkIntoAnotherWithoutAContactWaitsForItToLeave
     EXPECT_EQ(body.give_cog().y, 25);
     EXPECT_TRUE(body.supports.contains(&bench));
     EXPECT_FALSE(body.flags & body_unsettled);
+}
+
+TEST_F(RigidBodyMotionTest, ABodyAPixelInsideAnotherNeitherFallsNorSpinsThroughIt)
+{
+    // A block left a pixel inside the one below it, as rounding in a turn
+    // leaves it: neither a fall nor a blast's spin may take it deeper.
+    RigidBody& below = place(0, 0, 100, 60);
+    below.flags &= ~std::uint32_t{body_falls | body_unsettled};
+    RigidBody& block = place(0, 59, 100, 60);
+    const auto lowest = [&] {
+        Distance y = block.parts[0]->edge(0).lab_vertex.y;
+        for (const PolyEdge& e : block.parts[0]->edges())
+            y = std::min(y, e.lab_vertex.y);
+        return y;
+    };
+    fall(block);
+    EXPECT_EQ(lowest(), 59);
+    block.rotate_with_contacts(-200, {0, 59});
+    EXPECT_GE(lowest(), 58);
 }
 
 TEST_F(RigidBodyMotionTest, AHeldBodyPassesThroughOthersAndTheFirstOverlapStartsAGroupDrag)
