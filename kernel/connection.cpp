@@ -49,6 +49,15 @@ Connection::~Connection()
     std::erase(live_connections(), this);
 }
 
+std::vector<Connection*> Connection::of_scene(const VariableThings& scene)
+{
+    std::vector<Connection*> found;
+    for (Connection* connection : live_connections())
+        if (connection->scene == &scene)
+            found.push_back(connection);
+    return found;
+}
+
 void Connection::forget_stub(const Stub& stub)
 {
     for (Connection* connection : live_connections())

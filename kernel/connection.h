@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "kernel/bounding_box.h"
 #include "kernel/point.h"
@@ -92,6 +93,8 @@ public:
     // Every end plugged into the stub, or naming it, lets it go: the stub's
     // body is going.
     static void forget_stub(const Stub& stub);
+    // The live connections of that scene.
+    static std::vector<Connection*> of_scene(const VariableThings& scene);
 
     // False while the archive that read the connection still owns it (a
     // read that failed before anything claimed it): the archive frees it.

@@ -4,9 +4,11 @@
 #include <unordered_set>
 
 #include "chemistry/stuff.h"
+#include "kernel/connection.h"
 #include "kernel/constants.h"
 #include "kernel/rigid_body.h"
 #include "kernel/rigid_body_list.h"
+#include "kernel/stubs.h"
 #include "kernel/variable_things.h"
 
 namespace kernel {
@@ -81,6 +83,31 @@ void check_relations(const platform::ArchiveReader& in, const BodyArray& lifted,
     }
 }
 
+// Every stub of a body belongs to that body, and every end of the scene's
+// connections lies in a stub of one of the bodies (read or still held): the
+// scene is stored through those links, and a stray one would end the program
+// there.
+void check_stubs(const platform::ArchiveReader& in, const VariableThings& scene,
+                 std::initializer_list<const BodyArray*> arrays)
+{
+    std::unordered_set<const Stub*> scene_stubs;
+    for (const BodyArray* array : arrays)
+        for (int i = 0; array && i < array->count(); ++i) {
+            const RigidBody* body = array->get(i);
+            const auto* own = body ? dynamic_cast<const Stubs*>(body->stubs.get()) : nullptr;
+            for (int s = 0; own && s < own->count; ++s) {
+                const Stub& stub = own->stubs[static_cast<std::size_t>(s)];
+                if (stub.owner != body)
+                    in.fail("A body's stub belongs to another body");
+                scene_stubs.insert(&stub);
+            }
+        }
+    for (const Connection* connection : Connection::of_scene(scene))
+        for (const ConnectionEnd& end : connection->ends)
+            if (end.stub && !scene_stubs.contains(end.stub))
+                in.fail("A connection ends in a stub of no body of the scene");
+}
+
 // A count of object references; each takes at least its four-byte tag.
 constexpr std::size_t reference_bytes = 4;
 
@@ -143,6 +170,9 @@ void VariableThings::load(platform::ArchiveReader& in)
     auto placed_read = std::make_unique<BodyArray>(first_body_capacity);
     read_body_array(in, *placed_read);
     check_relations(in, *lifted, *placed_read);
+    // The connections of the bodies the scene has now go with them when the
+    // read succeeds.
+    check_stubs(in, *this, {lifted.get(), placed_read.get(), lifted_bodies.get(), placed.get()});
     ContactList contacts_read;
     contacts_read.load(in);
     for (int i = 0; i < contacts_read.size(); ++i) {

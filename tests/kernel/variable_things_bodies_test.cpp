@@ -14,9 +14,11 @@
 #include "chemistry/stuff.h"
 #include "kernel/body_actions.h"
 #include "kernel/clamp_drawing.h"
+#include "kernel/connection.h"
 #include "kernel/lab_definition.h"
 #include "kernel/palette_indices.h"
 #include "kernel/variable_things.h"
+#include "pipe_fixture.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -708,6 +710,27 @@ TEST_F(SceneArchiveTest, OneSidedRelationsBetweenBodiesAreADamagedDocument)
         EXPECT_EQ(copy.bodies().count(), 0) << c.what;
         copy.destroy_all();
     }
+}
+
+TEST_F(SceneArchiveTest, APipeToABodyOutsideTheSceneIsADamagedDocument)
+{
+    const RigidBody& proto = prototype("Beaker", square(20));
+    auto* inside = new RigidBody(&scene, proto);
+    inside->stubs = kernel::test::read_stubs("NStubs 1\n=Stub 5 5 0 Pipe\n", *inside);
+    scene.bodies().add(inside);
+    RigidBody outside(&scene, proto);
+    outside.stubs = kernel::test::read_stubs("NStubs 1\n=Stub 5 5 0 Pipe\n", outside);
+    auto* pipe = new kernel::Pipe(inside->give_stub(0), scene);
+    pipe->attach_end(outside.give_stub(0));
+    const auto bytes = stored();
+    pipe->remove();
+
+    kernel::VariableThings copy;
+    copy.initialise(&hooks, true);
+    platform::ArchiveReader in(bytes);
+    EXPECT_THROW(copy.load(in), platform::ArchiveError);
+    EXPECT_EQ(copy.bodies().count(), 0);
+    copy.destroy_all();
 }
 
 TEST_F(SceneArchiveTest, AContactNamingNoPlacedBodyIsADamagedDocument)
