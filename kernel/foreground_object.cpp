@@ -6,6 +6,12 @@ namespace kernel {
 
 QV_IMPLEMENT_ABSTRACT(ForegroundObject, platform::Persistent);
 
+namespace {
+
+constexpr int max_overlay_side = 4096;
+
+}  // namespace
+
 ForegroundObject::ForegroundObject(VariableThings* scene, int depth) : scene(scene), depth(depth)
 {
     if (scene)
@@ -90,6 +96,10 @@ void ForegroundObject::load(platform::ArchiveReader& in)
     y = in.read_i32();
     width = in.read_i32();
     height = in.read_i32();
+    // An overlay lies over the laboratory; showing one saves the picture
+    // under all of it.
+    if (width < 0 || height < 0 || width > max_overlay_side || height > max_overlay_side)
+        in.fail("Bad size of an overlay");
     box = read_bounding_box(in);
     depth = in.read_i32();
     image.reset();

@@ -5,6 +5,7 @@
 #include "chemistry/data_file.h"
 #include "chemistry/laboratory.h"
 #include "kernel/bitmap_resources.h"
+#include "kernel/stubs.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 
@@ -182,6 +183,7 @@ RigidBody::~RigidBody()
 {
     marker = dead_marker;
     stubs.reset();
+    forget_stub_owner(*this);
     bus_ends.reset();
     drawing_mask.reset();
     image.reset();

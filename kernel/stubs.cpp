@@ -59,7 +59,6 @@ Stubs::Stubs() { live_stubs().push_back(this); }
 
 Stubs::Stubs(chemistry::DataFile& in, RigidBody& owner)
 {
-    live_stubs().push_back(this);
     in.expect_identifier("NStubs");
     const int n = in.read_int();
     if (n < 0 || n > max_stubs)
@@ -78,6 +77,8 @@ Stubs::Stubs(chemistry::DataFile& in, RigidBody& owner)
         stub.box = hit_box(stub.position);
         stub.owner = &owner;
     }
+    // Only once read: a line the reader refuses ends the construction.
+    live_stubs().push_back(this);
 }
 
 Stubs::Stubs(const Stubs& prototype, RigidBody& owner)
@@ -215,6 +216,14 @@ int relink_pipe_stub(Stub& stub)
     if (auto* ends = dynamic_cast<PipeEnds*>(stub.owner))
         ends->relink_pipe_target(stub);
     return 1;
+}
+
+void forget_stub_owner(const RigidBody& body)
+{
+    for (Stubs* owning : live_stubs())
+        for (Stub& stub : owning->stubs)
+            if (stub.owner == &body)
+                stub.owner = nullptr;
 }
 
 void forget_connection(const Connection& connection)

@@ -94,6 +94,10 @@ void write_stub_ref(platform::ArchiveWriter& out, const Stub* stub);
 // An index outside the Stubs raises ArchiveError.
 Stub* read_stub_ref(platform::ArchiveReader& in);
 
+// The body is going: every stub that names it as its owner, also a stub of
+// a damaged document that belongs to another body, forgets it.
+void forget_stub_owner(const RigidBody& body);
+
 // The connection is going: every stub plugged into it lets it go, also a stub
 // of a damaged document that names it without being one of its ends.
 void forget_connection(const Connection& connection);
