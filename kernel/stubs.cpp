@@ -1,5 +1,6 @@
 #include "kernel/stubs.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "chemistry/data_file.h"
@@ -15,6 +16,9 @@ namespace {
 
 // Every set of stubs alive, so that a connection that goes is let go of by
 // every stub that names it.
+// Two turns either way, in sixteenths of a degree.
+constexpr int max_stub_angle = 2 * 5760;
+
 std::vector<Stubs*>& live_stubs()
 {
     static std::vector<Stubs*> live;
@@ -173,6 +177,9 @@ void Stubs::load(platform::ArchiveReader& in)
         stub.model_position = read_point(in);
         stub.angle = in.read_i32();
         stub.model_angle = in.read_i32();
+        // A stub's direction is its prototype's turned by the body's angle.
+        if (std::abs(stub.model_angle) > max_stub_angle || std::abs(stub.angle) > 2 * max_stub_angle)
+            in.fail("Bad direction of a stub");
         stub.type = in.read_i32();
         stub.owner = in.read_object<RigidBody>();
         if (!stub.owner)
