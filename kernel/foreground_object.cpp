@@ -8,7 +8,7 @@ QV_IMPLEMENT_ABSTRACT(ForegroundObject, platform::Persistent);
 
 namespace {
 
-constexpr int max_overlay_side = 4096;
+constexpr int max_overlay_side = 2048;
 
 }  // namespace
 
