@@ -1,5 +1,7 @@
 #include "kernel/foreground_object.h"
 
+#include <cstdlib>
+
 #include "kernel/variable_things.h"
 
 namespace kernel {
@@ -9,6 +11,7 @@ QV_IMPLEMENT_ABSTRACT(ForegroundObject, platform::Persistent);
 namespace {
 
 constexpr int max_overlay_side = 2048;
+constexpr int max_overlay_offset = 4 * max_overlay_side;
 
 }  // namespace
 
@@ -100,6 +103,8 @@ void ForegroundObject::load(platform::ArchiveReader& in)
     // under all of it.
     if (width < 0 || height < 0 || width > max_overlay_side || height > max_overlay_side)
         in.fail("Bad size of an overlay");
+    if (std::abs(x) > max_overlay_offset || std::abs(y) > max_overlay_offset)
+        in.fail("Bad place of an overlay");
     box = read_bounding_box(in);
     depth = in.read_i32();
     image.reset();
