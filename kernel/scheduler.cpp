@@ -11,6 +11,14 @@ QV_IMPLEMENT_PERSISTENT(Scheduler, platform::Persistent, 1);
 
 UiHooks* loading_document = nullptr;
 
+namespace {
+
+constexpr float max_rate = 100.0f;
+// Twelve days of simulated time; the clock counts milliseconds in 31 bits.
+constexpr std::int32_t max_stored_time = 1 << 30;
+
+}  // namespace
+
 void DelayedAction::store(platform::ArchiveWriter& out) const
 {
     out.write_object(action.get());
@@ -199,6 +207,12 @@ void Scheduler::load(platform::ArchiveReader& in)
     const std::int32_t new_running = in.read_i32();
     const Point2D new_cursor{in.read_i32(), in.read_i32()};
     const float new_rate = in.read_float();
+    // The clock runs at the rate given; a document holds an ordinary one and
+    // simulated time far from the end of its range.
+    if (!(new_rate >= 0.0f && new_rate <= max_rate))
+        in.fail("Bad rate of the simulated clock");
+    if (new_time < 0 || new_time > max_stored_time || new_advanced_time < 0 || new_advanced_time > max_stored_time)
+        in.fail("Bad simulated time");
     Queue current;
     Queue next;
     DelayedQueue delayed;
