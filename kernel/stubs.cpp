@@ -14,11 +14,11 @@ QV_IMPLEMENT_PERSISTENT(Stubs, ConnectionPoints, 1);
 
 namespace {
 
-// Every set of stubs alive, so that a connection that goes is let go of by
-// every stub that names it.
 // Two turns either way, in sixteenths of a degree.
 constexpr int max_stub_angle = 2 * 5760;
 
+// Every set of stubs alive, so that a connection or a body that goes is let
+// go of by every stub that names it.
 std::vector<Stubs*>& live_stubs()
 {
     static std::vector<Stubs*> live;

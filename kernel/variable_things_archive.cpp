@@ -51,13 +51,19 @@ private:
 // Each body's resting and attachment relations must be the mirror of the
 // other body's, between bodies of the scene, each named once: the motion
 // undoes them pairwise, and a one-sided one ends the program there.
+std::unordered_set<const RigidBody*> bodies_in(std::initializer_list<const BodyArray*> arrays)
+{
+    std::unordered_set<const RigidBody*> bodies;
+    for (const BodyArray* array : arrays)
+        for (int i = 0; array && i < array->count(); ++i)
+            if (const RigidBody* body = array->get(i))
+                bodies.insert(body);
+    return bodies;
+}
+
 void check_relations(const platform::ArchiveReader& in, const BodyArray& lifted, const BodyArray& placed)
 {
-    std::unordered_set<const RigidBody*> scene_bodies;
-    for (const BodyArray* array : {&lifted, &placed})
-        for (int i = 0; i < array->count(); ++i)
-            if (const RigidBody* body = array->get(i))
-                scene_bodies.insert(body);
+    const std::unordered_set<const RigidBody*> scene_bodies = bodies_in({&lifted, &placed});
     const auto named_once = [&](const RigidBodyList& list, const RigidBody* owner) {
         std::unordered_set<const RigidBody*> seen;
         for (const RigidBody* other : list.items)
@@ -91,17 +97,15 @@ void check_stubs(const platform::ArchiveReader& in, const VariableThings& scene,
                  std::initializer_list<const BodyArray*> arrays)
 {
     std::unordered_set<const Stub*> scene_stubs;
-    for (const BodyArray* array : arrays)
-        for (int i = 0; array && i < array->count(); ++i) {
-            const RigidBody* body = array->get(i);
-            const auto* own = body ? dynamic_cast<const Stubs*>(body->stubs.get()) : nullptr;
-            for (int s = 0; own && s < own->count; ++s) {
-                const Stub& stub = own->stubs[static_cast<std::size_t>(s)];
-                if (stub.owner != body)
-                    in.fail("A body's stub belongs to another body");
-                scene_stubs.insert(&stub);
-            }
+    for (const RigidBody* body : bodies_in(arrays)) {
+        const auto* own = dynamic_cast<const Stubs*>(body->stubs.get());
+        for (int s = 0; own && s < own->count; ++s) {
+            const Stub& stub = own->stubs[static_cast<std::size_t>(s)];
+            if (stub.owner != body)
+                in.fail("A body's stub belongs to another body");
+            scene_stubs.insert(&stub);
         }
+    }
     for (const Connection* connection : Connection::of_scene(scene))
         for (const ConnectionEnd& end : connection->ends)
             if (end.stub && !scene_stubs.contains(end.stub))

@@ -1,12 +1,12 @@
 #include "tools/qvlab/scene_session.h"
 
 #include "chemistry/constants.h"
+#include "chemistry/named_objects.h"
 #include "chemistry/stuff.h"
 #include "kernel/apparatus_hosts.h"
 #include "kernel/body_hosts.h"
 #include "kernel/connection.h"
 #include "kernel/explosion.h"
-#include "kernel/lab_definition.h"
 #include "kernel/rigid_body.h"
 #include "tools/qvlab/json_line.h"
 #include "tools/qvlab/mixture_json.h"
@@ -77,11 +77,11 @@ SceneSession::~SceneSession()
 
 const kernel::RigidBody* SceneSession::prototype(std::string_view name)
 {
-    const kernel::BodyArray& prototypes = *kernel::lab_definition().prototypes;
-    for (int i = 0; i < prototypes.count(); ++i)
-        if (const kernel::RigidBody* candidate = prototypes.get(i); candidate && candidate->name == name)
-            return candidate;
-    return nullptr;
+    // Found as a document's bodies find theirs.
+    const chemistry::NamedObject* entry = chemistry::find_named_entry(name);
+    if (!entry || entry->kind != chemistry::NamedKind::prototype)
+        return nullptr;
+    return static_cast<const kernel::RigidBody*>(entry->value.get());
 }
 
 kernel::RigidBody* SceneSession::place(std::string_view name, int x, int y, int angle)
