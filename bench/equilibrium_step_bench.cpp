@@ -8,12 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "chemistry/indicator.h"
-#include "chemistry/laboratory.h"
-#include "chemistry/species.h"
-#include "chemistry/standalone_hosts.h"
-#include "chemistry/stuff.h"
-#include "chemistry/well_known_species.h"
+#include "chemistry/species/indicator.h"
+#include "chemistry/database/laboratory.h"
+#include "chemistry/species/species.h"
+#include "chemistry/mixture/standalone_hosts.h"
+#include "chemistry/mixture/stuff.h"
+#include "chemistry/species/well_known_species.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "chemistry/laboratory.h"
+#include "chemistry/database/laboratory.h"
 #include "kernel/lab_definition.h"
 #include "kernel/palette_manager.h"
 #include "platform/archive.h"

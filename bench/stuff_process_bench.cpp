@@ -6,11 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "chemistry/laboratory.h"
-#include "chemistry/retired_stuff.h"
-#include "chemistry/species.h"
-#include "chemistry/standalone_hosts.h"
-#include "chemistry/well_known_species.h"
+#include "chemistry/database/laboratory.h"
+#include "chemistry/mixture/retired_stuff.h"
+#include "chemistry/species/species.h"
+#include "chemistry/mixture/standalone_hosts.h"
+#include "chemistry/species/well_known_species.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "chemistry/laboratory.h"
-#include "chemistry/stuff.h"
+#include "chemistry/database/laboratory.h"
+#include "chemistry/mixture/stuff.h"
 #include "kernel/palette_manager.h"
 #include "kernel/rigid_body.h"
 #include "kernel/scene_bodies.h"

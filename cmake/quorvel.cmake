@@ -1,9 +1,10 @@
 # Build helpers shared by every folder.
 
-# One static library per source folder; every .cpp of the folder belongs to it.
+# One static library per source folder; every .cpp under the folder, in its
+# folders by concern, belongs to it.
 function(quorvel_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # A folder whose first sources have not landed yet has no library.
   if(NOT sources)
     return()
@@ -77,6 +78,8 @@ function(quorvel_test_suite name)
   cmake_parse_arguments(ARG "" "" "LIBS;EXTRA" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*_test.cpp)
   add_executable(${name}_tests ${sources} ${ARG_EXTRA})
+  # The suite's fixtures sit at its top and serve the tests in every subfolder.
+  target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${name})
   target_link_libraries(${name}_tests PRIVATE GTest::gtest GTest::gmock)
   quorvel_link(${name}_tests test_support ${ARG_LIBS})
   gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 120)

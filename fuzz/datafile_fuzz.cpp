@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "chemistry/laboratory.h"
+#include "chemistry/database/laboratory.h"
 #include "platform/messages.h"
 
 namespace {

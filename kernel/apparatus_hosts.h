@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "chemistry/equation.h"
-#include "chemistry/hosts.h"
+#include "chemistry/reactions/equation.h"
+#include "chemistry/mixture/hosts.h"
 #include "kernel/listing_seam.h"
 #include "kernel/foreground_object.h"
 #include "kernel/point.h"

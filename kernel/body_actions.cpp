@@ -1,6 +1,6 @@
 #include "kernel/body_actions.h"
 
-#include "chemistry/stuff.h"
+#include "chemistry/mixture/stuff.h"
 #include "kernel/apparatus_hosts.h"
 #include "kernel/scene_bodies.h"
 #include "kernel/ui_hooks.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "chemistry/data_file.h"
+#include "chemistry/database/data_file.h"
 #include "kernel/trig_tables.h"
 
 namespace kernel {

@@ -1,6 +1,6 @@
 #include "kernel/bus_ends.h"
 
-#include "chemistry/data_file.h"
+#include "chemistry/database/data_file.h"
 #include "kernel/apparatus_hosts.h"
 
 namespace kernel {

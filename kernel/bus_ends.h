@@ -7,7 +7,7 @@
 #include <array>
 #include <memory>
 
-#include "chemistry/stuff.h"
+#include "chemistry/mixture/stuff.h"
 #include "kernel/bounding_box.h"
 #include "kernel/connection_points.h"
 #include "kernel/point.h"

@@ -1,6 +1,6 @@
 #include "kernel/explosion.h"
 
-#include "chemistry/data_file.h"
+#include "chemistry/database/data_file.h"
 #include "kernel/apparatus_hosts.h"
 #include "kernel/palette_manager.h"
 #include "kernel/random_int.h"

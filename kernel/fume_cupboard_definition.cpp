@@ -1,6 +1,6 @@
 #include "kernel/fume_cupboard_definition.h"
 
-#include "chemistry/data_file.h"
+#include "chemistry/database/data_file.h"
 
 namespace kernel {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "chemistry/data_file.h"
+#include "chemistry/database/data_file.h"
 #include "platform/text.h"
 
 namespace kernel {

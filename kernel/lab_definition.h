@@ -3,7 +3,7 @@
 // that the chemistry cannot name (the laboratory's bounds, the prototype
 // bodies, the background's clamps and fume cupboard, the bench position, the
 // toolbox statements kept for the user interface), and the kernel's slots of
-// the laboratory's construction and teardown (chemistry/laboratory_hooks.h).
+// the laboratory's construction and teardown (chemistry/database/laboratory_hooks.h).
 //
 // The laboratory owns this object as its `definition`; the kernel's
 // laboratory-definition hook creates it just before it reads the file, so a
@@ -13,8 +13,8 @@
 #include <optional>
 #include <vector>
 
-#include "chemistry/laboratory.h"
-#include "chemistry/laboratory_hooks.h"
+#include "chemistry/database/laboratory.h"
+#include "chemistry/database/laboratory_hooks.h"
 #include "kernel/body_array.h"
 #include "kernel/bounding_box.h"
 #include "kernel/fume_cupboard_definition.h"

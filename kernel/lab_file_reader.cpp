@@ -16,11 +16,11 @@
 
 #include <memory>
 
-#include "chemistry/atmosphere.h"
-#include "chemistry/data_file.h"
-#include "chemistry/laboratory.h"
-#include "chemistry/named_objects.h"
-#include "chemistry/stuff.h"
+#include "chemistry/mixture/atmosphere.h"
+#include "chemistry/database/data_file.h"
+#include "chemistry/database/laboratory.h"
+#include "chemistry/database/named_objects.h"
+#include "chemistry/mixture/stuff.h"
 #include "kernel/bitmap_resources.h"
 #include "kernel/explosion.h"
 #include "kernel/lab_definition.h"

@@ -1,6 +1,6 @@
 #include "kernel/listing_seam.h"
 
-#include "chemistry/stuff.h"
+#include "chemistry/mixture/stuff.h"
 
 namespace kernel {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "chemistry/equation.h"
+#include "chemistry/reactions/equation.h"
 
 namespace chemistry {
 class Stuff;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chemistry/data_file.h"
+#include "chemistry/database/data_file.h"
 #include "kernel/indexed_image.h"
 #include "platform/archive.h"
 

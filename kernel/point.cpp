@@ -1,6 +1,6 @@
 #include "kernel/point.h"
 
-#include "chemistry/data_file.h"
+#include "chemistry/database/data_file.h"
 #include "kernel/coordinate.h"
 #include "kernel/trig_tables.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "chemistry/data_file.h"
+#include "chemistry/database/data_file.h"
 #include "kernel/trig_tables.h"
 
 namespace kernel {

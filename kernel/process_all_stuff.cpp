@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "chemistry/stuff.h"
+#include "chemistry/mixture/stuff.h"
 #include "kernel/apparatus_hosts.h"
 #include "kernel/listing_seam.h"
 #include "kernel/scene_bodies.h"

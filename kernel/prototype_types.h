@@ -13,7 +13,7 @@
 #include <span>
 #include <string_view>
 
-#include "chemistry/data_file.h"
+#include "chemistry/database/data_file.h"
 
 namespace kernel {
 

@@ -2,8 +2,8 @@
 
 #include "kernel/rigid_body.h"
 
-#include "chemistry/data_file.h"
-#include "chemistry/laboratory.h"
+#include "chemistry/database/data_file.h"
+#include "chemistry/database/laboratory.h"
 #include "kernel/bitmap_resources.h"
 #include "kernel/stubs.h"
 #include "platform/messages.h"

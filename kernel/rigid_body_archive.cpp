@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "chemistry/named_objects.h"
+#include "chemistry/database/named_objects.h"
 #include "kernel/rigid_body.h"
 #include "platform/messages.h"
 

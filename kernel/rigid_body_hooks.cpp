@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "chemistry/data_file.h"
+#include "chemistry/database/data_file.h"
 #include "kernel/rigid_body.h"
 
 namespace kernel {

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "chemistry/stuff.h"
+#include "chemistry/mixture/stuff.h"
 #include "kernel/body_array.h"
 #include "kernel/contact_list.h"
 #include "kernel/rigid_body.h"

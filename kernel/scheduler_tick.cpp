@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "chemistry/stuff.h"
+#include "chemistry/mixture/stuff.h"
 #include "kernel/apparatus_hosts.h"
 #include "kernel/process_all_stuff.h"
 #include "kernel/random_int.h"

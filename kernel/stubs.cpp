@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "chemistry/data_file.h"
+#include "chemistry/database/data_file.h"
 #include "kernel/connection.h"
 #include "kernel/rigid_body.h"
 #include "platform/messages.h"

@@ -1,6 +1,6 @@
 #include "kernel/transfer_actions.h"
 
-#include "chemistry/stuff.h"
+#include "chemistry/mixture/stuff.h"
 #include "kernel/apparatus_hosts.h"
 #include "kernel/point.h"
 #include "kernel/scene_bodies.h"

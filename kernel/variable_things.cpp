@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "chemistry/laboratory.h"
+#include "chemistry/database/laboratory.h"
 #include "kernel/palette_manager.h"
 #include "kernel/rigid_body.h"
 #include "kernel/scheduler.h"

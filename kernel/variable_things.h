@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "chemistry/atmosphere.h"
-#include "chemistry/hosts.h"
-#include "chemistry/stuff.h"
+#include "chemistry/mixture/atmosphere.h"
+#include "chemistry/mixture/hosts.h"
+#include "chemistry/mixture/stuff.h"
 #include "kernel/background_object.h"
 #include "kernel/body_array.h"
 #include "kernel/body_hosts.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "chemistry/stuff.h"
+#include "chemistry/mixture/stuff.h"
 #include "kernel/connection.h"
 #include "kernel/constants.h"
 #include "kernel/rigid_body.h"

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "chemistry/data_file.h"
-#include "chemistry/indicator.h"
-#include "chemistry/named_objects.h"
-#include "chemistry/species.h"
+#include "chemistry/database/data_file.h"
+#include "chemistry/species/indicator.h"
+#include "chemistry/database/named_objects.h"
+#include "chemistry/species/species.h"
 #include "platform/text.h"
 #include "temp_working_folder.h"
 

@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "chemistry/laboratory.h"
-#include "chemistry/reaction.h"
-#include "chemistry/reaction_failure.h"
-#include "chemistry/reaction_index.h"
-#include "chemistry/species.h"
-#include "chemistry/species_set.h"
-#include "chemistry/standalone_hosts.h"
-#include "chemistry/stuff.h"
-#include "chemistry/well_known_species.h"
+#include "chemistry/database/laboratory.h"
+#include "chemistry/reactions/reaction.h"
+#include "chemistry/reactions/reaction_failure.h"
+#include "chemistry/reactions/reaction_index.h"
+#include "chemistry/species/species.h"
+#include "chemistry/species/species_set.h"
+#include "chemistry/mixture/standalone_hosts.h"
+#include "chemistry/mixture/stuff.h"
+#include "chemistry/species/well_known_species.h"
 #include "support/message_capture.h"
 #include "temp_working_folder.h"
 

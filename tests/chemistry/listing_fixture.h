@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "chemistry/ion_pairs.h"
-#include "chemistry/standalone_hosts.h"
-#include "chemistry/stuff.h"
+#include "chemistry/species/ion_pairs.h"
+#include "chemistry/mixture/standalone_hosts.h"
+#include "chemistry/mixture/stuff.h"
 #include "database_text.h"
 
 class ListingTest : public DatabaseTest {

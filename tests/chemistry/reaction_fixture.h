@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "chemistry/reaction.h"
-#include "chemistry/reaction_index.h"
-#include "chemistry/well_known_species.h"
+#include "chemistry/reactions/reaction.h"
+#include "chemistry/reactions/reaction_index.h"
+#include "chemistry/species/well_known_species.h"
 #include "database_text.h"
 
 class ReactionTest : public DatabaseTest {

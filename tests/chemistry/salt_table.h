@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "chemistry/ion_pairs.h"
-#include "chemistry/species_amounts.h"
+#include "chemistry/species/ion_pairs.h"
+#include "chemistry/species/species_amounts.h"
 #include "database_text.h"
 
 class SaltTable : public DatabaseTest {

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "chemistry/data_file.h"
-#include "chemistry/indicator.h"
-#include "chemistry/species.h"
-#include "chemistry/stuff.h"
-#include "chemistry/well_known_species.h"
+#include "chemistry/database/data_file.h"
+#include "chemistry/species/indicator.h"
+#include "chemistry/species/species.h"
+#include "chemistry/mixture/stuff.h"
+#include "chemistry/species/well_known_species.h"
 #include "support/message_capture.h"
 #include "temp_working_folder.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "chemistry/data_file.h"
-#include "chemistry/named_objects.h"
+#include "chemistry/database/data_file.h"
+#include "chemistry/database/named_objects.h"
 #include "kernel/body_array.h"
 #include "kernel/body_hosts.h"
 #include "kernel/contact_list.h"

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "body_fixture.h"
-#include "chemistry/data_file.h"
-#include "chemistry/named_objects.h"
+#include "chemistry/database/data_file.h"
+#include "chemistry/database/named_objects.h"
 #include "kernel/apparatus_hosts.h"
 #include "kernel/burning.h"
 #include "kernel/explosion.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "chemistry/data_file.h"
+#include "chemistry/database/data_file.h"
 
 #include "kernel/bounding_box.h"
 #include "kernel/point.h"

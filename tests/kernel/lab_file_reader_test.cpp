@@ -4,10 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "chemistry/atmosphere.h"
-#include "chemistry/laboratory.h"
-#include "chemistry/named_objects.h"
-#include "chemistry/stuff.h"
+#include "chemistry/mixture/atmosphere.h"
+#include "chemistry/database/laboratory.h"
+#include "chemistry/database/named_objects.h"
+#include "chemistry/mixture/stuff.h"
 #include "chemistry/temp_working_folder.h"
 #include "support/well_known_species_text.h"
 #include "kernel/explosion.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "chemistry/named_objects.h"
+#include "chemistry/database/named_objects.h"
 #include "kernel/palette_manager.h"
 #include "platform/resources.h"
 

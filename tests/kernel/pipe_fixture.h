@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "chemistry/data_file.h"
+#include "chemistry/database/data_file.h"
 #include "kernel/rigid_body.h"
 #include "kernel/sfd.h"
 #include "kernel/stubs.h"

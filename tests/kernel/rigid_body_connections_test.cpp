@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "body_fixture.h"
-#include "chemistry/stuff.h"
+#include "chemistry/mixture/stuff.h"
 #include "kernel/bus_ends.h"
 #include "kernel/stubs.h"
 #include "pipe_fixture.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "chemistry/stuff.h"
+#include "chemistry/mixture/stuff.h"
 #include "kernel/contact_list.h"
 #include "kernel/sound.h"
 #include "motion_fixture.h"

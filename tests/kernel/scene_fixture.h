@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chemistry/laboratory.h"
+#include "chemistry/database/laboratory.h"
 #include "support/well_known_species_text.h"
 #include "kernel/palette_manager.h"
 #include "kernel/rigid_body_list.h"

@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "chemistry/stuff.h"
+#include "chemistry/mixture/stuff.h"
 #include "kernel/apparatus_hosts.h"
 #include "kernel/listing_seam.h"
 #include "kernel/scene_bodies.h"
 #include "kernel/scheduler.h"
-#include "chemistry/laboratory.h"
+#include "chemistry/database/laboratory.h"
 #include "support/well_known_species_text.h"
 #include "kernel/palette_manager.h"
 #include "scene_fixture.h"

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "body_fixture.h"
-#include "chemistry/named_objects.h"
-#include "chemistry/stuff.h"
+#include "chemistry/database/named_objects.h"
+#include "chemistry/mixture/stuff.h"
 #include "kernel/body_actions.h"
 #include "kernel/clamp_drawing.h"
 #include "kernel/connection.h"

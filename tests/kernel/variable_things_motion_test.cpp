@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "chemistry/data_file.h"
-#include "chemistry/named_objects.h"
+#include "chemistry/database/data_file.h"
+#include "chemistry/database/named_objects.h"
 #include "kernel/apparatus_hosts.h"
 #include "kernel/body_actions.h"
 #include "kernel/contact_list.h"

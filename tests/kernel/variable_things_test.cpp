@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "chemistry/atmosphere.h"
-#include "chemistry/data_file.h"
+#include "chemistry/mixture/atmosphere.h"
+#include "chemistry/database/data_file.h"
 #include "kernel/clamp_drawing.h"
 #include "kernel/palette_indices.h"
 #include "scene_fixture.h"

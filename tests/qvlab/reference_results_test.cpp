@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "chemistry/constants.h"
-#include "chemistry/species.h"
+#include "chemistry/species/species.h"
 #include "chemistry/lab_fixture.h"
 #include "tools/qvlab/lab_session.h"
 

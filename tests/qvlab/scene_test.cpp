@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "chemistry/data_file.h"
-#include "chemistry/laboratory.h"
-#include "chemistry/standalone_hosts.h"
-#include "chemistry/stuff.h"
+#include "chemistry/database/data_file.h"
+#include "chemistry/database/laboratory.h"
+#include "chemistry/mixture/standalone_hosts.h"
+#include "chemistry/mixture/stuff.h"
 #include "chemistry/temp_working_folder.h"
 #include "kernel/lab_definition.h"
 #include "kernel/palette_manager.h"

@@ -21,7 +21,7 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-#include "chemistry/laboratory.h"
+#include "chemistry/database/laboratory.h"
 #include "kernel/constants.h"
 #include "kernel/lab_definition.h"
 #include "kernel/palette_manager.h"

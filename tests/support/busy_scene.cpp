@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "chemistry/data_file.h"
-#include "chemistry/laboratory.h"
-#include "chemistry/stuff.h"
+#include "chemistry/database/data_file.h"
+#include "chemistry/database/laboratory.h"
+#include "chemistry/mixture/stuff.h"
 #include "kernel/stubs.h"
 #include "platform/messages.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "chemistry/standalone_hosts.h"
+#include "chemistry/mixture/standalone_hosts.h"
 #include "kernel/listing_seam.h"
 #include "kernel/rigid_body.h"
 #include "tools/qvlab/scene_session.h"

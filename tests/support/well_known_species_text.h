@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "chemistry/data_file.h"
+#include "chemistry/database/data_file.h"
 
 namespace test_support {
 

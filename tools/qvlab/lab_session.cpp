@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "chemistry/constants.h"
-#include "chemistry/equation_derivation.h"
-#include "chemistry/laboratory.h"
-#include "chemistry/retired_stuff.h"
-#include "chemistry/species.h"
-#include "chemistry/stuff.h"
+#include "chemistry/reactions/equation_derivation.h"
+#include "chemistry/database/laboratory.h"
+#include "chemistry/mixture/retired_stuff.h"
+#include "chemistry/species/species.h"
+#include "chemistry/mixture/stuff.h"
 #include "tools/qvlab/json_line.h"
 #include "tools/qvlab/mixture_json.h"
 

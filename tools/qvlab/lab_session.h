@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "chemistry/equation.h"
-#include "chemistry/species_list.h"
-#include "chemistry/standalone_hosts.h"
+#include "chemistry/reactions/equation.h"
+#include "chemistry/species/species_list.h"
+#include "chemistry/mixture/standalone_hosts.h"
 
 namespace qvlab {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "chemistry/laboratory.h"
+#include "chemistry/database/laboratory.h"
 #include "kernel/lab_definition.h"
 #include "kernel/palette_manager.h"
 #include "tools/qvlab/lab_session.h"

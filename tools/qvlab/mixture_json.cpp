@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "chemistry/species.h"
-#include "chemistry/stuff.h"
+#include "chemistry/species/species.h"
+#include "chemistry/mixture/stuff.h"
 
 namespace qvlab {
 

@@ -1,8 +1,8 @@
 #include "tools/qvlab/scene_session.h"
 
 #include "chemistry/constants.h"
-#include "chemistry/named_objects.h"
-#include "chemistry/stuff.h"
+#include "chemistry/database/named_objects.h"
+#include "chemistry/mixture/stuff.h"
 #include "kernel/apparatus_hosts.h"
 #include "kernel/body_hosts.h"
 #include "kernel/connection.h"

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "chemistry/data_file.h"
-#include "chemistry/laboratory.h"
-#include "chemistry/stuff.h"
+#include "chemistry/database/data_file.h"
+#include "chemistry/database/laboratory.h"
+#include "chemistry/mixture/stuff.h"
 #include "kernel/rigid_body.h"
 #include "platform/archive.h"
 #include "platform/messages.h"
