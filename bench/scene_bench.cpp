@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "chemistry/database/laboratory.h"
-#include "kernel/lab_definition.h"
-#include "kernel/palette_manager.h"
+#include "kernel/lab/lab_definition.h"
+#include "kernel/image/palette_manager.h"
 #include "platform/archive.h"
 #include "support/busy_scene.h"
 #include "tools/qvlab/scene_session.h"

@@ -11,11 +11,11 @@
 
 #include "chemistry/database/laboratory.h"
 #include "chemistry/mixture/stuff.h"
-#include "kernel/palette_manager.h"
-#include "kernel/rigid_body.h"
-#include "kernel/scene_bodies.h"
-#include "kernel/scheduler.h"
-#include "kernel/variable_things.h"
+#include "kernel/image/palette_manager.h"
+#include "kernel/bodies/rigid_body.h"
+#include "kernel/scene/scene_bodies.h"
+#include "kernel/scheduler/scheduler.h"
+#include "kernel/scene/variable_things.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernel/bitmap_resources.h"
-#include "kernel/palette_manager.h"
+#include "kernel/image/bitmap_resources.h"
+#include "kernel/image/palette_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

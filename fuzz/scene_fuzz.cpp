@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <span>
 
-#include "kernel/lab_definition.h"
-#include "kernel/palette_manager.h"
+#include "kernel/lab/lab_definition.h"
+#include "kernel/image/palette_manager.h"
 #include "platform/archive.h"
 #include "platform/messages.h"
 #include "tools/qvlab/scene_session.h"

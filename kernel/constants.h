@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kernel/bounding_box.h"
+#include "kernel/geometry/bounding_box.h"
 
 namespace kernel {
 

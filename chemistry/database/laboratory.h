@@ -51,7 +51,7 @@ public:
 
     // Reads the whole laboratory definition, `SFile` to `EFile`, from the strict
     // reader the constructor opened. It builds kernel objects, so the kernel
-    // defines it (kernel/lab_file_reader.cpp) and calls it from its
+    // defines it (kernel/lab/lab_file_reader.cpp) and calls it from its
     // laboratory-definition hook; the chemistry never calls it.
     void read_lab_file(DataFile& in);
 

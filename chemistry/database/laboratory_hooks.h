@@ -9,7 +9,7 @@
 // the laboratory runs the slots, so the order is fixed here, in one place, and
 // does not depend on which library fills its slots first. A library fills the
 // slots it implements in a LaboratoryHooks value (the kernel's: see
-// kernel/lab_definition.h), the caller hands that value to the Laboratory
+// kernel/lab/lab_definition.h), the caller hands that value to the Laboratory
 // constructor, and the laboratory keeps its own copy for the teardown. An empty
 // slot is passed over, so a laboratory built with no hooks reads only the
 // chemical database: the chemistry's tests and tools run headless.

@@ -12,10 +12,10 @@
 
 #include "chemistry/database/data_file.h"
 #include "chemistry/database/named_objects.h"
-#include "kernel/body_array.h"
-#include "kernel/body_hosts.h"
-#include "kernel/contact_list.h"
-#include "kernel/rigid_body.h"
+#include "kernel/bodies/body_array.h"
+#include "kernel/bodies/body_hosts.h"
+#include "kernel/bodies/contact_list.h"
+#include "kernel/bodies/rigid_body.h"
 
 namespace kernel::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/rigid_body.h"
+#include "kernel/bodies/rigid_body.h"
 #include "body_fixture.h"
 
 namespace kernel::test {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "chemistry/database/data_file.h"
-#include "kernel/rigid_body.h"
-#include "kernel/sfd.h"
-#include "kernel/stubs.h"
+#include "kernel/bodies/rigid_body.h"
+#include "kernel/connections/sfd.h"
+#include "kernel/connections/stubs.h"
 
 namespace kernel::test {
 

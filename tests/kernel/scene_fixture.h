@@ -11,10 +11,10 @@
 
 #include "chemistry/database/laboratory.h"
 #include "support/well_known_species_text.h"
-#include "kernel/palette_manager.h"
-#include "kernel/rigid_body_list.h"
-#include "kernel/scheduler.h"
-#include "kernel/variable_things.h"
+#include "kernel/image/palette_manager.h"
+#include "kernel/bodies/rigid_body_list.h"
+#include "kernel/scheduler/scheduler.h"
+#include "kernel/scene/variable_things.h"
 
 namespace test_support {
 

@@ -12,13 +12,13 @@
 #include <gtest/gtest.h>
 
 #include "chemistry/mixture/stuff.h"
-#include "kernel/apparatus_hosts.h"
-#include "kernel/listing_seam.h"
-#include "kernel/scene_bodies.h"
-#include "kernel/scheduler.h"
+#include "kernel/scheduler/apparatus_hosts.h"
+#include "kernel/scheduler/listing_seam.h"
+#include "kernel/scene/scene_bodies.h"
+#include "kernel/scheduler/scheduler.h"
 #include "chemistry/database/laboratory.h"
 #include "support/well_known_species_text.h"
-#include "kernel/palette_manager.h"
+#include "kernel/image/palette_manager.h"
 #include "scene_fixture.h"
 
 namespace kernel::test {

@@ -23,9 +23,9 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 #include "chemistry/database/laboratory.h"
 #include "kernel/constants.h"
-#include "kernel/lab_definition.h"
-#include "kernel/palette_manager.h"
-#include "kernel/rigid_body.h"
+#include "kernel/lab/lab_definition.h"
+#include "kernel/image/palette_manager.h"
+#include "kernel/bodies/rigid_body.h"
 #include "support/busy_scene.h"
 #include "tools/qvlab/scene_session.h"
 

@@ -6,7 +6,7 @@
 #include "chemistry/database/data_file.h"
 #include "chemistry/database/laboratory.h"
 #include "chemistry/mixture/stuff.h"
-#include "kernel/stubs.h"
+#include "kernel/connections/stubs.h"
 #include "platform/messages.h"
 
 namespace test_support {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "chemistry/mixture/standalone_hosts.h"
-#include "kernel/listing_seam.h"
-#include "kernel/rigid_body.h"
+#include "kernel/scheduler/listing_seam.h"
+#include "kernel/bodies/rigid_body.h"
 #include "tools/qvlab/scene_session.h"
 
 namespace test_support {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "chemistry/database/laboratory.h"
-#include "kernel/lab_definition.h"
-#include "kernel/palette_manager.h"
+#include "kernel/lab/lab_definition.h"
+#include "kernel/image/palette_manager.h"
 #include "tools/qvlab/lab_session.h"
 
 int main(int argc, char** argv)

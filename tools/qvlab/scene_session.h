@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "kernel/scheduler.h"
-#include "kernel/stubs.h"
-#include "kernel/ui_hooks.h"
-#include "kernel/variable_things.h"
+#include "kernel/scheduler/scheduler.h"
+#include "kernel/connections/stubs.h"
+#include "kernel/scene/ui_hooks.h"
+#include "kernel/scene/variable_things.h"
 #include "platform/archive.h"
 #include "tools/qvlab/sound_log.h"
 

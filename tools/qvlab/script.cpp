@@ -14,7 +14,7 @@
 #include "chemistry/database/data_file.h"
 #include "chemistry/database/laboratory.h"
 #include "chemistry/mixture/stuff.h"
-#include "kernel/rigid_body.h"
+#include "kernel/bodies/rigid_body.h"
 #include "platform/archive.h"
 #include "platform/messages.h"
 #include "platform/text.h"

@@ -1,7 +1,0 @@
-#include "kernel/connection_points.h"
-
-namespace kernel {
-
-QV_IMPLEMENT_ABSTRACT(ConnectionPoints, platform::Persistent);
-
-}  // namespace kernel

@@ -1,7 +1,0 @@
-#include "kernel/fg_polycurve_host.h"
-
-namespace kernel {
-
-QV_IMPLEMENT_ABSTRACT(FGPolyCurveHost, ForegroundObject);
-
-}  // namespace kernel

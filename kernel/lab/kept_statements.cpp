@@ -1,0 +1,106 @@
+#include "kernel/lab/kept_statements.h"
+
+#include <string_view>
+
+#include "chemistry/database/data_file.h"
+#include "platform/text.h"
+
+namespace kernel {
+
+namespace {
+
+constexpr std::string_view button_keywords[] = {
+    "=Bottle",       "=Gas",          "=Vessel",       "=Burette",       "=Pipette",   "=Spigot",
+    "=FilterPaper",  "=NeckVessel",   "=Bunsen",       "=GasCollector",  "=GlassTube", "=ThistleFunnel",
+    "=Condenser",    "=PlatinumWire", "=SaltBridge",   "=Thing",         "=Avery",     "=Heater",
+    "=Meter",        "=Syringe",      "=Tile",         "=Spill",         "=Thermometer", "=Coulomb",
+    "=Battery",      "=Bulb",         "=Chunk",        "=Dummy",
+};
+
+constexpr std::string_view group_header[] = {
+    "=ReagentType", "=InternalName", "=Size",      "=UseMass",     "=InfoBubble",
+    "=ValuePos",    "=ValueDims",    "=ValueCaption", "=Valuedefault",
+};
+
+constexpr std::string_view page_header[] = {
+    "=TopButton", "=ButtonName", "=ListSize", "=Simplegroup", "=ListPos", "=ListDims", "=Default", "=Width",
+};
+
+constexpr std::string_view page_entry[] = {"=Entry", "=Bubble", "=Conc", "=Group"};
+
+// The text before a "//" that stands outside a quoted string.
+std::string_view without_comment(std::string_view text)
+{
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (!quoted && text.compare(i, 2, "//") == 0)
+            return text.substr(0, i);
+    }
+    return text;
+}
+
+KeptStatement keep_expected(chemistry::DataFile& in, std::string_view keyword)
+{
+    in.expect_identifier(keyword);
+    return keep_rest_of_line(in, std::string(keyword));
+}
+
+// The count a kept statement gives as its first operand.
+int count_of(chemistry::DataFile& in, const KeptStatement& statement, int most)
+{
+    std::size_t used = 0;
+    auto n = platform::scan_int(statement.operands, used);
+    if (!n || *n < 0 || *n > most)
+        in.fatal_error("Bad count %s for %s", statement.operands, statement.keyword);
+    return static_cast<int>(*n);
+}
+
+}  // namespace
+
+KeptStatement keep_rest_of_line(chemistry::DataFile& in, std::string keyword)
+{
+    std::string rest;
+    for (char c = in.take_char(); c != 0; c = in.take_char())
+        rest += c;
+    return {std::move(keyword), std::string(platform::trim(without_comment(rest)))};
+}
+
+KeptBlock read_kept_reagent_group(chemistry::DataFile& in)
+{
+    KeptBlock block{{"=GroupCaption", in.read_string_copy()}};
+    int buttons = 0;
+    for (std::string_view keyword : group_header) {
+        block.push_back(keep_expected(in, keyword));
+        if (keyword == "=Size")
+            buttons = count_of(in, block.back(), 1000);
+    }
+    for (int i = 0; i < buttons; ++i) {
+        std::string keyword = in.read_identifier();
+        bool known = false;
+        for (std::string_view button : button_keywords)
+            known = known || platform::iequals(keyword, button);
+        if (!known)
+            in.fatal_error("Button not recognised");
+        block.push_back(keep_rest_of_line(in, std::move(keyword)));
+    }
+    return block;
+}
+
+KeptBlock read_kept_toolbox_page(chemistry::DataFile& in)
+{
+    KeptBlock block;
+    int entries = 0;
+    for (std::string_view keyword : page_header) {
+        block.push_back(keep_expected(in, keyword));
+        if (keyword == "=ListSize")
+            entries = count_of(in, block.back(), max_toolbox_list_size);
+    }
+    for (int i = 0; i < entries; ++i)
+        for (std::string_view keyword : page_entry)
+            block.push_back(keep_expected(in, keyword));
+    return block;
+}
+
+}  // namespace kernel

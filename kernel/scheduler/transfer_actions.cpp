@@ -1,0 +1,222 @@
+#include "kernel/scheduler/transfer_actions.h"
+
+#include "chemistry/mixture/stuff.h"
+#include "kernel/scheduler/apparatus_hosts.h"
+#include "kernel/geometry/point.h"
+#include "kernel/scene/scene_bodies.h"
+#include "kernel/scheduler/scheduler.h"
+#include "kernel/bodies/sound.h"
+#include "kernel/scene/ui_hooks.h"
+#include "kernel/scene/variable_things.h"
+
+namespace kernel {
+
+QV_IMPLEMENT_PERSISTENT(Transfer_Incomp, Action, 1);
+QV_IMPLEMENT_PERSISTENT(Stream_Transfer_Incomp, Action, 1);
+QV_IMPLEMENT_PERSISTENT(Dropper_Drop, Action, 1);
+
+namespace {
+
+void queue_redraw(VariableThings* scene, RigidBody& body)
+{
+    if (SceneBodies* bodies = scene->hooks().scene_bodies())
+        bodies->queue_rebuild(body);
+}
+
+// A reference that must be a container body when present.
+VesselBody* read_vessel(platform::ArchiveReader& in)
+{
+    return in.read_object<VesselBody>();
+}
+
+// The vessel holding the contents is the body.
+bool holds(const IncompHost* contents, const RigidBody& body)
+{
+    const auto* vessel = dynamic_cast<const VesselBody*>(&body);
+    return vessel && contents && contents->vessel() == static_cast<const chemistry::VesselHost*>(vessel);
+}
+
+}  // namespace
+
+void Transfer_Incomp::perform()
+{
+    if (amount <= 0.0)
+        return;
+    document_flags().force_advance = 1;
+    if (!source || !destination)
+        return;
+    IncompHost* contents = source->give_incomp();
+    chemistry::Stuff* mixture = contents ? contents->give_stuff() : nullptr;
+    // An emptied source has nothing left to give.
+    if (!mixture)
+        return;
+    SoundPlayer& player = *scene->give_sound_player();
+    if (mixture->has_indicator)
+        player.play(snd_drip);
+    else if (mixture->kind == chemistry::MixtureKind::solid)
+        player.play(snd_shortfiz);
+    else
+        player.play(snd_shortstr);
+    destination->add_stuff(amount, *mixture, 1);
+    if (contents->remove(amount) != 0) {
+        SceneBodies* bodies = scene_bodies();
+        if (bodies && bodies->has_drag_frame()) {
+            source->discard_incomp();
+            bodies->queue_rebuild(*source);
+        }
+    }
+    queue_redraw(scene, *destination);
+}
+
+bool Transfer_Incomp::refers_to(const RigidBody& body) const
+{
+    return &body == source || &body == destination;
+}
+
+void Transfer_Incomp::store(platform::ArchiveWriter& out) const
+{
+    out.write_object(source);
+    out.write_object(destination);
+    out.write_double(amount);
+}
+
+void Transfer_Incomp::load(platform::ArchiveReader& in)
+{
+    source = read_vessel(in);
+    destination = read_vessel(in);
+    amount = in.read_double();
+}
+
+Stream_Transfer_Incomp::Stream_Transfer_Incomp() : portion(std::make_unique<chemistry::Stuff>()) {}
+
+Stream_Transfer_Incomp::Stream_Transfer_Incomp(VariableThings* scene, IncompHost* source, VesselBody* destination,
+                                               StreamHost* stream, int outlet, const chemistry::Stuff& mixture,
+                                               double amount, std::string name)
+    : stream(stream),
+      source(source),
+      outlet(outlet),
+      name(std::move(name)),
+      destination(destination),
+      amount(amount),
+      portion(std::make_unique<chemistry::Stuff>(mixture, 0.0, chemistry::PortionMode::copy))
+{
+    this->scene = scene;
+    if (portion->volume < amount)
+        this->amount = 0.75 * portion->volume;
+    if (source)
+        source->connect_to_stl(outlet, this);
+    if (destination)
+        destination->incoming_transfer = this;
+}
+
+Stream_Transfer_Incomp::~Stream_Transfer_Incomp()
+{
+    if (source)
+        source->disconnect_from_stl(outlet, this);
+    if (stream && stream->is_live())
+        delete stream;
+}
+
+void Stream_Transfer_Incomp::perform()
+{
+    if (source) {
+        source->disconnect_from_stl(outlet, this);
+        delete stream;
+        stream = nullptr;
+        IncompHost* from = source;
+        source = nullptr;
+        from->remove(amount);
+    }
+    if (destination) {
+        if (destination->incoming_transfer == this)
+            destination->incoming_transfer = nullptr;
+        destination->add_stuff(amount, *portion, 1);
+        queue_redraw(scene, *destination);
+    }
+    document_flags().force_advance = 1;
+}
+
+bool Stream_Transfer_Incomp::refers_to(const RigidBody& body) const
+{
+    return holds(source, body);
+}
+
+void Stream_Transfer_Incomp::store(platform::ArchiveWriter& out) const
+{
+    out.write_object(stream);
+    out.write_object(source);
+    out.write_i32(outlet);
+    out.write_string(name);
+    out.write_object(destination);
+    out.write_double(amount);
+    portion->store(out);
+}
+
+void Stream_Transfer_Incomp::load(platform::ArchiveReader& in)
+{
+    stream = in.read_object<StreamHost>();
+    source = in.read_object<IncompHost>();
+    outlet = in.read_i32();
+    if (outlet < 0 || outlet > 2)
+        in.fail("Bad outlet slot of a stream transfer");
+    name = in.read_string();
+    destination = read_vessel(in);
+    amount = in.read_double();
+    portion->load(in);
+}
+
+void Dropper_Drop::perform()
+{
+    IncompHost* contents = dropper ? dropper->give_incomp() : nullptr;
+    chemistry::Stuff* mixture = contents ? contents->give_stuff() : nullptr;
+    if (!mixture)
+        return;
+    ApparatusServices& services = apparatus_services();
+    if (first)
+        services.release_drops(*dropper);
+    DropHost* drop = services.find_drop(*dropper, part, edge);
+    if (!first && !drop)
+        return;
+    if (!drop) {
+        services.add_drop(*dropper, part, edge, nozzle, drop_growth, *mixture);
+    } else {
+        scene->invalidate(drop->give_box(), false);
+        const double volume = drop->give_volume() + drop_growth;
+        if (volume > drop_limit) {
+            services.delete_drop(*dropper, part, edge);
+            if (!contents->is_connected_to_stl(1))
+                services.start_stream(*scene, {nozzle, nozzle + Point2D{1, 0}, 12.0, 1, mixture, volume, false,
+                                               dropper->give_display_name()});
+            scene->give_sound_player()->play(snd_drip);
+        } else {
+            drop->grow(drop_growth);
+        }
+    }
+    if (Scheduler* queues = scheduler())
+        queues->schedule_next_tick(std::make_unique<Dropper_Drop>(dropper, part, edge, 0, nozzle));
+}
+
+bool Dropper_Drop::refers_to(const RigidBody& body) const
+{
+    return &body == dropper;
+}
+
+void Dropper_Drop::store(platform::ArchiveWriter& out) const
+{
+    out.write_object(dropper);
+    out.write_i32(part);
+    out.write_i32(edge);
+    out.write_i32(first);
+    write_point(out, nozzle);
+}
+
+void Dropper_Drop::load(platform::ArchiveReader& in)
+{
+    dropper = read_vessel(in);
+    part = in.read_i32();
+    edge = in.read_i32();
+    first = in.read_i32();
+    nozzle = read_point(in);
+}
+
+}  // namespace kernel

@@ -1,0 +1,162 @@
+// Every picture and cursor the program carries loads through the loaders with
+// the flags its user passes, at the size its drawing relies on, in exactly the
+// colours it was drawn in.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kernel/image/bitmap_resources.h"
+#include "kernel/image/palette_manager.h"
+#include "platform/resources.h"
+
+namespace {
+
+using namespace kernel;
+
+struct PictureUse {
+    int width, height;
+    bool transparent_key;
+    bool mark_keys;
+};
+
+// Each picture of resources/KMFDIB with the flags its user loads it with and
+// the size that user's drawing needs. A picture added to the folder is added
+// here too.
+const std::map<std::string, PictureUse> picture_uses = {
+    {"qvbutton_bmp", {14, 14, false, false}},
+    {"qvbuttonp_bmp", {14, 14, false, false}},
+    {"qvslh_bmp", {40, 4, false, false}},
+    {"qvslhb_bmp", {40, 14, false, false}},
+    {"qvslv_bmp", {4, 40, false, false}},
+    {"qvslvb_bmp", {14, 40, false, false}},
+    {"grains_bmp", {320, 320, true, false}},
+    {"finegrains_bmp", {320, 320, true, false}},
+    {"wood_bmp", {32, 16, false, false}},
+};
+
+std::vector<std::string> resource_names(const char* type)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QUORVEL_RESOURCE_DIR) / type))
+        if (entry.is_regular_file() && entry.path().filename().string()[0] != '.' &&
+            entry.path().extension() != ".md")
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::uint32_t read32(std::span<const std::byte> b, std::size_t at)
+{
+    return std::to_integer<std::uint32_t>(b[at]) | std::to_integer<std::uint32_t>(b[at + 1]) << 8 |
+           std::to_integer<std::uint32_t>(b[at + 2]) << 16 | std::to_integer<std::uint32_t>(b[at + 3]) << 24;
+}
+
+class Assets : public ::testing::Test {
+protected:
+    void SetUp() override { palette_manager.create_palette(); }
+};
+
+TEST_F(Assets, EveryPictureHasAKnownUse)
+{
+    for (const auto& name : resource_names("KMFDIB"))
+        EXPECT_TRUE(picture_uses.contains(name)) << name << " is not in picture_uses";
+    for (const auto& [name, use] : picture_uses)
+        EXPECT_TRUE(platform::find_resource("KMFDIB", name)) << name;
+}
+
+TEST_F(Assets, EveryPictureLoadsAtItsSizeInItsOwnColours)
+{
+    for (const auto& name : resource_names("KMFDIB")) {
+        SCOPED_TRACE(name);
+        auto use = picture_uses.find(name);
+        if (use == picture_uses.end())
+            continue;
+        std::unique_ptr<IndexedImage> image;
+        ASSERT_EQ(load_bmp_resource(name, image, use->second.transparent_key, use->second.mark_keys), nullptr);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width(), use->second.width);
+        EXPECT_EQ(image->height(), use->second.height);
+        EXPECT_EQ(image->name(), name.substr(0, 10));
+
+        // Each pixel lands on a palette entry of exactly its file colour, or
+        // on 234 where it is the key.
+        auto file = *platform::find_resource("KMFDIB", name);
+        const std::uint32_t used = read32(file, 46);
+        const std::size_t rows_at = 54 + 4 * (used ? used : 256);
+        const std::size_t stride = (static_cast<std::size_t>(image->width()) + 3) & ~std::size_t{3};
+        const auto key = std::to_integer<int>(file[rows_at]);
+        int transparent = 0;
+        for (int y = 0; y < image->height(); ++y) {
+            for (int x = 0; x < image->width(); ++x) {
+                const int raw = std::to_integer<int>(file[rows_at + y * stride + x]);
+                const int got = image->get_pixel(x, y);
+                if (use->second.transparent_key && raw == key) {
+                    ASSERT_EQ(got, 234) << x << "," << y;
+                    ++transparent;
+                    continue;
+                }
+                const std::size_t c = 54 + 4 * static_cast<std::size_t>(raw);
+                const std::uint32_t rgb = std::to_integer<std::uint32_t>(file[c + 2]) << 16 |
+                                          std::to_integer<std::uint32_t>(file[c + 1]) << 8 |
+                                          std::to_integer<std::uint32_t>(file[c]);
+                ASSERT_EQ(palette_manager.rgb_of(got), rgb) << x << "," << y;
+                // Indices that sprite drawing skips or recolours never come from a file colour.
+                ASSERT_TRUE(got != 234 && got != 218 && (got < 235 || got > 237)) << x << "," << y << ": " << got;
+            }
+        }
+        if (use->second.transparent_key) {
+            EXPECT_GT(transparent, 0);
+            EXPECT_LT(transparent, image->width() * image->height());
+        }
+    }
+}
+
+TEST_F(Assets, PowderTexturesKeepTheDefaultSubstitutionColours)
+{
+    for (const char* name : {"grains_bmp", "finegrains_bmp"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<IndexedImage> image;
+        ASSERT_EQ(load_bmp_resource(name, image, true, false), nullptr);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(image->substitution(k), 210);
+        EXPECT_EQ(image->get_pixel(0, 0), 234);
+        EXPECT_EQ(image->get_pixel(0, image->height() - 1), 234);
+    }
+}
+
+TEST_F(Assets, EveryCursorLoadsAsABlackAndWhiteMarkOnTransparency)
+{
+    const auto names = resource_names("KMFCUR");
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"nogo_cur", "plus_cur"}));
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<IndexedImage> image;
+        int index0 = -1;
+        int index1 = -1;
+        ASSERT_EQ(load_cur_resource(name, image, index0, index1), nullptr);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width(), 32);
+        EXPECT_EQ(image->height(), 32);
+        EXPECT_EQ(palette_manager.rgb_of(index0), 0x000000u);
+        EXPECT_EQ(palette_manager.rgb_of(index1), 0xFFFFFFu);
+        // The group frame copies every pixel that differs from the first one.
+        EXPECT_EQ(image->get_pixel(0, 0), 234);
+        std::map<int, int> counts;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                ++counts[image->get_pixel(x, y)];
+        EXPECT_EQ(counts.size(), 3u);
+        EXPECT_GT(counts[index0], 0);
+        EXPECT_GT(counts[index1], 0);
+    }
+}
+
+}  // namespace
