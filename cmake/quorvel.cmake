@@ -73,10 +73,14 @@ function(quorvel_embed_resources target dir)
   quorvel_link(${target} platform)
 endfunction()
 
-# One test executable per source folder: every *_test.cpp under tests/<folder>.
+# One test executable per source folder: every *_test.cpp under tests/<folder>,
+# with the common test main unless the suite brings its own (OWN_MAIN).
 function(quorvel_test_suite name)
-  cmake_parse_arguments(ARG "" "" "LIBS;EXTRA" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "LIBS;EXTRA" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*_test.cpp)
+  if(NOT ARG_OWN_MAIN)
+    list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/support/test_main.cpp)
+  endif()
   add_executable(${name}_tests ${sources} ${ARG_EXTRA})
   # The suite's fixtures sit at its top and serve the tests in every subfolder.
   target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${name})

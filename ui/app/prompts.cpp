@@ -1,0 +1,55 @@
+#include "ui/app/prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace ui {
+
+namespace {
+
+const QString file_filter = QStringLiteral("Simulation (*.qvs)");
+
+Prompts qt_prompts()
+{
+    Prompts p;
+    p.ask_save = [](const std::string& title) {
+        const auto answer = QMessageBox::question(
+            QApplication::activeWindow(), QStringLiteral("Quorvel"),
+            QStringLiteral("Save changes to %1?").arg(QString::fromStdString(title)),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        if (answer == QMessageBox::Yes)
+            return SaveAnswer::yes;
+        return answer == QMessageBox::No ? SaveAnswer::no : SaveAnswer::cancel;
+    };
+    p.show_message = [](const std::string& text) {
+        QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Quorvel"),
+                                 QString::fromStdString(text));
+    };
+    p.choose_save_path = [](const std::string& suggested) {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("Save As"),
+                                            QString::fromStdString(suggested), file_filter)
+            .toStdString();
+    };
+    p.choose_open_path = [] {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("Open"), QString(),
+                                            file_filter)
+            .toStdString();
+    };
+    return p;
+}
+
+}  // namespace
+
+Prompts& prompts()
+{
+    static Prompts current = qt_prompts();
+    return current;
+}
+
+void reset_prompts()
+{
+    prompts() = qt_prompts();
+}
+
+}  // namespace ui

@@ -1,0 +1,279 @@
+#include "ui/document/ezo_doc.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "kernel/bodies/rigid_body.h"
+#include "kernel/image/palette_manager.h"
+#include "kernel/image/plain_rich_text.h"
+#include "kernel/lab/lab_definition.h"
+#include "kernel/scene/variable_things.h"
+#include "kernel/scheduler/scheduler.h"
+#include "platform/paths.h"
+#include "ui/app/ezo_app.h"
+#include "ui/app/prompts.h"
+#include "ui/document/movie_message.h"
+
+namespace ui {
+
+CEzoDoc* current_document = nullptr;
+std::vector<kernel::RigidBody*> process_after_load;
+
+namespace {
+
+std::vector<std::byte> read_whole_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw platform::ArchiveError("The file cannot be opened.");
+    std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw platform::ArchiveError("The file cannot be read.");
+    std::vector<std::byte> bytes(chars.size());
+    for (std::size_t i = 0; i < chars.size(); ++i)
+        bytes[i] = static_cast<std::byte>(chars[i]);
+    return bytes;
+}
+
+}  // namespace
+
+CEzoDoc::CEzoDoc(CEzoApp& app) : app_(app)
+{
+    // The shared palette starts afresh only when no other document's bodies
+    // hold colours in it: a document being read while another is open must
+    // not take the open one's colours away.
+    if (app_.open_document_count() == 0)
+        kernel::palette_manager.create_palette();
+    app_.erase_info_bar_text();
+    current_document = this;
+}
+
+CEzoDoc::~CEzoDoc()
+{
+    flags().pause_mask = 0;
+    if (current_document == this)
+        current_document = nullptr;
+    if (scene_) {
+        if (kernel::IndexedImage* screen = scene_->give_screen()) {
+            if (scene_->selection_frame)
+                scene_->selection_frame->hide(*screen);
+            if (scene_->marked_frame)
+                scene_->marked_frame->hide(*screen);
+        }
+        scene_->selection_frame.reset();
+        scene_->marked_frame.reset();
+    }
+    lab_view = nullptr;
+    if (scheduler_)
+        scheduler_->destroy_queues();
+    scheduler_.reset();
+    if (scene_)
+        scene_->destroy_all();
+    scene_.reset();
+    messages.clear();
+    app_.unregister_document(*this);
+    liveness = 0;
+}
+
+void CEzoDoc::make_scene()
+{
+    if (scene_)
+        scene_->destroy_all();
+    scene_ = std::make_unique<kernel::VariableThings>();
+    scene_->initialise(this, false);
+}
+
+void CEzoDoc::make_empty_laboratory()
+{
+    kernel::ensure_laboratory(kernel::kernel_laboratory_hooks());
+    if (scheduler_)
+        scheduler_->destroy_queues();
+    if (scene_)
+        scene_->destroy_all();
+    scene_.reset();
+    scheduler_ = std::make_unique<kernel::Scheduler>(this);
+    make_scene();
+    panes.resource_view_scroll = {0, 0};
+    panes.lab_view_scroll = {0, 1111};
+    kernel::DocumentFlags& f = flags();
+    f.checkpoint_pending = 0;
+    f.marked_vessel = nullptr;
+    f.toolbox_page = 10;
+    f.show_equations_request = 1;
+    options.salt_bridge_present = 0;
+    current_document = this;
+}
+
+bool CEzoDoc::OnNewDocument()
+{
+    DeleteContents();
+    app_.erase_info_bar_text();
+    flags().force_advance = 0;
+    options.option_b = 0;
+    options.formula_ionic = 0;
+    options.formula_symbolic = 0;
+    options.formula_verbose = 1;
+    options.vessel_marked = 0;
+    options.option_a = 1;
+    options.follow_marked_vessel = 1;
+    restoring = 0;
+    publish_equation_view();
+    make_empty_laboratory();
+    title_ = "Untitled";
+    path_.clear();
+    modified = false;
+    app_.register_document(*this);
+    return true;
+}
+
+bool CEzoDoc::OnOpenDocument(const std::filesystem::path& path)
+{
+    app_.erase_info_bar_text();
+    flags().force_advance = 0;
+    restoring = 1;
+    kernel::ensure_laboratory(kernel::kernel_laboratory_hooks());
+    make_scene();
+    try {
+        const std::vector<std::byte> file = read_whole_file(path);
+        DeleteContents();
+        Serialize(file);
+    } catch (const platform::ArchiveError& error) {
+        restoring = 0;
+        prompts().show_message("Cannot open \"" + path.filename().string() + "\": " + error.what());
+        return false;
+    }
+    restoring = 0;
+    kernel::DocumentFlags& f = flags();
+    f.checkpoint_pending = 0;
+    f.show_equations_request = 1;
+    if (has_movie_)
+        f.auto_play_pending = 1;
+    current_document = this;
+    set_path_name(path);
+    modified = false;
+    app_.register_document(*this);
+    panes.lab_view_scroll = scroll_after_read;
+    return true;
+}
+
+bool CEzoDoc::OnSaveDocument(const std::filesystem::path& path)
+{
+    capture_view_sizes();
+    const std::vector<std::byte> file = Serialize();
+    if (!platform::write_file_atomically(path, file.data(), file.size())) {
+        prompts().show_message("Cannot save \"" + path.filename().string() +
+                               "\": the file could not be written. The document is not saved.");
+        return false;
+    }
+    modified = false;
+    return true;
+}
+
+bool CEzoDoc::SaveModified()
+{
+    if (!IsModified())
+        return true;
+    switch (prompts().ask_save(title_)) {
+    case SaveAnswer::yes:
+        return DoFileSave();
+    case SaveAnswer::no:
+        return true;
+    case SaveAnswer::cancel:
+        break;
+    }
+    return false;
+}
+
+bool CEzoDoc::DoFileSave()
+{
+    return DoSave(path_.empty());
+}
+
+bool CEzoDoc::DoSave(bool ask_path)
+{
+    std::filesystem::path target = path_;
+    if (ask_path) {
+        const std::string chosen = prompts().choose_save_path(path_.empty() ? title_ + ".qvs" : path_.string());
+        if (chosen.empty())
+            return false;
+        target = chosen;
+        if (!target.has_extension())
+            target += ".qvs";
+    }
+    if (!OnSaveDocument(target))
+        return false;
+    set_path_name(target);
+    app_.add_recent_file(target);
+    return true;
+}
+
+void CEzoDoc::DeleteContents()
+{
+    messages.clear();
+}
+
+void CEzoDoc::OnCloseDocument()
+{
+    if (app_.example_document == this)
+        app_.example_document = nullptr;
+    app_.erase_info_bar_text();
+    app_.close_document(*this);
+}
+
+void CEzoDoc::set_path_name(const std::filesystem::path& path)
+{
+    path_ = path;
+    title_ = path.filename().string();
+}
+
+void CEzoDoc::capture_view_sizes()
+{
+    // The panes report their sizes once the child frame has them; what the
+    // document holds is written as it stands, a low graph pane as hidden.
+    if (panes.graph_view_size.second < min_graph_height)
+        panes.graph_view_size.second = 0;
+}
+
+void CEzoDoc::publish_equation_view()
+{
+    using kernel::EquationView;
+    kernel::DocumentFlags& f = flags();
+    if (options.formula_verbose)
+        f.equation_view = EquationView::verbose;
+    else if (options.formula_symbolic)
+        f.equation_view = EquationView::symbolic;
+    else
+        f.equation_view = EquationView::ionic;
+}
+
+std::unique_ptr<kernel::RichText> CEzoDoc::make_rich_text(std::string_view text) const
+{
+    return std::make_unique<kernel::PlainRichText>(text);
+}
+
+kernel::Point2D CEzoDoc::scroll_position() const
+{
+    return {panes.lab_view_scroll.first, panes.lab_view_scroll.second};
+}
+
+void CEzoDoc::add_clamped(kernel::RigidBody& body)
+{
+    clamped_bodies.insert(clamped_bodies.begin(), &body);
+}
+
+void CEzoDoc::remove_clamped(kernel::RigidBody& body)
+{
+    std::erase(clamped_bodies, &body);
+}
+
+kernel::SceneBodies* CEzoDoc::scene_bodies()
+{
+    return scene_.get();
+}
+
+bool CEzoDoc::is_current_document() const
+{
+    return current_document == this;
+}
+
+}  // namespace ui

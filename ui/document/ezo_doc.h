@@ -1,0 +1,222 @@
+#pragma once
+// The one simulation document: everything that belongs to one experiment (its
+// Scheduler, its scene, the undo snapshots and the movie), the user's display
+// options, units and pause state, and the document file (.qvs).
+//
+// The file: "QVSDOC\r\n", a u32 format version, the flags word (bit 0 the file
+// holds a movie, bit 1 carried from reading to writing), the movie-layout word,
+// then either the document body or the movie form (two byte blocks and the
+// message list), and last a CRC-32 of everything before it.
+//
+// The document is also the scene's window: it answers the kernel's UiHooks.
+// Until the laboratory view exists it answers "no view".
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kernel/constants.h"
+#include "kernel/scene/ui_hooks.h"
+#include "platform/archive.h"
+
+class QWidget;
+
+namespace kernel {
+class RigidBody;
+class Scheduler;
+class VariableThings;
+}  // namespace kernel
+
+namespace ui {
+
+class CEzoApp;
+class CMessage;
+
+// A pane's width and height, or a scroll position.
+struct PanePair {
+    int first = 0;
+    int second = 0;
+    friend bool operator==(const PanePair&, const PanePair&) = default;
+};
+
+// The option words the document keeps in its file beside the kernel's
+// DocumentFlags.
+struct DocumentOptions {
+    int option_a = 0;
+    int option_b = 0;
+    int formula_ionic = 0;
+    int formula_symbolic = 0;
+    int formula_verbose = 0;
+    int vessel_marked = 0;
+    int follow_marked_vessel = 1;
+    int show_background = 0;
+    int bubbles_formulae = 0;
+    int option_c = 1;
+    int text_editing = 0;
+    int magnified = 0;
+    int salt_bridge_present = 0;
+    int show_information = 1;
+    int show_physical_properties = 0;
+    int decimals_normal = 0;
+    int decimals_concentration = 1;
+    int solids_display = 3;
+    int dissolved_display = 5;
+    int gases_display = 3;
+    int liquids_display = 3;
+    std::array<int, 15> group_choice{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<int, 8> units{1, 0, 0, 0, 0, 0, 0, 0};
+    int movie_layout = 1;
+    int annotation_index = -1;
+    friend bool operator==(const DocumentOptions&, const DocumentOptions&) = default;
+};
+
+// The sizes and scroll positions of the three panes.
+struct PaneLayout {
+    PanePair resource_view_size{200, 240};
+    PanePair lab_view_size{240, 380};
+    PanePair graph_view_size{240, 0};
+    PanePair resource_view_scroll;
+    PanePair lab_view_scroll;
+    friend bool operator==(const PaneLayout&, const PaneLayout&) = default;
+};
+
+class CEzoDoc final : public kernel::UiHooks {
+public:
+    static constexpr int live_marker = 830220;
+    // Quantity indexes of unit_label, quantity_name and to_display_unit.
+    static constexpr int quantity_count = 10;
+    // A graph pane lower than this is stored as hidden (height 0).
+    static constexpr int min_graph_height = 30;
+    // Where the laboratory view stands after every read.
+    static constexpr PanePair scroll_after_read{0, 5207};
+
+    explicit CEzoDoc(CEzoApp& app);
+    ~CEzoDoc() override;
+    CEzoDoc(const CEzoDoc&) = delete;
+    CEzoDoc& operator=(const CEzoDoc&) = delete;
+
+    // The framework's document.
+    bool OnNewDocument();
+    // Reads the file; a damaged or unreadable one shows its message and
+    // returns false, and the document is then only fit to be deleted.
+    bool OnOpenDocument(const std::filesystem::path& path);
+    // Writes through a temporary file; on failure shows a message and keeps
+    // the old file and the modified flag.
+    bool OnSaveDocument(const std::filesystem::path& path);
+    // The save-changes prompt: true when the document may go (saved, or the
+    // changes given up), false on Cancel or a failed save.
+    bool SaveModified();
+    // The framework's Save: into the document's file, or where the user
+    // chooses when it has none (Save As always asks).
+    bool DoFileSave();
+    bool DoSave(bool ask_path);
+    void DeleteContents();
+    // Closes and destroys the document.
+    void OnCloseDocument();
+    bool IsModified() const { return modified; }
+    void SetModifiedFlag(bool flag = true) { modified = flag; }
+
+    // The whole file.
+    std::vector<std::byte> Serialize();
+    void Serialize(std::span<const std::byte> file);
+    // The document body, as files, undo snapshots and movies hold it.
+    void serialize_body(platform::ArchiveWriter& out);
+    void serialize_body(platform::ArchiveReader& in);
+    void capture_view_sizes();
+
+    // Pausing.
+    int set_user_pause(int flag);
+    void set_dialog_pause(int flag);
+    void set_window_active(bool active);
+    void apply_run_state();
+
+    // Units and quantity names by quantity index; empty for a bad index or
+    // unit choice.
+    std::string unit_label(int index) const;
+    static std::string quantity_name(int index);
+    double to_display_unit(int index, double value) const;
+    void set_unit(int index, int value);
+
+    // Marking the vessel whose readings the information displays follow.
+    void mark_vessel(kernel::RigidBody* body);
+    void unmark_vessel() override;
+
+    const std::string& title() const { return title_; }
+    const std::filesystem::path& path_name() const { return path_; }
+    void set_path_name(const std::filesystem::path& path);
+    bool alive() const { return liveness == live_marker; }
+
+    // BodyDocument.
+    void add_handle(const kernel::Rectangle&, kernel::RigidBody&) override {}
+    void remove_handle(kernel::RigidBody&, bool) override {}
+    void forget_active_handle() override {}
+    int temperature_unit() const override { return options.units[0]; }
+    bool show_background() const override { return options.show_background != 0; }
+    std::unique_ptr<kernel::RichText> make_rich_text(std::string_view text) const override;
+    void move_handle(kernel::RigidBody&, int, int) override {}
+
+    // UiHooks: the view's half answers "no view".
+    bool lab_view_visible() const override { return false; }
+    bool magnified() const override { return options.magnified != 0; }
+    kernel::Point2D scroll_position() const override;
+    void invalidate_window(int, int, int, int, bool) override {}
+    void set_view_redraw(bool) override {}
+    bool text_editing() const override { return options.text_editing != 0; }
+    bool follows_marked_vessel() const override { return options.follow_marked_vessel != 0; }
+    void add_clamped(kernel::RigidBody& body) override;
+    void remove_clamped(kernel::RigidBody& body) override;
+    void start_note_placement(kernel::Legend&, kernel::Point2D, const kernel::BoundingBox&) override {}
+    void reset_info_bar_lines() override {}
+    void reset_info_bar_dc() override {}
+    void restart_body_readout() override {}
+    void restore_wait_cursor() override {}
+    kernel::VariableThings* scene() override { return scene_.get(); }
+    kernel::SceneBodies* scene_bodies() override;
+    kernel::Scheduler* scheduler() override { return scheduler_.get(); }
+    bool is_current_document() const override;
+    bool has_marked_frame() const override;
+    void remove_marked_frame() override;
+    bool has_movie() const override { return has_movie_ != 0; }
+
+    PaneLayout panes;
+    DocumentOptions options;
+    int restoring = 0;
+    std::vector<kernel::RigidBody*> clamped_bodies;
+    // The laboratory pane; none until the child frame makes it.
+    QWidget* lab_view = nullptr;
+    // The graph pane's settings panel is read and written at item 25 once
+    // the graph exists; the probe manager and the cells are archived as null.
+    int checkpoint_time = 0;
+    std::vector<std::byte> start_snapshot;
+    std::vector<std::byte> end_snapshot;
+    std::vector<std::unique_ptr<CMessage>> messages;
+    int header_bit1 = 0;
+    int liveness = live_marker;
+
+private:
+    // The fresh, empty laboratory of a new document (and of a movie read).
+    void make_empty_laboratory();
+    void make_scene();
+    void publish_equation_view();
+    void read_movie_form(platform::ArchiveReader& in, std::int32_t start_length, std::int32_t end_length);
+    void check_body_fields(platform::ArchiveReader& in) const;
+
+    CEzoApp& app_;
+    std::unique_ptr<kernel::Scheduler> scheduler_;
+    std::unique_ptr<kernel::VariableThings> scene_;
+    int has_movie_ = 0;
+    bool modified = false;
+    std::string title_;
+    std::filesystem::path path_;
+};
+
+// The program's current document, or none.
+extern CEzoDoc* current_document;
+// Bodies read from a document that step periodically; after the scene has been
+// read each gets its first step on the next tick.
+extern std::vector<kernel::RigidBody*> process_after_load;
+
+}  // namespace ui
