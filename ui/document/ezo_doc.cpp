@@ -53,6 +53,7 @@ CEzoDoc::~CEzoDoc()
     flags().pause_mask = 0;
     if (current_document == this)
         current_document = nullptr;
+    disable_readout('B');
     if (scene_) {
         if (kernel::IndexedImage* screen = scene_->give_screen()) {
             if (scene_->selection_frame)

@@ -1,9 +1,11 @@
+#include <QLabel>
 #include <QSettings>
 #include <QStatusBar>
 
 #include "app_fixture.h"
 
 #include "kernel/bodies/sound.h"
+#include "ui/app/about_box.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/qt_audio.h"
 #include "ui/app/qt_profile.h"
@@ -114,6 +116,21 @@ TEST_F(ApplicationStart, QtAudioStartsASoundFileAndRefusesAMissingOne)
     EXPECT_FALSE(qt_audio.play_once(std::string(QUORVEL_SOUND_DIR) + "/none.wav", false));
     qt_audio.stop();
     EXPECT_FALSE(qt_audio.playing());
+}
+
+TEST_F(ApplicationStart, AboutBoxShowsTheWarningTheVersionAndItsPicture)
+{
+    const ui::AboutBox box(nullptr);
+    QStringList texts;
+    bool picture = false;
+    for (const QLabel* label : box.findChildren<QLabel*>()) {
+        texts << label->text();
+        picture = picture || !label->pixmap().isNull();
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("Quorvel")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Version 1.22")));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(ui::about_warning_text)));
+    EXPECT_TRUE(picture);
 }
 
 }  // namespace
