@@ -165,7 +165,9 @@ void CEzoDoc::read_movie_form(platform::ArchiveReader& in, std::int32_t start_le
     if (options.annotation_index < -1 ||
         options.annotation_index >= static_cast<int>(read_messages.size()))
         options.annotation_index = -1;
-    // A movie opens on an empty laboratory; its start is applied when it plays.
+    // A movie opens on an empty laboratory, as a new document does; its start
+    // is applied when it plays.
+    reset_new_document_options();
     make_empty_laboratory();
     start_snapshot = std::move(start);
     end_snapshot = std::move(end);

@@ -105,10 +105,8 @@ void CEzoDoc::make_empty_laboratory()
     current_document = this;
 }
 
-bool CEzoDoc::OnNewDocument()
+void CEzoDoc::reset_new_document_options()
 {
-    DeleteContents();
-    app_.erase_info_bar_text();
     flags().force_advance = 0;
     options.option_b = 0;
     options.formula_ionic = 0;
@@ -119,6 +117,13 @@ bool CEzoDoc::OnNewDocument()
     options.follow_marked_vessel = 1;
     restoring = 0;
     publish_equation_view();
+}
+
+bool CEzoDoc::OnNewDocument()
+{
+    DeleteContents();
+    app_.erase_info_bar_text();
+    reset_new_document_options();
     make_empty_laboratory();
     title_ = "Untitled";
     path_.clear();

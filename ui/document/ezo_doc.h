@@ -199,6 +199,7 @@ public:
 private:
     // The fresh, empty laboratory of a new document (and of a movie read).
     void make_empty_laboratory();
+    void reset_new_document_options();
     void make_scene();
     void publish_equation_view();
     void read_movie_form(platform::ArchiveReader& in, std::int32_t start_length, std::int32_t end_length);

@@ -172,6 +172,12 @@ TEST_F(DocumentFile, DamagedFileGivesAMessageAndLeavesTheOpenDocument)
     const std::vector<std::byte> stray_marked = doc.Serialize();
     doc.flags().marked_vessel = bodies[1];
     stray.reset();
+    doc.options.decimals_normal = 9;
+    const std::vector<std::byte> nine_decimals = doc.Serialize();
+    doc.options.decimals_normal = 8;
+    doc.options.decimals_concentration = 11;
+    const std::vector<std::byte> eleven_decimals = doc.Serialize();
+    doc.options.decimals_concentration = 10;
 
     // The user gives up the changes, but the file does not open.
     doc.SetModifiedFlag(true);
@@ -201,21 +207,24 @@ TEST_F(DocumentFile, DamagedFileGivesAMessageAndLeavesTheOpenDocument)
     const struct {
         const char* name;
         std::vector<std::byte> bytes;
+        const char* reason;
     } cases[] = {
-        {"empty", {}},
-        {"wrong header", with_crc(wrong_header)},
-        {"flipped byte", flipped},
-        {"truncated after the header", truncated(body_offset)},
-        {"truncated in the pane sizes", truncated(body_offset + 22)},
-        {"truncated in the scene", truncated(good.size() / 2)},
-        {"truncated before the annotation", truncated(good.size() - 8)},
-        {"unknown class", with_crc(unknown_class)},
-        {"page 13", patched(toolbox_page_offset, 13)},
-        {"group choice -2", patched(toolbox_page_offset + 4, -2)},
-        {"movie block past the end", with_crc(movie_past_end)},
-        {"annotation past the messages", patched(good.size() - 8, 0)},
-        {"unknown pause bit", patched(good.size() - 8 - 2 - 28 - 4, 16)},
-        {"marked vessel outside the scene", stray_marked},
+        {"empty", {}, "not a Quorvel document"},
+        {"wrong header", with_crc(wrong_header), "not a Quorvel document"},
+        {"flipped byte", flipped, "damaged"},
+        {"truncated after the header", truncated(body_offset), "end of file"},
+        {"truncated in the pane sizes", truncated(body_offset + 22), "end of file"},
+        {"truncated in the scene", truncated(good.size() / 2), "body list"},
+        {"truncated before the annotation", truncated(good.size() - 8), "end of file"},
+        {"unknown class", with_crc(unknown_class), "Unknown class Schedulex"},
+        {"page 13", patched(toolbox_page_offset, 13), "toolbox page"},
+        {"group choice -2", patched(toolbox_page_offset + 4, -2), "toolbox list"},
+        {"movie block past the end", with_crc(movie_past_end), "movie block"},
+        {"annotation past the messages", patched(good.size() - 8, 0), "annotation"},
+        {"unknown pause bit", patched(good.size() - 8 - 2 - 28 - 4, 16), "pause state"},
+        {"marked vessel outside the scene", stray_marked, "marked vessel"},
+        {"nine decimals", nine_decimals, "number of decimals is"},
+        {"eleven decimals of concentrations", eleven_decimals, "decimals of concentrations"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,6 +233,7 @@ TEST_F(DocumentFile, DamagedFileGivesAMessageAndLeavesTheOpenDocument)
         EXPECT_EQ(app->OpenDocumentFile(file("damaged.qvs")), nullptr);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_NE(messages[0].find("damaged.qvs"), std::string::npos) << messages[0];
+        EXPECT_NE(messages[0].find(c.reason), std::string::npos) << messages[0];
         EXPECT_EQ(ui::current_document, &doc);
         EXPECT_EQ(app->open_documents(), std::vector<ui::CEzoDoc*>{&doc});
         EXPECT_TRUE(doc.IsModified());
