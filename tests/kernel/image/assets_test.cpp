@@ -40,6 +40,7 @@ const std::map<std::string, PictureUse> picture_uses = {
     {"grains_bmp", {320, 320, true, false}},
     {"finegrains_bmp", {320, 320, true, false}},
     {"wood_bmp", {32, 16, false, false}},
+    {"about_bmp", {96, 96, false, false}},
 };
 
 std::vector<std::string> resource_names(const char* type)
