@@ -122,7 +122,10 @@ public:
     // The whole file.
     std::vector<std::byte> Serialize();
     void Serialize(std::span<const std::byte> file);
-    // The document body, as files, undo snapshots and movies hold it.
+    // The document body, as files, undo snapshots and movies hold it. The
+    // probe manager and the two cell slots are written as null references
+    // until the document has them; the graph's settings join it with the
+    // graph.
     void serialize_body(platform::ArchiveWriter& out);
     void serialize_body(platform::ArchiveReader& in);
     void capture_view_sizes();
@@ -187,9 +190,6 @@ public:
     std::vector<kernel::RigidBody*> clamped_bodies;
     // The laboratory pane; none until the child frame makes it.
     QWidget* lab_view = nullptr;
-    // The graph pane's settings panel is read and written at item 25 once
-    // the graph exists; the probe manager and the cells are archived as null.
-    int checkpoint_time = 0;
     std::vector<std::byte> start_snapshot;
     std::vector<std::byte> end_snapshot;
     std::vector<std::unique_ptr<CMessage>> messages;
