@@ -1,7 +1,6 @@
 // Results a school laboratory knows by heart, run through qvlab on the real
 // database at 25 °C: they test the data and the engine together.
 
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,63 +8,9 @@
 #include "chemistry/constants.h"
 #include "chemistry/species/species.h"
 #include "chemistry/lab_fixture.h"
-#include "tools/qvlab/lab_session.h"
+#include "script_reports.h"
 
 namespace {
-
-// The last report line of a script that must run to its end.
-std::string last_report(const std::string& script)
-{
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    EXPECT_EQ(qvlab::run_script(in, out, err), 0) << err.str();
-    std::string text = out.str();
-    auto end = text.find_last_not_of('\n');
-    auto start = text.rfind('\n', end);
-    return text.substr(start == std::string::npos ? 0 : start + 1, end + 1);
-}
-
-// 100 cm³ of a solution in the data form, stood for 3 s in a beaker.
-std::string beaker_of(const std::string& solutes, int ticks = 60)
-{
-    return "vessel heat_capacity=100 hcl=0\nadd\nSChem\n=Spec H2O[l] 100\n" + solutes + "EChem\nrun ticks=" +
-           std::to_string(ticks) + " ms=50\nreport\n";
-}
-
-double number_after(const std::string& line, const std::string& key)
-{
-    auto at = line.find(key);
-    if (at == std::string::npos) {
-        ADD_FAILURE() << key << " missing from " << line;
-        return 0.0;
-    }
-    return std::stod(line.substr(at + key.size()));
-}
-
-double field(const std::string& line, const std::string& key)
-{
-    return number_after(line, "\"" + key + "\":");
-}
-
-double moles_of(const std::string& line, const std::string& species)
-{
-    return number_after(line, "\"" + species + "\":{\"mol\":");
-}
-
-struct Rgb {
-    int red, green, blue;
-};
-
-Rgb colour_of(const std::string& line)
-{
-    auto at = line.find("\"colour\":[");
-    EXPECT_NE(at, std::string::npos) << line;
-    std::istringstream in(line.substr(at + 10));
-    Rgb c{};
-    char comma;
-    in >> c.red >> comma >> c.green >> comma >> c.blue;
-    return c;
-}
 
 using ReferenceResults = LabTest;
 
