@@ -104,6 +104,15 @@ TEST_F(TestColours, EachTestShowsItsColour)
          pour(std::string("=Spec K+[aq] 0.002\n=Spec MnO4-[aq] 0.002\n") + acid) +
              pour("=Spec Fe++[aq] 0.02\n=Spec SO4--[aq] 0.02\n"),
          "colour", [](Rgb c) { return c.green > 150 && c.red > 150; }},
+        {"chromate(VI) is yellow", pour("=Spec K+[aq] 0.2\n=Spec CrO4--[aq] 0.1\n"), "colour",
+         [](Rgb c) { return c.red > 240 && c.green > 180 && c.blue < 60; }},
+        {"chromate(VI) turns to orange dichromate(VI) in acid",
+         pour("=Spec K+[aq] 0.2\n=Spec CrO4--[aq] 0.1\n") + pour("=Spec H+[aq] 1\n=Spec Cl-[aq] 1\n") +
+             "run ticks=20\n",
+         "colour", [](Rgb c) { return c.red > 200 && c.green < 150 && c.green > 60 && c.blue < 40; }},
+        {"barium chromate(VI) is yellow",
+         pour("=Spec Ba++[aq] 0.1\n=Spec Cl-[aq] 0.2\n") + pour("=Spec K+[aq] 0.2\n=Spec CrO4--[aq] 0.1\n"),
+         "sediment_colour", [](Rgb c) { return c.red > 230 && c.green > 180 && c.blue < 60; }},
         {"litmus is red in hydrochloric acid", pour("=Ind \"Litmus\"\n=Spec H+[aq] 0.1\n=Spec Cl-[aq] 0.1\n"),
          "colour", [](Rgb c) { return c.red > 200 && c.green < 40 && c.blue < 40; }},
         {"litmus is blue in ammonia solution", pour("=Ind \"Litmus\"\n=Spec NH3[aq] 0.1\n"), "colour",
