@@ -44,6 +44,12 @@ FAULTS = [
     ('indicator bounds not increasing', r'=Col phenol9 9\n', '=Col phenol9 8\n', 'PH values must be increasing'),
     ('undefined colour', r'=Col cu2\n', '=Col nosuchcolour\n', 'Could not find named object nosuchcolour'),
     ('audit member in an undeclared set', r'"Alkali metal"\n', '"Alkaline metal"\n', 'Member belongs to non-existent set'),
+    ('pair whose Ka x Kb is not Kw', r'(WAlkaliD CH3COO-\[aq\] \+ H2O\[l\] = CH3COOH\[aq\] \+ OH-\[aq\]\. 1 )5\.71e-10',
+     r'\g<1>6.71e-10', 'is not Kw'),
+    ("weak acid without its conjugate base's hydrolysis", r'DReact WAlkaliD F-\[aq\] .*\n', '',
+     "no WAlkaliD line for its conjugate base's hydrolysis"),
+    ("weak base without its conjugate acid's dissociation", r'DReact WAcidD NH4\+\[aq\] .*\n', '',
+     "no WAcidD line for its conjugate acid's dissociation"),
     ('no final line break', r'EChemFile\n$', 'EChemFile', 'end with a line break'),
 ]
 
@@ -52,6 +58,13 @@ class CheckChems(unittest.TestCase):
     def test_database_is_clean(self):
         db = check_chems.check(load().encode('ascii'))
         self.assertEqual(db.problems, [])
+
+    def test_constants_far_from_the_thermodynamics_are_listed_not_reported(self):
+        notes = check_chems.check(load().encode('ascii')).notes
+        for salt in ('FeS', 'Al(OH)3', 'PbS', 'CuS', 'CaF2', 'Co(OH)2', 'Cu(OH)2'):
+            with self.subTest(salt):
+                self.assertTrue(any('SaltSol %s[su] =' % salt in n for n in notes), notes)
+        self.assertFalse(any('WAcidD CH3COOH[aq]' in n for n in notes), notes)
 
     def test_planted_faults_are_reported(self):
         text = load()

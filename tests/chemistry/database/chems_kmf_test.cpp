@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "chemistry/reactions/electrode_reaction.h"
+#include "chemistry/species/colour.h"
 #include "chemistry/species/indicator.h"
 #include "chemistry/database/laboratory.h"
 #include "chemistry/reactions/reaction_index.h"
@@ -238,6 +239,29 @@ TEST_F(ChemsKmfContents, CouplesOfTinCobaltManganeseAndMercuryAreInTheSeries)
                 << text_of(r);
         });
         EXPECT_TRUE(found) << c.oxidised << " / " << c.reduced;
+    }
+}
+
+// The flame test of each ion a school tells by its colour.
+TEST_F(ChemsKmfContents, IonsColourTheFlameAsInTheFlameTest)
+{
+    const struct {
+        const char* ion;
+        bool (*looks_right)(Colour);
+    } flames[] = {
+        {"Li+[aq]", [](Colour c) { return c.red > 180 && c.green < 60; }},                     // crimson
+        {"Na+[aq]", [](Colour c) { return c.red > 230 && c.green > 150 && c.blue < 60; }},    // yellow-orange
+        {"K+[aq]", [](Colour c) { return c.blue > c.green && c.red > c.green; }},             // lilac
+        {"Ca++[aq]", [](Colour c) { return c.red > 200 && c.green > 60 && c.blue < 60; }},    // brick red
+        {"Sr++[aq]", [](Colour c) { return c.red > 200 && c.green < 60 && c.blue < 60; }},    // red
+        {"Ba++[aq]", [](Colour c) { return c.green > c.red && c.green > c.blue; }},           // apple green
+        {"Cu++[aq]", [](Colour c) { return c.green > c.red + 100 && c.blue > c.red + 100; }},  // blue-green
+    };
+    for (const auto& f : flames) {
+        const Species* s = find_spec(f.ion, false);
+        ASSERT_NE(s, nullptr) << f.ion;
+        Colour c = Colour::from_packed(s->flame_colour);
+        EXPECT_TRUE(f.looks_right(c)) << f.ion << ": " << int(c.red) << "," << int(c.green) << "," << int(c.blue);
     }
 }
 
