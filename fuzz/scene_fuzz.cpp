@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to qvlab's headless scene of the embedded laboratory
 // as a saved scene: the Scheduler with its queued steps, then the scene. A
 // read either ends in ArchiveError, leaving the scene as it was, or gives a
-// scene that ticks, saves and is torn down without a fault.
+// scene that ticks, saves and is torn down without a fault. The seeds are
+// saved scene files; their closing CRC would turn away nearly every mutation,
+// so the target reads what lies behind that check: the bytes before it.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     qvlab::SceneSession session;
     try {
-        session.load(std::as_bytes(std::span(data, size)));
+        constexpr std::size_t crc_bytes = 4;
+        session.load(std::as_bytes(std::span(data, size > crc_bytes ? size - crc_bytes : 0)));
         session.tick(50);
         platform::ArchiveWriter out;
         session.store(out);
