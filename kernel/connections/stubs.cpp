@@ -172,8 +172,8 @@ void Stubs::load(platform::ArchiveReader& in)
     for (int i = 0; i < count; ++i) {
         Stub& stub = stubs[static_cast<std::size_t>(i)];
         stub.box = read_bounding_box(in);
-        stub.position = read_point(in);
-        stub.model_position = read_point(in);
+        stub.position = read_near_point(in, "A stub far from the laboratory");
+        stub.model_position = read_near_point(in, "A stub far from the laboratory");
         stub.angle = in.read_i32();
         stub.model_angle = in.read_i32();
         // A stub's direction is its prototype's turned by the body's angle.
