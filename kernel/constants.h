@@ -9,6 +9,11 @@
 
 namespace kernel {
 
+// The temperatures, in kelvin, and the masses, in grams, a document may hold:
+// far beyond any flame or any apparatus.
+inline constexpr double max_document_temperature = 1.0e5;
+inline constexpr double max_document_mass = 1.0e7;
+
 // The bits of RigidBody::flags.
 enum BodyFlag : std::uint32_t {
     body_unsettled = 0x1,
