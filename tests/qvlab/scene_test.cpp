@@ -397,6 +397,26 @@ TEST_F(QvlabConnections, DamagedScenesWithPipesAndWiresAreRefusedAndTheSceneStay
     session.tick(50);
 }
 
+TEST_F(QvlabScene, PositionsArePrintedToTheMicroPixel)
+{
+    qvlab::SceneSession session;
+    kernel::RigidBody* block = session.place("block", 560, 200, 0);
+    ASSERT_TRUE(block);
+    const struct {
+        double x, y;
+        const char* shown;
+    } cases[] = {
+        {560.0000000000002, 199.99999999999997, "\"x\":560,\"y\":200,"},
+        {-0.0000000001, 12.3456789, "\"x\":0,\"y\":12.345679,"},
+        {0.5, -7.25, "\"x\":0.5,\"y\":-7.25,"},
+    };
+    for (const auto& c : cases) {
+        block->transform.tx = c.x;
+        block->transform.ty = c.y;
+        EXPECT_NE(session.body_reports()[1].find(c.shown), std::string::npos) << session.body_reports()[1];
+    }
+}
+
 // The fuzz target's seeds: scenes saved by qvlab, which load and tick, and
 // damaged ones the fuzzer found, which are refused and leave the scene be.
 TEST_F(QvlabScene, SavedAndDamagedSeedScenes)
