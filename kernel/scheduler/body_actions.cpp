@@ -83,7 +83,8 @@ void Heated_Area::store(platform::ArchiveWriter& out) const
 void Heated_Area::load(platform::ArchiveReader& in)
 {
     area = read_near_box(in, "Bad area of a heated area");
-    coefficient = read_double_within(in, -max_heating_coefficient, max_heating_coefficient, "Bad coefficient of a heated area");
+    coefficient =
+        read_double_within(in, -max_heating_coefficient, max_heating_coefficient, "Bad coefficient of a heated area");
     area_temperature = read_double_within(in, 0.0, max_document_temperature, "Bad temperature of a heated area");
 }
 

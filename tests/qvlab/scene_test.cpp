@@ -381,10 +381,10 @@ TEST_F(QvlabConnections, DamagedScenesWithPipesAndWiresAreRefusedAndTheSceneStay
     // A line between such points walks no more than the image's pixels.
     const int width = session.scene().lab_width();
     const int height = session.scene().lab_height();
+    const std::pair across{kernel::Point2D{-far, height / 2}, kernel::Point2D{far, height / 3}};
     for (const auto& points : {far_points(4, false), far_points(4, true)}) {
         for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-            for (const auto& [a, b] : {std::pair{points[i], points[i + 1]},
-                                       std::pair{kernel::Point2D{-far, height / 2}, kernel::Point2D{far, height / 3}}}) {
+            for (const auto& [a, b] : {std::pair{points[i], points[i + 1]}, across}) {
                 std::int64_t visits = 0;
                 kernel::walk_line(a.x, a.y, b.x, b.y, 5, width, height, [&](int, int, std::int64_t) {
                     ++visits;
