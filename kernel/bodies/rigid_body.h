@@ -163,8 +163,9 @@ public:
     // What a pipe plugged into the stub leads to: none unless the body
     // carries pipe ends.
     virtual SFD give_pipe_target(const Stub& stub);
-    // The height of the body's underside over the box, or 0 when the body is
-    // not above it: burners stop their flames there.
+    // The body's min y when it stands over the box (the box's centre x
+    // strictly between the body's sides, its underside above the box's
+    // bottom), else 0: a burner stops its flame there.
     virtual int give_underside_above(const BoundingBox& box) const;
     // The touched mark that a hard impact sets and every chemistry pass
     // clears; answers the value stored.
