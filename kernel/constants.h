@@ -9,6 +9,11 @@
 
 namespace kernel {
 
+// The temperatures, in kelvin, and the masses, in grams, a document may hold:
+// far beyond any flame or any apparatus.
+inline constexpr double max_document_temperature = 1.0e5;
+inline constexpr double max_document_mass = 1.0e7;
+
 // The bits of RigidBody::flags.
 enum BodyFlag : std::uint32_t {
     body_unsettled = 0x1,
@@ -32,7 +37,7 @@ enum BodyFlag : std::uint32_t {
     body_insertable = 0x40000,
     body_shelf_tap = 0x80000,
     body_attached = 0x100000,
-    body_terminal = 0x200000,
+    body_cell = 0x200000,
     body_pipe_ends = 0x400000,
     body_sealed = 0x800000,
     body_gas_collector = 0x1000000,

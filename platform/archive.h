@@ -75,6 +75,9 @@ public:                                                                         
 #define QV_IMPLEMENT_ABSTRACT(Class, Base)                                       \
     const ::platform::RuntimeClass Class::class_info{#Class, 1, nullptr, &Base::class_info}
 
+// The CRC-32 of IEEE 802.3, as zlib computes it.
+std::uint32_t crc32(std::span<const std::byte> bytes);
+
 class ArchiveWriter {
 public:
     void write_u8(std::uint8_t v);
@@ -98,7 +101,8 @@ public:
     void write_object(const Persistent* object);
 
     const std::vector<std::byte>& bytes() const { return bytes_; }
-    // Saves to a temporary file beside the target, then renames it.
+    // Saves to a temporary file beside the target, then renames it. The file
+    // ends with the CRC-32 of every byte before it.
     void save_to_file(const std::filesystem::path& target) const;
 
 private:
@@ -111,7 +115,9 @@ class ArchiveReader {
 public:
     // Reads from bytes the caller keeps alive.
     explicit ArchiveReader(std::span<const std::byte> bytes);
-    // Reads a whole file into the reader's own buffer; failure raises ArchiveError.
+    // Reads a whole file into the reader's own buffer; failure raises
+    // ArchiveError, and so does a file whose closing CRC-32 does not match the
+    // bytes before it, before any of them is read.
     static ArchiveReader from_file(const std::filesystem::path& path);
 
     ArchiveReader(ArchiveReader&&) noexcept;

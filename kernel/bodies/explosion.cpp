@@ -205,7 +205,7 @@ void Explosion::store(platform::ArchiveWriter& out) const
 
 void Explosion::load(platform::ArchiveReader& in)
 {
-    centre = read_point(in);
+    centre = read_near_point(in, "An explosion far from the laboratory");
     body = in.read_object<RigidBody>();
     fireball_angle = in.read_i32();
     outline_angle = in.read_i32();

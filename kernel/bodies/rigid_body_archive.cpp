@@ -5,6 +5,7 @@
 
 #include "chemistry/database/named_objects.h"
 #include "kernel/bodies/rigid_body.h"
+#include "kernel/geometry/coordinate.h"
 #include "platform/messages.h"
 
 namespace kernel {
@@ -12,6 +13,13 @@ namespace kernel {
 namespace {
 
 constexpr double max_fall_speed = 1.0e6;
+// Two turns either way, as a stub's direction.
+constexpr std::int32_t max_stored_angle = 2 * 5760;
+// The heat a body of the largest mass holds at the highest temperature, and
+// more.
+constexpr double max_body_heat = 1.0e13;
+// Far beyond any slider's scale; its value is printed and drawn.
+constexpr double max_slider_value = 1.0e9;
 
 void write_mark(platform::ArchiveWriter& out, const BackScaleMark& mark)
 {
@@ -114,15 +122,18 @@ void RigidBody::load(platform::ArchiveReader& in)
     slider_style = in.read_i32();
     slider_text_low = in.read_string();
     slider_text_high = in.read_string();
-    slider_min = in.read_double();
-    slider_max = in.read_double();
-    slider_value = in.read_double();
+    slider_min = read_double_within(in, -max_slider_value, max_slider_value, "Bad slider range of a body");
+    slider_max = read_double_within(in, -max_slider_value, max_slider_value, "Bad slider range of a body");
+    slider_value = read_double_within(in, -max_slider_value, max_slider_value, "Bad slider value of a body");
     slider_format = in.read_string();
     name = in.read_string();
     entry_name = in.read_string();
     transform = read_body_transform(in);
     flags = in.read_u32();
     angle = in.read_i32();
+    // A turn adds to the angle before it is brought back into one turn.
+    if (angle < -max_stored_angle || angle > max_stored_angle)
+        in.fail("Bad angle of a body");
     lines_part = in.read_i32();
     reserved_a = in.read_i32();
     reserved_b = in.read_i32();
@@ -136,10 +147,11 @@ void RigidBody::load(platform::ArchiveReader& in)
         in.fail("Bad fall speed of a body");
     bounds = read_bounding_box(in);
     knob_offset = read_point(in);
-    mass = in.read_double();
-    temperature = in.read_double();
-    heat_capacity = in.read_double();
-    heat = in.read_double();
+    mass = read_double_within(in, 0.0, max_document_mass, "Bad mass of a body");
+    temperature = read_double_within(in, 0.0, max_document_temperature, "Bad temperature of a body");
+    heat_capacity =
+        read_double_within(in, 0.0, body_specific_heat * max_document_mass, "Bad heat capacity of a body");
+    heat = read_double_within(in, -max_body_heat, max_body_heat, "Bad heat of a body");
     read_body_list(in, carried);
     read_body_list(in, supports);
     read_body_list(in, attached);

@@ -306,7 +306,7 @@ void Connection::load(platform::ArchiveReader& in)
     scene = scene_being_read();
     for (ConnectionEnd& end : ends) {
         end.stub = read_stub_ref(in);
-        end.point = read_point(in);
+        end.point = read_near_point(in, "A connection's end far from the laboratory");
         end.state = in.read_i32();
     }
     rubber_shown = in.read_i32();

@@ -194,7 +194,7 @@ void PipeBKO::load(platform::ArchiveReader& in)
     points.clear();
     points.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i)
-        points.push_back(read_point(in));
+        points.push_back(read_near_point(in, "A pipe drawing's point far from the laboratory"));
 }
 
 }  // namespace kernel

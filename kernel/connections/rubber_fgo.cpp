@@ -47,8 +47,8 @@ void RubberFGO::store(platform::ArchiveWriter& out) const
 void RubberFGO::load(platform::ArchiveReader& in)
 {
     ForegroundObject::load(in);
-    a = read_point(in);
-    b = read_point(in);
+    a = read_near_point(in, "A rubber line's end far from the laboratory");
+    b = read_near_point(in, "A rubber line's end far from the laboratory");
 }
 
 }  // namespace kernel

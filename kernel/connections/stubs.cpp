@@ -25,6 +25,12 @@ std::vector<Stubs*>& live_stubs()
     return live;
 }
 
+std::vector<StubHolder*>& stub_holders()
+{
+    static std::vector<StubHolder*> holders;
+    return holders;
+}
+
 BoundingBox hit_box(Point2D p)
 {
     return {p.x - Stub::hit_half_side, p.y - Stub::hit_half_side, p.x + Stub::hit_half_side,
@@ -43,10 +49,12 @@ Cell* Stub::far_terminal(int& first) const
 {
     Stub* other = nullptr;
     RigidBody* body = other_end(other);
-    if (!body || !(body->flags & body_terminal))
-        return nullptr;
-    auto* terminal = dynamic_cast<TerminalBody*>(body);
-    return terminal ? terminal->give_cell(*other, first) : nullptr;
+    if (body) {
+        auto* cell_body = body->flags & body_cell ? dynamic_cast<CellBody*>(body) : nullptr;
+        return cell_body ? cell_body->give_cell(*other, first) : nullptr;
+    }
+    auto* holder = other ? dynamic_cast<StubHolder*>(other->holder) : nullptr;
+    return holder ? holder->give_cell(*other, first) : nullptr;
 }
 
 SFD Stub::far_pipe_target() const
@@ -55,8 +63,7 @@ SFD Stub::far_pipe_target() const
     RigidBody* body = other_end(other);
     if (!body || !(body->flags & body_pipe_ends))
         return SFD::none(0);
-    auto* ends = dynamic_cast<PipeEnds*>(body);
-    return ends ? ends->give_pipe_target(*other) : SFD::none(0);
+    return body->give_pipe_target(*other);
 }
 
 Stubs::Stubs() { live_stubs().push_back(this); }
@@ -173,8 +180,8 @@ void Stubs::load(platform::ArchiveReader& in)
     for (int i = 0; i < count; ++i) {
         Stub& stub = stubs[static_cast<std::size_t>(i)];
         stub.box = read_bounding_box(in);
-        stub.position = read_point(in);
-        stub.model_position = read_point(in);
+        stub.position = read_near_point(in, "A stub far from the laboratory");
+        stub.model_position = read_near_point(in, "A stub far from the laboratory");
         stub.angle = in.read_i32();
         stub.model_angle = in.read_i32();
         // A stub's direction is its prototype's turned by the body's angle.
@@ -182,9 +189,11 @@ void Stubs::load(platform::ArchiveReader& in)
             in.fail("Bad direction of a stub");
         stub.type = in.read_i32();
         stub.owner = in.read_object<RigidBody>();
-        if (!stub.owner)
-            in.fail("A stub without a body");
         stub.holder = in.read_object<platform::Persistent>();
+        if (stub.holder && !dynamic_cast<StubHolder*>(stub.holder))
+            in.fail("A stub held by what holds no stubs");
+        if (!stub.owner && !stub.holder)
+            in.fail("A stub without a body");
         stub.connection = in.read_object<Connection>();
         Connection::claim(in, stub.connection);
         stub.enabled = in.read_i32();
@@ -197,7 +206,11 @@ void write_stub_ref(platform::ArchiveWriter& out, const Stub* stub)
         out.write_object(nullptr);
         return;
     }
-    const auto* owning = stub->owner ? dynamic_cast<const Stubs*>(stub->owner->stubs.get()) : nullptr;
+    const Stubs* owning = nullptr;
+    if (stub->owner)
+        owning = dynamic_cast<const Stubs*>(stub->owner->stubs.get());
+    else if (auto* holder = dynamic_cast<StubHolder*>(stub->holder))
+        owning = &holder->holder_stubs();
     const int index = owning ? owning->index_of(*stub) : -1;
     if (index < 0)
         fatal_error("Pointer to rogue stub");
@@ -218,11 +231,33 @@ Stub* read_stub_ref(platform::ArchiveReader& in)
 
 int relink_pipe_stub(Stub& stub)
 {
-    if (!stub.owner || !(stub.owner->flags & body_pipe_ends))
-        return 0;
-    if (auto* ends = dynamic_cast<PipeEnds*>(stub.owner))
-        ends->relink_pipe_target(stub);
-    return 1;
+    if (stub.owner && (stub.owner->flags & body_pipe_ends)) {
+        if (auto* ends = dynamic_cast<PipeEnds*>(stub.owner))
+            ends->relink_pipe_target(stub);
+        return 1;
+    }
+    if (auto* holder = !stub.owner ? dynamic_cast<StubHolder*>(stub.holder) : nullptr) {
+        holder->relink_pipe_stub(stub);
+        return 1;
+    }
+    return 0;
+}
+
+StubHolder::StubHolder() { stub_holders().push_back(this); }
+
+StubHolder::~StubHolder() { std::erase(stub_holders(), this); }
+
+Stub* find_stub_at(Point2D p, int kind)
+{
+    for (StubHolder* holder : stub_holders()) {
+        Stubs& own = holder->holder_stubs();
+        for (int s = 0; s < own.count; ++s) {
+            Stub& stub = own.stubs[static_cast<std::size_t>(s)];
+            if ((kind == any_stub || stub.type == kind) && stub.enabled && stub.box.contains({p.x, p.y, p.x, p.y}))
+                return &stub;
+        }
+    }
+    return nullptr;
 }
 
 void forget_stub_owner(const RigidBody& body)
@@ -243,9 +278,9 @@ void forget_connection(const Connection& connection)
 
 void recheck_stub_cell(Stub& stub)
 {
-    if (!stub.owner || !(stub.owner->flags & body_terminal))
+    if (!stub.owner || !(stub.owner->flags & body_cell))
         return;
-    if (auto* terminal = dynamic_cast<TerminalBody*>(stub.owner))
+    if (auto* terminal = dynamic_cast<CellBody*>(stub.owner))
         terminal->recheck_cell(stub);
 }
 

@@ -34,8 +34,9 @@ struct Stub {
     // The stub at the other end of the plugged connection and its body;
     // null when unconnected or when that end is free.
     RigidBody* other_end(Stub*& other) const;
-    // The cell behind the stub at the other end, when that body is a
-    // terminal; first tells whether that stub is the cell's first terminal.
+    // The cell behind the stub at the other end, when that body is a cell
+    // body or the stub belongs to a stub holder; first tells whether that
+    // stub is the cell's first terminal.
     Cell* far_terminal(int& first) const;
     // What the body at the other end designates there, when it carries pipe
     // ends; none otherwise.
@@ -49,7 +50,7 @@ struct Stub {
     Angle model_angle;
     int type = pipe_stub;
     RigidBody* owner = nullptr;
-    // Always null; kept for the document format.
+    // The StubHolder of a stub that belongs to no body.
     platform::Persistent* holder = nullptr;
     Connection* connection = nullptr;
     // 0 while a fixed connection holds the stub.
@@ -88,8 +89,9 @@ public:
     std::array<Stub, max_stubs> stubs{};
 };
 
-// The owning Stubs as a reference, then the index; a null stub is the null
-// reference alone. A stub without an owner is fatal.
+// The owning Stubs (a body's, or a stub holder's own) as a reference, then
+// the index; a null stub is the null reference alone. A stub of neither is
+// fatal.
 void write_stub_ref(platform::ArchiveWriter& out, const Stub* stub);
 // An index outside the Stubs raises ArchiveError.
 Stub* read_stub_ref(platform::ArchiveReader& in);
@@ -116,11 +118,34 @@ inline constexpr int any_stub = 2;
 // stub already holding one. None while the stub search is suspended.
 Stub* find_body_stub_at(VariableThings& scene, Point2D p, int kind);
 
-// What the kernel needs of a terminal body (flag body_terminal): the cell met
-// at one of its stubs. The apparatus implements it.
-class TerminalBody {
+// An object other than a body whose stubs take pipes and wires: a drawing
+// object under the bodies, say. It derives from platform::Persistent too, and
+// marks its stubs as held by it. Nothing in the laboratory makes one yet.
+class StubHolder {
 public:
-    virtual ~TerminalBody() = default;
+    // Holders join the list find_stub_at searches, and leave it.
+    StubHolder();
+    virtual ~StubHolder();
+    StubHolder(const StubHolder&) = delete;
+    StubHolder& operator=(const StubHolder&) = delete;
+
+    virtual Stubs& holder_stubs() = 0;
+    // The cell met at one of its stubs, as a cell body answers.
+    virtual Cell* give_cell(const Stub&, int&) { return nullptr; }
+    // After a pipe end was plugged, unplugged or removed at one of its stubs.
+    virtual void relink_pipe_stub(Stub&) {}
+};
+
+// The first enabled stub of the stub holders that can take a pipe (kind
+// pipe_stub), a wire (wire_stub) or either (any_stub) and whose hit box holds
+// the point; none when there is none.
+Stub* find_stub_at(Point2D p, int kind);
+
+// What the kernel needs of a cell body (flag body_cell): the cell met at one
+// of its stubs. The apparatus implements it.
+class CellBody {
+public:
+    virtual ~CellBody() = default;
     virtual Cell* give_cell(const Stub& stub, int& first) = 0;
     // Lets the cell behind the stub re-check its attachment at that terminal.
     virtual void recheck_cell(const Stub& stub) = 0;

@@ -105,7 +105,7 @@ void WireBGO::load(platform::ArchiveReader& in)
         in.fail("A wire drawing with more than ten points");
     count = n;
     for (Point2D& p : points)
-        p = read_point(in);
+        p = read_near_point(in, "A wire drawing's point far from the laboratory");
 }
 
 }  // namespace kernel

@@ -119,4 +119,16 @@ BoundingBox read_bounding_box(platform::ArchiveReader& in)
     return {lo.x, lo.y, hi.x, hi.y};
 }
 
+BoundingBox read_near_box(platform::ArchiveReader& in, const char* message)
+{
+    const BoundingBox box = read_bounding_box(in);
+    if (box == BoundingBox())
+        return box;
+    for (Point2D corner : {box.give_min(), box.give_max()})
+        if (corner.x < -near_lab_limit || corner.x > near_lab_limit || corner.y < -near_lab_limit ||
+            corner.y > near_lab_limit)
+            in.fail(message);
+    return box;
+}
+
 }  // namespace kernel

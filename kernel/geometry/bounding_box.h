@@ -70,5 +70,8 @@ BoundingBox bb_intersection(const BoundingBox& a, const BoundingBox& b);
 // Min corner then max corner, four compact coordinates.
 void write_bounding_box(platform::ArchiveWriter& out, const BoundingBox& box);
 BoundingBox read_bounding_box(platform::ArchiveReader& in);
+// The empty box, or one whose corners lie near the laboratory (read_near_point);
+// anything else is a damaged document, raised with the message given.
+BoundingBox read_near_box(platform::ArchiveReader& in, const char* message);
 
 }  // namespace kernel

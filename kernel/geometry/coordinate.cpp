@@ -27,4 +27,13 @@ std::int32_t read_coordinate(platform::ArchiveReader& in)
     return s / 2;
 }
 
+double read_double_within(platform::ArchiveReader& in, double low, double high, const char* message)
+{
+    const double v = in.read_double();
+    // Written so that NaN fails too.
+    if (!(v >= low && v <= high))
+        in.fail(message);
+    return v;
+}
+
 }  // namespace kernel

@@ -13,4 +13,8 @@ namespace kernel {
 void write_coordinate(platform::ArchiveWriter& out, std::int32_t v);
 std::int32_t read_coordinate(platform::ArchiveReader& in);
 
+// A double that must be finite and lie within [low, high]; anything else is a
+// damaged document, raised with the message given.
+double read_double_within(platform::ArchiveReader& in, double low, double high, const char* message);
+
 }  // namespace kernel

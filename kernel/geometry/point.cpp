@@ -50,4 +50,12 @@ Point2D read_point(platform::ArchiveReader& in)
     return p;
 }
 
+Point2D read_near_point(platform::ArchiveReader& in, const char* message)
+{
+    const Point2D p = read_point(in);
+    if (p.x < -near_lab_limit || p.x > near_lab_limit || p.y < -near_lab_limit || p.y > near_lab_limit)
+        in.fail(message);
+    return p;
+}
+
 }  // namespace kernel

@@ -36,4 +36,12 @@ Angle angle_between_coords(Distance x0, Distance y0, Distance x1, Distance y1);
 void write_point(platform::ArchiveWriter& out, Point2D p);
 Point2D read_point(platform::ArchiveReader& in);
 
+// Bodies only move and turn within a laboratory a few thousand pixels wide,
+// and what hangs on them lies near them: a document's coordinates lie within
+// this of the origin.
+inline constexpr int near_lab_limit = 100000;
+// A point read as read_point; one farther out is a damaged document, raised
+// with the message given.
+Point2D read_near_point(platform::ArchiveReader& in, const char* message);
+
 }  // namespace kernel

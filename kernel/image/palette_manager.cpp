@@ -60,7 +60,7 @@ void PaletteManager::create_palette()
     for (int i = 0; i < 256; ++i)
         used_[i] = (i <= 10 || i >= 210) ? 1 : 0;
     for (int i = 0; i < 256; ++i)
-        rgb_[i] = packed_rgb(description_[i]);
+        store_rgb(i, packed_rgb(description_[i]));
 }
 
 int PaletteManager::nearest_index(std::uint32_t colour) const
@@ -108,7 +108,14 @@ void PaletteManager::set_slot_colour(int index, std::uint32_t colour)
     const std::uint32_t red = colour & 0xFF;
     const std::uint32_t green = colour >> 8 & 0xFF;
     const std::uint32_t blue = colour >> 16 & 0xFF;
-    rgb_[static_cast<std::uint8_t>(index)] = red << 16 | green << 8 | blue;
+    store_rgb(index, red << 16 | green << 8 | blue);
+}
+
+void PaletteManager::store_rgb(int index, std::uint32_t rgb)
+{
+    const auto slot = static_cast<std::uint8_t>(index);
+    rgb_[slot] = rgb;
+    rgb565_[slot] = static_cast<std::uint16_t>((rgb >> 19 & 0x1F) << 11 | (rgb >> 10 & 0x3F) << 5 | (rgb >> 3 & 0x1F));
 }
 
 int PaletteManager::count_free_slots() const

@@ -31,6 +31,9 @@ public:
     // The index of the closest colour; of equally close ones, the lowest index.
     int nearest_index(std::uint32_t colour) const;
     std::uint32_t rgb_of(int index) const { return rgb_[static_cast<std::uint8_t>(index)]; }
+    // The same colour in the 16-bit 5-6-5 form of high-colour displays: red in
+    // the top five bits, green in the middle six, blue in the low five.
+    std::uint16_t rgb565_of(int index) const { return rgb565_[static_cast<std::uint8_t>(index)]; }
 
     // The first free dynamic slot; when none is left, a warning and the shared
     // fallback slot.
@@ -51,8 +54,12 @@ public:
     void reset();
 
 private:
+    // rgb is 0xRRGGBB.
+    void store_rgb(int index, std::uint32_t rgb);
+
     std::array<PaletteEntry, 256> description_{};
     std::array<std::uint32_t, 256> rgb_{};
+    std::array<std::uint16_t, 256> rgb565_{};
     std::array<std::uint8_t, 256> used_{};
     std::uint32_t button_face_ = 0xC0C0C0;
 };

@@ -27,7 +27,7 @@ void BackgroundObject::store(platform::ArchiveWriter& out) const
 void BackgroundObject::load(platform::ArchiveReader& in)
 {
     depth = in.read_i32();
-    box = read_bounding_box(in);
+    box = read_near_box(in, "Bad box of a drawing");
     kind = in.read_i16();
     transient = in.read_i32();
 }

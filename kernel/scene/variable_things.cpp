@@ -67,6 +67,9 @@ void VariableThings::reset()
     height = chemistry::the_laboratory->height;
     current = nullptr;
     bench = nullptr;
+    held_body = burette = condenser = nullptr;
+    lab_mouse = 1;
+    drag_under_way = 0;
     drag_state[0] = drag_state[1] = 0;
     drag_group.clear();
     transfer = {};
@@ -98,7 +101,7 @@ void VariableThings::initialise(UiHooks* owner, bool no_bench)
         }
         bench->set_position(laboratory_bench.position.x, laboratory_bench.position.y, 0);
         placed->add(bench);
-        bench->flags |= body_placed;
+        bench->set_placed(true);
     }
     for (ForegroundObject* object : foreground_list)
         object->show(*screen);
@@ -151,6 +154,7 @@ void VariableThings::delete_bodies()
     bench = nullptr;
     current = nullptr;
     framed_body = nullptr;
+    held_body = burette = condenser = nullptr;
     rebuild_queue.clear();
     paint_queue.clear();
     body_rects.clear();

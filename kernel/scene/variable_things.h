@@ -234,6 +234,16 @@ public:
 
     RigidBody* current = nullptr;
     RigidBody* framed_body = nullptr;
+    // The body the laboratory view holds under the pointer.
+    RigidBody* held_body = nullptr;
+    // The scene's burette and the condenser registered with the scene; the
+    // apparatus sets them.
+    RigidBody* burette = nullptr;
+    RigidBody* condenser = nullptr;
+    // 1 unless the mouse is held in the graph view.
+    int lab_mouse = 1;
+    // Set by the laboratory view while a drag is under way.
+    int drag_under_way = 0;
     // The laboratory view's drag state; cleared when a drag ends.
     int drag_state[2] = {0, 0};
     // The group a drag lifted, and the transfer a held vessel will offer.

@@ -149,8 +149,9 @@ void VariableThings::forget_body(const RigidBody& body)
     std::erase_if(body_rects, [&body](const auto& record) { return record->body == &body; });
     if (current == &body)
         current = nullptr;
-    if (bench == &body)
-        bench = nullptr;
+    for (RigidBody** named : {&bench, &held_body, &burette, &condenser})
+        if (*named == &body)
+            *named = nullptr;
     forget_in(drag_group, body);
     if (transfer.held == &body || transfer.receiving == &body)
         transfer = {};

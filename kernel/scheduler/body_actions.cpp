@@ -1,12 +1,21 @@
 #include "kernel/scheduler/body_actions.h"
 
 #include "chemistry/mixture/stuff.h"
+#include "kernel/constants.h"
+#include "kernel/geometry/coordinate.h"
 #include "kernel/scheduler/apparatus_hosts.h"
 #include "kernel/scene/scene_bodies.h"
 #include "kernel/scene/ui_hooks.h"
 #include "kernel/scene/variable_things.h"
 
 namespace kernel {
+
+namespace {
+
+// Far beyond the heating of any burner or heater, J per pixel² per kelvin.
+constexpr double max_heating_coefficient = 1.0e6;
+
+}  // namespace
 
 QV_IMPLEMENT_PERSISTENT(Liquid_Bubbling, Action, 1);
 QV_IMPLEMENT_PERSISTENT(Heated_Area, Action, 1);
@@ -49,7 +58,8 @@ void Heated_Area::perform()
             continue;
         const chemistry::VesselHost& heat = *vessel;
         double rise = (area_temperature - heat.heat_content() / heat.heat_capacity()) * approach_rate;
-        if (rise <= 0.0)
+        // NaN, from a vessel without heat capacity, heats nothing either.
+        if (!(rise > 0.0))
             continue;
         IncompHost* contents = vessel->give_incomp();
         if (chemistry::Stuff* mixture = contents ? contents->give_stuff() : nullptr) {
@@ -72,9 +82,10 @@ void Heated_Area::store(platform::ArchiveWriter& out) const
 
 void Heated_Area::load(platform::ArchiveReader& in)
 {
-    area = read_bounding_box(in);
-    coefficient = in.read_double();
-    area_temperature = in.read_double();
+    area = read_near_box(in, "Bad area of a heated area");
+    coefficient =
+        read_double_within(in, -max_heating_coefficient, max_heating_coefficient, "Bad coefficient of a heated area");
+    area_temperature = read_double_within(in, 0.0, max_document_temperature, "Bad temperature of a heated area");
 }
 
 RigidBody_Process::~RigidBody_Process()

@@ -54,7 +54,7 @@ void Scheduler::schedule_next_tick(std::unique_ptr<Action> action)
 
 void Scheduler::schedule_delayed(std::unique_ptr<Action> action, std::int32_t delay)
 {
-    auto wrapper = std::make_unique<DelayedAction>(std::move(action), time + delay);
+    auto wrapper = std::make_unique<DelayedAction>(std::move(action), clock_add(time, delay));
     const auto place = std::find_if(delayed_queue.begin(), delayed_queue.end(),
                                     [due = wrapper->due](const auto& entry) { return entry->due >= due; });
     delayed_queue.insert(place, std::move(wrapper));

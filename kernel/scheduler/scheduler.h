@@ -11,8 +11,10 @@
 // of every tick) and the delayed one, in non-decreasing due time, where among
 // equal due times the newest stands first. Simulated time counts milliseconds.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 
 #include "kernel/scheduler/action.h"
@@ -23,6 +25,15 @@ namespace kernel {
 
 class Stream_Transfer_Incomp;
 class UiHooks;
+
+// Simulated time t moved on by d: held at the end of the clock's range rather
+// than wrapping round to the past.
+constexpr std::int32_t clock_add(std::int32_t t, std::int32_t d)
+{
+    const std::int64_t sum = std::int64_t{t} + d;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
 
 // An action waiting for the simulated time `due`.
 class DelayedAction : public platform::Persistent {

@@ -89,8 +89,8 @@ void Scheduler::advance_clock(int elapsed)
         bodies->renew_atmosphere();
     const int capped = std::clamp(elapsed, 0, max_elapsed);
     step = static_cast<std::int32_t>(rate * static_cast<float>(capped));
-    time += step;
-    advanced_time += step;
+    time = clock_add(time, step);
+    advanced_time = clock_add(advanced_time, step);
 }
 
 // The first tick after a document was created or read puts back what the

@@ -1,5 +1,7 @@
 #include "kernel/scheduler/transfer_actions.h"
 
+#include <cmath>
+
 #include "chemistry/mixture/stuff.h"
 #include "kernel/scheduler/apparatus_hosts.h"
 #include "kernel/geometry/point.h"
@@ -85,6 +87,8 @@ void Transfer_Incomp::load(platform::ArchiveReader& in)
     source = read_vessel(in);
     destination = read_vessel(in);
     amount = in.read_double();
+    if (!std::isfinite(amount))
+        in.fail("Bad amount of a transfer");
 }
 
 Stream_Transfer_Incomp::Stream_Transfer_Incomp() : portion(std::make_unique<chemistry::Stuff>()) {}
@@ -115,6 +119,11 @@ Stream_Transfer_Incomp::~Stream_Transfer_Incomp()
         source->disconnect_from_stl(outlet, this);
     if (stream && stream->is_live())
         delete stream;
+    // A destination in its own destruction cancels the transfer; then only
+    // its base part is left, and nothing reads the registration again.
+    const RigidBody* landing = destination;
+    if (landing && landing->marker == RigidBody::live_marker && destination->incoming_transfer == this)
+        destination->incoming_transfer = nullptr;
 }
 
 void Stream_Transfer_Incomp::perform()
@@ -138,7 +147,7 @@ void Stream_Transfer_Incomp::perform()
 
 bool Stream_Transfer_Incomp::refers_to(const RigidBody& body) const
 {
-    return holds(source, body);
+    return holds(source, body) || &body == destination;
 }
 
 void Stream_Transfer_Incomp::store(platform::ArchiveWriter& out) const
@@ -162,7 +171,11 @@ void Stream_Transfer_Incomp::load(platform::ArchiveReader& in)
     name = in.read_string();
     destination = read_vessel(in);
     amount = in.read_double();
+    if (!std::isfinite(amount))
+        in.fail("Bad amount of a stream transfer");
     portion->load(in);
+    if (destination)
+        destination->incoming_transfer = this;
 }
 
 void Dropper_Drop::perform()
@@ -216,7 +229,7 @@ void Dropper_Drop::load(platform::ArchiveReader& in)
     part = in.read_i32();
     edge = in.read_i32();
     first = in.read_i32();
-    nozzle = read_point(in);
+    nozzle = read_near_point(in, "A dropper's nozzle far from the laboratory");
 }
 
 }  // namespace kernel

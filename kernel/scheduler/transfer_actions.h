@@ -51,17 +51,20 @@ public:
     // outlet slot and as the destination's incoming transfer.
     Stream_Transfer_Incomp(VariableThings* scene, IncompHost* source, VesselBody* destination, StreamHost* stream,
                            int outlet, const chemistry::Stuff& mixture, double amount, std::string name);
-    // Ends the pour at a source still held and deletes a stream still live.
+    // Ends the pour at a source still held, deletes a stream still live and
+    // leaves a live destination without its incoming transfer.
     ~Stream_Transfer_Incomp() override;
     Stream_Transfer_Incomp(const Stream_Transfer_Incomp&) = delete;
     Stream_Transfer_Incomp& operator=(const Stream_Transfer_Incomp&) = delete;
 
     void perform() override;
     bool is_urgent() const override { return true; }
-    // The source's vessel; a removed destination is detached instead, so the
-    // pour still ends.
+    // The source's vessel and the destination. A removed destination detaches
+    // its registered transfer first, so that pour still ends; any other one
+    // goes with it.
     bool refers_to(const RigidBody& body) const override;
     void store(platform::ArchiveWriter& out) const override;
+    // Registers on the destination again, as the constructor does.
     void load(platform::ArchiveReader& in) override;
 
     // The landing goes nowhere (its destination was removed).

@@ -3,6 +3,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +264,47 @@ TEST(Archive, FileRoundTripAndMissingFile)
     }
     std::filesystem::remove(path);
     EXPECT_THROW(ArchiveReader::from_file(path), ArchiveError);
+}
+
+TEST(Archive, AFileEndsWithTheCrcOfItsBytesAndAnyChangeIsDamage)
+{
+    const std::string check = "123456789";
+    EXPECT_EQ(platform::crc32(std::as_bytes(std::span(check))), 0xCBF43926u);
+
+    auto path = std::filesystem::temp_directory_path() / "quorvel_archive_crc_test.bin";
+    ArchiveWriter out;
+    out.write_u32(0x01020304);
+    out.write_double(2.5);
+    out.save_to_file(path);
+    auto read_file = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::vector<char> saved = read_file();
+    ASSERT_EQ(saved.size(), out.bytes().size() + 4);
+    {
+        auto in = ArchiveReader::from_file(path);
+        EXPECT_EQ(in.read_u32(), 0x01020304u);
+        EXPECT_EQ(in.read_double(), 2.5);
+        // The trailer is no part of what is read.
+        EXPECT_THROW(in.read_u8(), ArchiveError);
+    }
+    // A flipped bit anywhere, the trailer included, and a file too short to
+    // hold a trailer.
+    for (std::size_t at : {std::size_t{0}, std::size_t{7}, saved.size() - 1}) {
+        std::vector<char> damaged = saved;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
+        std::ofstream(path, std::ios::binary).write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
+        try {
+            ArchiveReader::from_file(path);
+            ADD_FAILURE() << at;
+        } catch (const ArchiveError& e) {
+            EXPECT_STREQ(e.what(), "the file is damaged");
+        }
+    }
+    std::ofstream(path, std::ios::binary).write(saved.data(), 3);
+    EXPECT_THROW(ArchiveReader::from_file(path), ArchiveError);
+    std::filesystem::remove(path);
 }
 
 }  // namespace

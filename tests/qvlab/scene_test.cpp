@@ -1,10 +1,18 @@
 // qvlab's headless scene on the whole embedded laboratory: its script lines,
 // bodies brought to rest by the real tick, and its saved scenes.
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
 #include <memory>
+#include <span>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +24,9 @@
 #include "kernel/lab/lab_definition.h"
 #include "kernel/image/palette_manager.h"
 #include "kernel/bodies/rigid_body.h"
+#include "kernel/connections/pipe_bko.h"
+#include "kernel/connections/wire_bgo.h"
+#include "kernel/image/line_walk.h"
 #include "kernel/connections/stubs.h"
 #include "platform/archive.h"
 #include "tools/qvlab/lab_session.h"
@@ -207,6 +218,203 @@ TEST_F(QvlabConnections, ASceneWithPipesCutAnywhereIsRefusedWithoutHarm)
     EXPECT_EQ(session.body_reports(), before);
     session.load(bytes);
     EXPECT_EQ(session.body_reports(), before);
+}
+
+// The bytes of the points as a document writes them.
+std::vector<std::byte> point_bytes(std::span<const kernel::Point2D> points)
+{
+    platform::ArchiveWriter out;
+    for (kernel::Point2D p : points)
+        kernel::write_point(out, p);
+    return out.bytes();
+}
+
+std::vector<std::byte> file_bytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::byte> bytes(chars.size());
+    std::ranges::transform(chars, bytes.begin(), [](char c) { return static_cast<std::byte>(c); });
+    return bytes;
+}
+
+void write_file(const std::filesystem::path& file, const std::vector<std::byte>& bytes)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A saved scene whose first run of the old points now holds the new ones, with
+// a CRC that matches again.
+void save_with_points(const std::vector<std::byte>& saved, std::span<const kernel::Point2D> old_points,
+                      std::span<const kernel::Point2D> new_points, const std::filesystem::path& file)
+{
+    std::vector<std::byte> body(saved.begin(), saved.end() - 4);
+    const std::vector<std::byte> old_bytes = point_bytes(old_points);
+    const auto at = std::ranges::search(body, old_bytes).begin();
+    ASSERT_NE(at, body.end());
+    const auto offset = at - body.begin();
+    body.erase(body.begin() + offset, body.begin() + offset + static_cast<std::ptrdiff_t>(old_bytes.size()));
+    const std::vector<std::byte> new_bytes = point_bytes(new_points);
+    body.insert(body.begin() + offset, new_bytes.begin(), new_bytes.end());
+    platform::ArchiveWriter out;
+    out.write_bytes(body);
+    out.save_to_file(file);
+}
+
+TEST_F(QvlabConnections, DamagedScenesWithPipesAndWiresAreRefusedAndTheSceneStaysAsItWas)
+{
+    ASSERT_EQ(session.connect(kernel::pipe_stub, 1, 0, 2, 0), "");
+    ASSERT_EQ(session.connect(kernel::wire_stub, 2, 1, 1, 1), "");
+    for (int i = 0; i < 20; ++i)
+        session.tick(50);
+    const kernel::PipeBKO* pipe = nullptr;
+    const kernel::WireBGO* wire = nullptr;
+    for (const auto& object : session.scene().background_objects()) {
+        if (auto* p = dynamic_cast<const kernel::PipeBKO*>(object.get()))
+            pipe = p;
+        if (auto* w = dynamic_cast<const kernel::WireBGO*>(object.get()))
+            wire = w;
+    }
+    ASSERT_TRUE(pipe && wire);
+    session.save("good.qvscene");
+    const std::vector<std::byte> good = file_bytes("good.qvscene");
+    const auto before = session.body_reports();
+
+    constexpr int far = 1'500'000'000;
+    auto far_points = [](std::size_t n, bool alternating) {
+        std::vector<kernel::Point2D> points(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const int sign = alternating && i % 2 ? -1 : 1;
+            points[i] = {sign * far, -sign * far};
+        }
+        return points;
+    };
+    const std::vector<kernel::Point2D> pipe_points = pipe->give_points();
+    const std::span<const kernel::Point2D> wire_points(wire->give_points());
+    kernel::RigidBody& body = *session.body(1);
+    // Each damage writes its file from the live scene, which it then puts
+    // back as it was.
+
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> write;
+        const char* message;
+    } cases[] = {
+        {"pipe points far out",
+         [&](const auto& file) { save_with_points(good, pipe_points, far_points(pipe_points.size(), false), file); },
+         "A pipe drawing's point far from the laboratory"},
+        {"pipe points alternating",
+         [&](const auto& file) { save_with_points(good, pipe_points, far_points(pipe_points.size(), true), file); },
+         "A pipe drawing's point far from the laboratory"},
+        {"wire points far out",
+         [&](const auto& file) { save_with_points(good, wire_points, far_points(wire_points.size(), false), file); },
+         "A wire drawing's point far from the laboratory"},
+        {"wire points alternating",
+         [&](const auto& file) { save_with_points(good, wire_points, far_points(wire_points.size(), true), file); },
+         "A wire drawing's point far from the laboratory"},
+        {"an angle of 2^31 - 1",
+         [&](const auto& file) {
+             const kernel::Angle kept = body.angle;
+             body.angle = std::numeric_limits<std::int32_t>::max();
+             session.save(file);
+             body.angle = kept;
+         },
+         "Bad angle of a body"},
+        {"a NaN temperature",
+         [&](const auto& file) {
+             const double kept = body.temperature;
+             body.temperature = std::numeric_limits<double>::quiet_NaN();
+             session.save(file);
+             body.temperature = kept;
+         },
+         "Bad temperature of a body"},
+        {"an infinite mass",
+         [&](const auto& file) {
+             const double kept = body.mass;
+             body.mass = std::numeric_limits<double>::infinity();
+             session.save(file);
+             body.mass = kept;
+         },
+         "Bad mass of a body"},
+        {"a flipped byte in the middle of a double",
+         [&](const auto& file) {
+             // The temperature's bytes are those that differ between two
+             // saves that differ only in it.
+             const double kept = body.temperature;
+             body.temperature = kept + 1.0;
+             session.save(file);
+             body.temperature = kept;
+             const std::vector<std::byte> other = file_bytes(file);
+             ASSERT_EQ(other.size(), good.size());
+             std::vector<std::size_t> differing;
+             for (std::size_t i = 0; i + 4 < good.size(); ++i)
+                 if (good[i] != other[i])
+                     differing.push_back(i);
+             ASSERT_FALSE(differing.empty());
+             ASSERT_LT(differing.back() - differing.front(), 8u);
+             std::vector<std::byte> flipped = good;
+             flipped[(differing.front() + differing.back()) / 2] ^= std::byte{0x04};
+             write_file(file, flipped);
+         },
+         "the file is damaged"},
+        {"a wrong CRC",
+         [&](const auto& file) {
+             std::vector<std::byte> wrong = good;
+             wrong.back() ^= std::byte{0x01};
+             write_file(file, wrong);
+         },
+         "the file is damaged"},
+    };
+    for (const auto& c : cases) {
+        c.write("bad.qvscene");
+        try {
+            session.load("bad.qvscene");
+            ADD_FAILURE() << c.what << " was read";
+        } catch (const platform::ArchiveError& e) {
+            EXPECT_EQ(std::string_view(e.what()).substr(0, std::strlen(c.message)), c.message) << c.what;
+        }
+        EXPECT_EQ(session.body_reports(), before) << c.what;
+        EXPECT_EQ(session.scene().background_objects().size(), 2u) << c.what;
+    }
+
+    // A line between such points walks no more than the image's pixels.
+    const int width = session.scene().lab_width();
+    const int height = session.scene().lab_height();
+    const std::pair across{kernel::Point2D{-far, height / 2}, kernel::Point2D{far, height / 3}};
+    for (const auto& points : {far_points(4, false), far_points(4, true)}) {
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            for (const auto& [a, b] : {std::pair{points[i], points[i + 1]}, across}) {
+                std::int64_t visits = 0;
+                kernel::walk_line(a.x, a.y, b.x, b.y, 5, width, height, [&](int, int, std::int64_t) {
+                    ++visits;
+                    return false;
+                });
+                EXPECT_LE(visits, std::int64_t{width} * height);
+            }
+        }
+    }
+    session.tick(50);
+}
+
+TEST_F(QvlabScene, PositionsArePrintedToTheMicroPixel)
+{
+    qvlab::SceneSession session;
+    kernel::RigidBody* block = session.place("block", 560, 200, 0);
+    ASSERT_TRUE(block);
+    const struct {
+        double x, y;
+        const char* shown;
+    } cases[] = {
+        {560.0000000000002, 199.99999999999997, "\"x\":560,\"y\":200,"},
+        {-0.0000000001, 12.3456789, "\"x\":0,\"y\":12.345679,"},
+        {0.5, -7.25, "\"x\":0.5,\"y\":-7.25,"},
+    };
+    for (const auto& c : cases) {
+        block->transform.tx = c.x;
+        block->transform.ty = c.y;
+        EXPECT_NE(session.body_reports()[1].find(c.shown), std::string::npos) << session.body_reports()[1];
+    }
 }
 
 // The fuzz target's seeds: scenes saved by qvlab, which load and tick, and

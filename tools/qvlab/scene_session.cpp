@@ -1,5 +1,7 @@
 #include "tools/qvlab/scene_session.h"
 
+#include <cmath>
+
 #include "chemistry/constants.h"
 #include "chemistry/database/named_objects.h"
 #include "chemistry/mixture/stuff.h"
@@ -14,6 +16,13 @@
 namespace qvlab {
 
 namespace {
+
+// A body's place to the micro-pixel: the turns of its transform leave
+// rounding noise in the last digits (560.0000000000002).
+double to_micro_pixel(double v)
+{
+    return std::round(v * 1.0e6) / 1.0e6 + 0.0;
+}
 
 // What a document being opened sets for the objects it reads.
 class ReadingScope {
@@ -210,8 +219,8 @@ std::vector<std::string> SceneSession::body_reports() const
         JsonLine line;
         line.number("id", id_of(body));
         line.string("name", body->name);
-        line.number("x", body->transform.tx);
-        line.number("y", body->transform.ty);
+        line.number("x", to_micro_pixel(body->transform.tx));
+        line.number("y", to_micro_pixel(body->transform.ty));
         line.number("angle", static_cast<std::int32_t>(body->angle));
         // A body that never falls (the bench) is always at rest, whatever a
         // blast or a neighbour's impact marked on it.

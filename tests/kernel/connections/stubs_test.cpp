@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/connections/bus_ends.h"
+#include "kernel/connections/connection.h"
 #include "kernel/connections/stubs.h"
 #include "pipe_fixture.h"
 #include "support/fatal_message.h"
@@ -80,6 +81,84 @@ TEST(StubArchive, RogueStubIsFatal)
     Stub stray;
     platform::ArchiveWriter out;
     EXPECT_EQ(test_support::fatal_message([&] { write_stub_ref(out, &stray); }), "Pointer to rogue stub");
+}
+
+// Something other than a body with a pipe stub and a wire stub of its own,
+// standing in a circuit.
+class TestHolder : public platform::Persistent, public StubHolder {
+    QV_DECLARE_PERSISTENT()
+
+public:
+    TestHolder()
+    {
+        own.count = 2;
+        own.max_connected = 2;
+        for (int i = 0; i < 2; ++i) {
+            Stub& stub = own.stubs[static_cast<std::size_t>(i)];
+            stub.position = {100 + 20 * i, 50};
+            stub.box = {92 + 20 * i, 42, 108 + 20 * i, 58};
+            stub.type = i == 0 ? pipe_stub : wire_stub;
+            stub.holder = this;
+        }
+    }
+    Stubs& holder_stubs() override { return own; }
+    Cell* give_cell(const Stub& stub, int& first) override
+    {
+        first = own.index_of(stub);
+        return reinterpret_cast<Cell*>(&own);
+    }
+    void relink_pipe_stub(Stub& stub) override { relinked.push_back(&stub); }
+    void store(platform::ArchiveWriter&) const override {}
+    void load(platform::ArchiveReader&) override {}
+
+    Stubs own;
+    std::vector<const Stub*> relinked;
+};
+QV_IMPLEMENT_PERSISTENT(TestHolder, platform::Persistent, 1);
+
+TEST(StubHolders, AreFoundByPointAndKindAndAnswerForTheirStubs)
+{
+    EXPECT_EQ(find_stub_at({100, 50}, any_stub), nullptr);
+    {
+        TestHolder holder;
+        Stub& pipe = holder.own.stubs[0];
+        Stub& wire = holder.own.stubs[1];
+        EXPECT_EQ(find_stub_at({108, 42}, any_stub), &pipe);
+        EXPECT_EQ(find_stub_at({100, 50}, wire_stub), nullptr);
+        EXPECT_EQ(find_stub_at({115, 50}, wire_stub), &wire);
+        EXPECT_EQ(find_stub_at({109, 50}, pipe_stub), nullptr);
+        wire.enabled = 0;
+        EXPECT_EQ(find_stub_at({120, 50}, any_stub), nullptr);
+
+        // A pipe end at the holder tells the holder.
+        EXPECT_EQ(relink_pipe_stub(pipe), 1);
+        EXPECT_EQ(holder.relinked, (std::vector<const Stub*>{&pipe}));
+        Stub loose;
+        EXPECT_EQ(relink_pipe_stub(loose), 0);
+
+        // A wire from a body's stub to the holder meets the holder's cell.
+        RigidBody body;
+        const auto own = read_stubs("NStubs 1\n=Stub 0 0 0 Wire\n", body);
+        Stub& near = own->stubs[0];
+        Wire line;
+        line.ends[0].stub = &near;
+        line.ends[1].stub = &wire;
+        near.connection = wire.connection = &line;
+        int first = -1;
+        EXPECT_EQ(near.far_terminal(first), reinterpret_cast<Cell*>(&holder.own));
+        EXPECT_EQ(first, 1);
+        line.ends = {};
+
+        // Written as the holder's own stubs and the index.
+        platform::ArchiveWriter out;
+        write_stub_ref(out, &wire);
+        platform::ArchiveReader in(out.bytes());
+        auto* written = in.read_object<Stubs>();
+        ASSERT_NE(written, nullptr);
+        EXPECT_EQ(written->count, 2);
+        EXPECT_EQ(in.read_i32(), 1);
+    }
+    EXPECT_EQ(find_stub_at({100, 50}, any_stub), nullptr);
 }
 
 // A Stubs archive with that count and no records.

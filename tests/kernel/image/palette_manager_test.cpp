@@ -77,6 +77,10 @@ TEST_F(PaletteManagerTest, SlotColourChangesTheEntryAndNearestLookups)
 {
     palette.set_slot_colour(30, 10 | 20 << 8 | 30 << 16);
     EXPECT_EQ(palette.rgb_of(30), 0x0A141Eu);
+    EXPECT_EQ(palette.rgb565_of(30), (10 >> 3) << 11 | (20 >> 2) << 5 | (30 >> 3));
+    palette.set_slot_colour(31, 0xFFFFFF);
+    EXPECT_EQ(palette.rgb565_of(31), 0xFFFF);
+    EXPECT_EQ(palette.rgb565_of(219), 0xFFFF) << "the fixed entries have theirs from the start";
     EXPECT_EQ(palette.description()[30].red, 0);
     EXPECT_EQ(palette.nearest_index(10 | 20 << 8 | 30 << 16), 30);
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+#include <string_view>
+
 #include "kernel/scheduler/body_actions.h"
 #include "kernel/scheduler/process_all_stuff.h"
 #include "kernel/scheduler/transfer_actions.h"
@@ -132,6 +136,50 @@ TEST_F(ActionTest, HeatedAreaOnlyHeatsAndSlowsAboveTheNextChange)
         bodies.placed.remove_at(bodies.placed.index_of(&vessel), false);
         EXPECT_NEAR(vessel.heat - c.vessel_temperature * vessel.capacity, c.expected_heat, 1e-9);
         EXPECT_EQ(vessel.heated, c.heated);
+    }
+}
+
+TEST_F(ActionTest, HeatedAreaHeatsNothingForANaNRiseAndRefusesDamagedNumbers)
+{
+    // No heat capacity: the temperature, and so the rise, is NaN.
+    FakeVessel vessel;
+    vessel.bounds = {0, 0, 10, 10};
+    vessel.heat = 0.0;
+    vessel.capacity = 0.0;
+    vessel.fill(5.0);
+    bodies.placed.add(&vessel);
+    Heated_Area action({-5, -5, 10, 10}, 1.0, 748.0);
+    action.scene = &scene;
+    action.perform();
+    bodies.placed.remove_at(bodies.placed.index_of(&vessel), false);
+    EXPECT_EQ(vessel.heat, 0.0);
+    EXPECT_EQ(vessel.heated, 0);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        BoundingBox area;
+        double coefficient;
+        double temperature;
+        const char* message;
+    } damaged[] = {
+        {{-5, -5, 10, 10}, 1.0, nan, "Bad temperature of a heated area"},
+        {{-5, -5, 10, 10}, 1.0, -1.0, "Bad temperature of a heated area"},
+        {{-5, -5, 10, 10}, inf, 748.0, "Bad coefficient of a heated area"},
+        {{-5, -5, 10, 10}, nan, 748.0, "Bad coefficient of a heated area"},
+        {{-1'500'000'000, -5, 10, 10}, 1.0, 748.0, "Bad area of a heated area"},
+    };
+    for (const auto& d : damaged) {
+        platform::ArchiveWriter out;
+        Heated_Area(d.area, d.coefficient, d.temperature).store(out);
+        platform::ArchiveReader in(out.bytes());
+        Heated_Area read;
+        try {
+            read.load(in);
+            ADD_FAILURE() << d.message;
+        } catch (const platform::ArchiveError& e) {
+            EXPECT_EQ(std::string_view(e.what()).substr(0, std::strlen(d.message)), d.message);
+        }
     }
 }
 

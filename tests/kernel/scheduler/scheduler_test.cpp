@@ -1,5 +1,7 @@
 #include "kernel/scheduler/scheduler.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "kernel/scheduler/body_actions.h"
@@ -335,6 +337,23 @@ TEST_F(TickTest, ArchiveRoundTripKeepsEveryQueueAndField)
     for (const auto& entry : copy->delayed())
         dues.push_back(entry->due);
     EXPECT_EQ(dues, (std::vector<std::int32_t>{1239, 1734, 1734, 1934}));
+}
+
+TEST_F(TickTest, TheClockHoldsAtTheEndOfItsRange)
+{
+    constexpr std::int32_t last = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t first = std::numeric_limits<std::int32_t>::min();
+    static_assert(clock_add(5, 7) == 12);
+    static_assert(clock_add(last - 1, 50) == last);
+    static_assert(clock_add(first + 1, -50) == first);
+    scheduler.time = scheduler.advanced_time = last - 10;
+    scheduler.schedule_delayed(std::make_unique<Logged_Action>(&log, "late", false), 1000);
+    scheduler.tick(50);
+    EXPECT_EQ(scheduler.time, last);
+    EXPECT_EQ(scheduler.advanced_time, last);
+    // Due at the end of the range, so it falls due there rather than never.
+    scheduler.tick(50);
+    EXPECT_EQ(log, (Log{"late", "~late"}));
 }
 
 TEST_F(TickTest, DamagedSchedulerIsRefused)
