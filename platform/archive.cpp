@@ -1,5 +1,7 @@
 #include "platform/archive.h"
 
+#include "platform/crc32.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -29,35 +31,12 @@ std::vector<const RuntimeClass*>& class_registry()
     return registry;
 }
 
-constexpr std::size_t crc_bytes = 4;
-
-std::array<std::uint32_t, 256> make_crc_table()
-{
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
-
 std::string describe(const RuntimeClass& c)
 {
     return std::string(c.name);
 }
 
 }  // namespace
-
-std::uint32_t crc32(std::span<const std::byte> bytes)
-{
-    static const std::array<std::uint32_t, 256> table = make_crc_table();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::byte b : bytes)
-        c = table[(c ^ std::to_integer<std::uint32_t>(b)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
 
 const RuntimeClass Persistent::class_info{"Persistent", 1, nullptr, nullptr};
 
@@ -163,9 +142,7 @@ void ArchiveWriter::write_object(const Persistent* object)
 void ArchiveWriter::save_to_file(const std::filesystem::path& target) const
 {
     std::vector<std::byte> file = bytes_;
-    const std::uint32_t crc = crc32(bytes_);
-    for (std::size_t i = 0; i < crc_bytes; ++i)
-        file.push_back(static_cast<std::byte>(crc >> (8 * i)));
+    append_crc32(file);
     if (!write_file_atomically(target, file.data(), file.size()))
         throw ArchiveError("Could not write " + target.string());
 }
@@ -183,15 +160,10 @@ ArchiveReader ArchiveReader::from_file(const std::filesystem::path& path)
     ArchiveReader reader{std::span<const std::byte>()};
     reader.owned_.resize(chars.size());
     std::ranges::transform(chars, reader.owned_.begin(), [](char c) { return static_cast<std::byte>(c); });
-    if (reader.owned_.size() < crc_bytes)
+    const auto body = bytes_before_crc32(reader.owned_);
+    if (!body)
         throw ArchiveError("the file is damaged");
-    const std::span<const std::byte> body(reader.owned_.data(), reader.owned_.size() - crc_bytes);
-    std::uint32_t stored = 0;
-    for (std::size_t i = 0; i < crc_bytes; ++i)
-        stored |= std::to_integer<std::uint32_t>(reader.owned_[body.size() + i]) << (8 * i);
-    if (stored != crc32(body))
-        throw ArchiveError("the file is damaged");
-    reader.data_ = body;
+    reader.data_ = *body;
     return reader;
 }
 

@@ -75,9 +75,6 @@ public:                                                                         
 #define QV_IMPLEMENT_ABSTRACT(Class, Base)                                       \
     const ::platform::RuntimeClass Class::class_info{#Class, 1, nullptr, &Base::class_info}
 
-// The CRC-32 of IEEE 802.3, as zlib computes it.
-std::uint32_t crc32(std::span<const std::byte> bytes);
-
 class ArchiveWriter {
 public:
     void write_u8(std::uint8_t v);

@@ -1,4 +1,5 @@
 #include "platform/archive.h"
+#include "platform/crc32.h"
 
 #include <cmath>
 #include <cstring>

@@ -115,9 +115,7 @@ std::vector<std::byte> CEzoDoc::Serialize()
         serialize_body(out);
     }
     std::vector<std::byte> file = out.bytes();
-    const std::uint32_t crc = platform::crc32(file);
-    for (int shift = 0; shift < 32; shift += 8)
-        file.push_back(static_cast<std::byte>((crc >> shift) & 0xFFu));
+    platform::append_crc32(file);
     return file;
 }
 
@@ -125,14 +123,12 @@ void CEzoDoc::Serialize(std::span<const std::byte> file)
 {
     if (file.size() < magic_length + 4 + crc_length)
         throw platform::ArchiveError("The file is not a Quorvel document.");
-    const std::span<const std::byte> content = file.first(file.size() - crc_length);
-    std::uint32_t stored = 0;
-    for (std::size_t i = 0; i < crc_length; ++i)
-        stored |= static_cast<std::uint32_t>(file[content.size() + i]) << (8 * i);
-    if (std::memcmp(content.data(), file_magic, magic_length) != 0)
+    if (std::memcmp(file.data(), file_magic, magic_length) != 0)
         throw platform::ArchiveError("The file is not a Quorvel document.");
-    if (platform::crc32(content) != stored)
+    const auto checked = platform::bytes_before_crc32(file);
+    if (!checked)
         throw platform::ArchiveError("The file is damaged.");
+    const std::span<const std::byte> content = *checked;
 
     platform::ArchiveReader in(content.subspan(magic_length));
     if (in.read_u32() != format_version)
