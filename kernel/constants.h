@@ -32,7 +32,7 @@ enum BodyFlag : std::uint32_t {
     body_insertable = 0x40000,
     body_shelf_tap = 0x80000,
     body_attached = 0x100000,
-    body_terminal = 0x200000,
+    body_cell = 0x200000,
     body_pipe_ends = 0x400000,
     body_sealed = 0x800000,
     body_gas_collector = 0x1000000,

@@ -41,7 +41,9 @@ namespace kernel {
 
 class BodyArray;
 class ClampDrawing;
+class IncompHost;
 class RigidBody_Process;
+struct SFD;
 struct Stub;
 
 inline constexpr int max_body_parts = 5;
@@ -156,8 +158,17 @@ public:
     virtual const chemistry::Stuff* give_liquid_stuff() const { return nullptr; }
     // A burner's flame overlay, which moves with it; null when unlit.
     virtual ForegroundObject* give_flame() const { return nullptr; }
-    // The touched mark that a hard impact sets; answers the value stored.
-    virtual int set_touched(int value) { return value; }
+    // The liquid contents (none but in a vessel).
+    virtual IncompHost* give_incomp() const { return nullptr; }
+    // What a pipe plugged into the stub leads to: none unless the body
+    // carries pipe ends.
+    virtual SFD give_pipe_target(const Stub& stub);
+    // The height of the body's underside over the box, or 0 when the body is
+    // not above it: burners stop their flames there.
+    virtual int give_underside_above(const BoundingBox& box) const;
+    // The touched mark that a hard impact sets and every chemistry pass
+    // clears; answers the value stored.
+    int set_touched(int value) { return touched = value; }
     // After a group move or turn: a vessel takes in the insertable bodies and
     // the chunks now inside it; a lump or a chunk offers itself to the vessels.
     virtual void check_inserted_bodies() {}
@@ -173,7 +184,7 @@ public:
     // outline or a point outside the bounds ends the program.
     void read_bottom_opening(chemistry::DataFile& in);
     // Once above 650 K the body turns black for good and is redrawn.
-    void scorch_if_hot();
+    virtual void scorch_if_hot();
 
     // Rotation by angle about the origin, then translation by (x, y).
     void set_position(int x, int y, Angle angle);
@@ -193,6 +204,9 @@ public:
     void shift_back(int x, int y);
 
     void build_mask();
+    // Every part's outline in palette index 10, the bounds' minimum corner
+    // moved to (x, y): the picture a group frame follows the pointer with.
+    void draw_outline(IndexedImage& target, int x, int y);
     // Into and out of the scene's screen image (placed bodies only).
     void paint();
     void erase();
@@ -200,6 +214,13 @@ public:
     bool hit_test(int x, int y, bool precise) const;
     bool point_in_parts(int x, int y) const;
     Point2D give_cog() const { return cog; }
+    const Transform2D& give_transform() const { return transform; }
+    // The second point of that edge of that part, in laboratory coordinates.
+    Point2D give_edge_point(int part, int edge) const;
+    int give_edge_count(int part) const;
+    // Whether the bounds overlap those of a placed body other than this one
+    // and its parent: a new body placed there starts as a group drag.
+    bool touches_other_body() const;
     void draw_back_scale(IndexedImage& target) const;
 
     // The slider, drawn into the current image.
@@ -211,8 +232,8 @@ public:
 
     // Motion (the step of the motion pass, the mouse drag, a blast). The
     // rectangles returned are update rectangles: the area to redraw.
-    Rectangle move_by(int dx, int dy);
-    Rectangle rotate_by(Angle a, Point2D pivot);
+    virtual Rectangle move_by(int dx, int dy);
+    virtual Rectangle rotate_by(Angle a, Point2D pivot);
     // The step the motion pass moves a falling body down: 20, 40, … 100.
     int advance_fall_speed();
     void leave_supports();
@@ -247,16 +268,18 @@ public:
     // The mouse slots of the laboratory view, in laboratory coordinates: pick
     // carries the body or puts it down, click starts or ends turning a
     // rotatable body, drag_to follows the pointer with one drag_move or
-    // drag_rotate step.
-    void pick(int keys, int x, int y, int unused);
-    void click(int keys, int x, int y, int key_state);
-    void drag_to(int keys, int x, int y);
+    // drag_rotate step. The hooks beside pick and click are empty slots.
+    virtual void pick(int keys, int x, int y, int unused);
+    virtual void mouse_hook(int, int, int) {}
+    virtual void click(int keys, int x, int y, int key_state);
+    virtual void button_hook(int, int, int) {}
+    virtual void drag_to(int keys, int x, int y);
     void drag_move();
     void drag_rotate();
 
     // Takes the body out of its laboratory and deletes it; nothing is left
     // pointing at it. A body that is no longer live is left alone.
-    void remove_from_lab();
+    virtual void remove_from_lab();
     // Vessels and lumps take part in being placed.
     virtual void set_placed(bool on);
     // The body keeps its place relative to the parent, which then moves it
@@ -342,6 +365,7 @@ public:
     int tilt_flipped = 0;
     int scorched = 0;
     int reserved_c = 1;
+    int touched = 0;
     double mass = 0.0;
     double temperature;
     double heat_capacity = 0.0;

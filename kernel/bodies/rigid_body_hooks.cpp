@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "chemistry/database/data_file.h"
+#include "kernel/bodies/body_array.h"
 #include "kernel/bodies/rigid_body.h"
+#include "kernel/connections/sfd.h"
 
 namespace kernel {
 
@@ -50,6 +52,40 @@ void RigidBody::scorch_if_hot()
         scene->queue_rebuild(*this);
         scene->queue_paint(*this);
     }
+}
+
+SFD RigidBody::give_pipe_target(const Stub&)
+{
+    return SFD::none(0);
+}
+
+int RigidBody::give_underside_above(const BoundingBox& box) const
+{
+    const int centre = box.give_centre().x;
+    if (centre > bounds.min_x && centre < bounds.max_x && bounds.min_y > box.min_y)
+        return bounds.min_y;
+    return 0;
+}
+
+Point2D RigidBody::give_edge_point(int part, int edge) const
+{
+    return parts[part]->edge(edge).give_second_point();
+}
+
+int RigidBody::give_edge_count(int part) const
+{
+    return parts[part]->edge_count();
+}
+
+bool RigidBody::touches_other_body() const
+{
+    if (!scene)
+        return false;
+    BodyIterator walk(scene->bodies(), body_placed, 0);
+    while (const RigidBody* other = walk.next())
+        if (other != this && other != parent && other->bounds.overlaps(bounds))
+            return true;
+    return false;
 }
 
 }  // namespace kernel

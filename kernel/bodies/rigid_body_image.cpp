@@ -17,6 +17,8 @@ namespace {
 constexpr std::uint8_t outline_index = 229;
 // What the contents' overlap computation looks for in the drawing mask.
 constexpr std::uint8_t mask_index = palette_index::sprite_skip;
+// The outlines a group frame is drawn from.
+constexpr std::uint8_t frame_outline_index = 10;
 // Back-scale marks are solid.
 constexpr int mark_dash = 1000;
 
@@ -113,6 +115,14 @@ void RigidBody::build_image()
     }
     if (slider_part > 0)
         draw_slider();
+}
+
+void RigidBody::draw_outline(IndexedImage& target, int x, int y)
+{
+    shift_to(x, y);
+    for (int i = 0; i < part_count; ++i)
+        target.draw_polycurve(*parts[i], frame_outline_index);
+    shift_back(x, y);
 }
 
 void RigidBody::free_image()

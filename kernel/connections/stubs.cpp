@@ -43,9 +43,9 @@ Cell* Stub::far_terminal(int& first) const
 {
     Stub* other = nullptr;
     RigidBody* body = other_end(other);
-    if (!body || !(body->flags & body_terminal))
+    if (!body || !(body->flags & body_cell))
         return nullptr;
-    auto* terminal = dynamic_cast<TerminalBody*>(body);
+    auto* terminal = dynamic_cast<CellBody*>(body);
     return terminal ? terminal->give_cell(*other, first) : nullptr;
 }
 
@@ -55,8 +55,7 @@ SFD Stub::far_pipe_target() const
     RigidBody* body = other_end(other);
     if (!body || !(body->flags & body_pipe_ends))
         return SFD::none(0);
-    auto* ends = dynamic_cast<PipeEnds*>(body);
-    return ends ? ends->give_pipe_target(*other) : SFD::none(0);
+    return body->give_pipe_target(*other);
 }
 
 Stubs::Stubs() { live_stubs().push_back(this); }
@@ -243,9 +242,9 @@ void forget_connection(const Connection& connection)
 
 void recheck_stub_cell(Stub& stub)
 {
-    if (!stub.owner || !(stub.owner->flags & body_terminal))
+    if (!stub.owner || !(stub.owner->flags & body_cell))
         return;
-    if (auto* terminal = dynamic_cast<TerminalBody*>(stub.owner))
+    if (auto* terminal = dynamic_cast<CellBody*>(stub.owner))
         terminal->recheck_cell(stub);
 }
 

@@ -116,11 +116,11 @@ inline constexpr int any_stub = 2;
 // stub already holding one. None while the stub search is suspended.
 Stub* find_body_stub_at(VariableThings& scene, Point2D p, int kind);
 
-// What the kernel needs of a terminal body (flag body_terminal): the cell met
-// at one of its stubs. The apparatus implements it.
-class TerminalBody {
+// What the kernel needs of a cell body (flag body_cell): the cell met at one
+// of its stubs. The apparatus implements it.
+class CellBody {
 public:
-    virtual ~TerminalBody() = default;
+    virtual ~CellBody() = default;
     virtual Cell* give_cell(const Stub& stub, int& first) = 0;
     // Lets the cell behind the stub re-check its attachment at that terminal.
     virtual void recheck_cell(const Stub& stub) = 0;

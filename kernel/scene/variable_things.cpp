@@ -98,7 +98,7 @@ void VariableThings::initialise(UiHooks* owner, bool no_bench)
         }
         bench->set_position(laboratory_bench.position.x, laboratory_bench.position.y, 0);
         placed->add(bench);
-        bench->flags |= body_placed;
+        bench->set_placed(true);
     }
     for (ForegroundObject* object : foreground_list)
         object->show(*screen);

@@ -64,7 +64,7 @@ void VariableThings::begin_group_drag(RigidBody& body, RigidBody* obstacle, cons
         remove_from_queue(*lifted, RedrawQueue::rebuild);
         remove_from_queue(*lifted, RedrawQueue::paint);
         placed->move_to(lifted, *lifted_bodies);
-        lifted->flags &= ~std::uint32_t{body_placed};
+        lifted->set_placed(false);
     }
 }
 

@@ -81,7 +81,7 @@ public:
     bool is_vessel() const override { return true; }
     chemistry::ContentsHost* liquid_contents() const override { return give_incomp(); }
 
-    virtual IncompHost* give_incomp() const = 0;
+    IncompHost* give_incomp() const override = 0;
     virtual GasHost* give_gas() const = 0;
     // Adds that amount (cm³) of the mixture to the contents, creating them
     // when there are none, and ORs the mark into the vessel's mark word.
@@ -187,8 +187,6 @@ public:
     virtual void stop_burning(RigidBody&) {}
     virtual void reattach_plate(RigidBody&) {}
     virtual void extinguish(RigidBody&) {}
-    // The mark an impact leaves on a body, reset by every chemistry pass.
-    virtual void set_touched(RigidBody&, int) {}
 
     // Drops resting on a body's edge.
     virtual void release_drops(RigidBody&) {}

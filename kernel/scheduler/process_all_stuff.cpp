@@ -147,10 +147,9 @@ void Process_All_Stuff::reset_body_marks()
     SceneBodies* bodies = scene_bodies();
     if (!bodies)
         return;
-    ApparatusServices& services = apparatus_services();
     BodyIterator touched(bodies->bodies(), body_unsettled | body_falls | body_placed, 0);
     while (RigidBody* body = touched.next())
-        services.set_touched(*body, 0);
+        body->set_touched(0);
     BodyIterator containers(bodies->bodies(), body_container, 0);
     while (RigidBody* body = containers.next())
         if (auto* vessel = dynamic_cast<VesselBody*>(body))

@@ -121,14 +121,6 @@ struct MoveSoundCase {
     bool touched;
 };
 
-// Records the touched mark a hard impact sets.
-class TouchBody : public RigidBody {
-public:
-    using RigidBody::RigidBody;
-    int set_touched(int value) override { return touched = value; }
-    int touched = 0;
-};
-
 TEST_F(ContactListTest, ImpactLoudnessFollowsTheSizeOfTheMove)
 {
     RigidBody& body = place(50, 20, 10, 10);
@@ -158,10 +150,10 @@ TEST_F(ContactListTest, ImpactLoudnessFollowsTheSizeOfTheMove)
 TEST_F(ContactListTest, AHardImpactMarksBothBodiesTouched)
 {
     const std::string text = "Nprt 1\n" + square_part(0, 0, 20, "=Pat NULL\n=Col red") + body_tail();
-    std::vector<TouchBody*> made;
+    std::vector<RigidBody*> made;
     for (int i = 0; i < 2; ++i) {
         chemistry::DataFile in(chemistry::DataSource::in_memory("min.kmf", text), chemistry::DataFile::Mode::strict);
-        auto body = std::make_unique<TouchBody>(in);
+        auto body = std::make_unique<RigidBody>(in);
         body->scene = &scene;
         body->flags |= body_placed;
         scene.placed.add(body.get());
