@@ -93,9 +93,6 @@ public:
     int give_opening_width() const;
     bool contains_point(kernel::Point2D p) const;
     std::optional<LipLine> give_lip_line(int which) const;
-    // The laboratory point of the second point of edge `edge` of part `part`.
-    kernel::Point2D give_edge_point(int part, int edge) const;
-    int give_edge_count(int part) const;
 
     // RigidBody overrides.
     void update_geometry() override;
@@ -164,7 +161,7 @@ public:
     bool is_closed() const override { return (flags & (kernel::body_sealed | kernel::body_gas_collector)) != 0; }
     bool splint_in_gas() const override { return splint_in_gas_ != 0; }
     bool splint_in_liquid() const override { return contents_hit != 0; }
-    bool touched() const override { return touched_ != 0; }
+    bool touched() const override { return RigidBody::touched != 0; }
     bool is_burning() const override { return burning != nullptr; }
     chemistry::VesselDisplay& display() override { return display_; }
     double pixels_per_cm3() const override { return give_pixels_per_volume(); }
@@ -179,7 +176,6 @@ public:
     void play_plop() override {}
     chemistry::ContentsHost* gas_contents() const override { return gas.get(); }
     void clear_splint_in_gas() override { splint_in_gas_ = 0; }
-    int set_touched(int value) override { return touched_ = value; }
 
     std::array<kernel::RigidBody*, max_inserted_bodies> inserted_bodies{};
     std::int32_t inserted_count = 0;
@@ -221,7 +217,6 @@ private:
     double heat_loss_coefficient_ = 0.0;
     double heat_capacity_ = 0.0;
     double heat_content_ = 0.0;
-    std::int32_t touched_ = 0;
     chemistry::VesselDisplay display_;
 };
 

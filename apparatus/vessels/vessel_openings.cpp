@@ -20,18 +20,6 @@ constexpr int surface_band = 3;
 
 }  // namespace
 
-int Vessel::give_edge_count(int part) const
-{
-    if (part < 0 || part >= part_count || !parts[static_cast<std::size_t>(part)])
-        return 0;
-    return parts[static_cast<std::size_t>(part)]->edge_count();
-}
-
-kernel::Point2D Vessel::give_edge_point(int part, int edge) const
-{
-    return parts[static_cast<std::size_t>(part)]->edge(edge).give_second_point();
-}
-
 std::optional<int> Vessel::opening_in_force() const
 {
     const int a = kernel::Angle(angle).normalised();
