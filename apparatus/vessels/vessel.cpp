@@ -18,6 +18,7 @@ QV_IMPLEMENT_PERSISTENT(Vessel, kernel::VesselBody, 1);
 namespace {
 
 GasMaker gas_maker = nullptr;
+constexpr std::uint8_t border_code = 229;
 
 std::unique_ptr<kernel::RigidBody> read_vessel(chemistry::DataFile& in)
 {
@@ -268,6 +269,18 @@ void Vessel::contents_follow()
 {
     if (incomp)
         incomp->set_bb(bounds);
+}
+
+void Vessel::build_image()
+{
+    RigidBody::build_image();
+    if (!picture || !image)
+        return;
+    const auto black = static_cast<std::uint8_t>(kernel::palette_manager.nearest_index(0));
+    for (int y = 0; y < image->height(); ++y)
+        for (int x = 0; x < image->width(); ++x)
+            if (image->get_pixel(x, y) == black)
+                image->put_pixel(x, y, border_code);
 }
 
 void Vessel::request_redraw()

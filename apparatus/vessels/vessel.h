@@ -97,6 +97,9 @@ public:
     // RigidBody overrides.
     void update_geometry() override;
     void request_redraw() override;
+    // The picture's black is the glass's inner edge: the image carries it as
+    // the border code 229 (which shows black) that the filling seeks.
+    void build_image() override;
     void set_placed(bool on) override;
     double give_mass() const override;
     bool touches_others(const kernel::RigidBodyList& list) const override;
