@@ -5,12 +5,20 @@
 
 #include "chemistry/database/laboratory_hooks.h"
 #include "kernel/scheduler/apparatus_hosts.h"
+#include "kernel/scheduler/listing_seam.h"
 
 namespace apparatus {
 
 class LabApparatusServices : public kernel::ApparatusServices {
 public:
     const chemistry::Stuff* tap_water() const override;
+};
+
+// The mixture step of the chemistry pass: each mixture's own step, its
+// reactions shown on the described vessel.
+class LabChemistryServices : public kernel::ChemistryServices {
+public:
+    void process(chemistry::Stuff& stuff, kernel::VesselBody* described) override;
 };
 
 // The services, one for the program.
@@ -30,6 +38,7 @@ public:
 
 private:
     kernel::ApparatusServices* previous_;
+    kernel::ChemistryServices* previous_chemistry_;
 };
 
 }  // namespace apparatus

@@ -184,9 +184,13 @@ void Vessel::attach_incomp(std::unique_ptr<Incomp> contents)
     incomp = std::move(contents);
     incomp->owner = this;
     // The capacity joins first, so that the heat pushed into every part is at
-    // the common temperature.
-    add_heat_capacity(incomp->give_heat_capacity());
-    add_heat(incomp->give_heat());
+    // the common temperature. The mixture's own temperature: as contents of
+    // this vessel it would already report the vessel's.
+    const chemistry::Stuff* stuff = incomp->give_stuff();
+    const double joining = stuff ? stuff->heat_capacity : 0.0;
+    const double own_temperature = stuff ? stuff->own_temperature : 0.0;
+    add_heat_capacity(joining);
+    add_heat(own_temperature * joining);
     if (flags & kernel::body_placed)
         if (scene) {
             scene->queue_rebuild(*this);
