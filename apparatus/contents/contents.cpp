@@ -71,10 +71,17 @@ Contents::Contents(kernel::VariableThings* lab, Vessel* owner, bool is_gas)
 
 Contents::~Contents()
 {
+    release_links();
+}
+
+void Contents::release_links()
+{
     if (in.kind == link_paired && in.partner)
         in.partner->partner_gone(*this);
     if (out.kind == link_paired && out.partner)
         out.partner->partner_gone(*this);
+    in.clear();
+    out.clear();
 }
 
 void Contents::partner_gone(const Contents& partner)

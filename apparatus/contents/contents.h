@@ -143,6 +143,8 @@ public:
 
     // The partner of a pair is going: the link becomes kind 2.
     void partner_gone(const Contents& partner);
+    // Tells the partners of both links that these contents go, and clears them.
+    void release_links();
 
     Vessel* owner = nullptr;
     kernel::BoundingBox vessel_box;

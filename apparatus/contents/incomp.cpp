@@ -95,8 +95,7 @@ Incomp::~Incomp()
         bubbling_action->incomp = nullptr;
     owner = nullptr;
     bubbling_action = nullptr;
-    in.clear();
-    out.clear();
+    release_links();
     marker = Contents::dead_tag;
 }
 
