@@ -68,6 +68,12 @@ struct FlowLink {
 // above 0.6666 just that; the sign of the change.
 double sealed_liquid_share(double change);
 
+// The scene's live condenser, or null.
+kernel::RigidBody* scene_condenser(const kernel::VariableThings& scene);
+// Condensate gathers in the drop at the condenser's bottom opening, which falls
+// as a stream once it holds more than 0.01 cm³.
+void drip_at(kernel::VariableThings& scene, kernel::RigidBody& condenser, const chemistry::Stuff& condensate);
+
 class Contents {
 public:
     static constexpr std::int32_t dead_tag = static_cast<std::int32_t>(0xDEADDEAD);

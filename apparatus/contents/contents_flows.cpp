@@ -9,6 +9,8 @@
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/mixture/atmosphere.h"
 #include "chemistry/mixture/stuff.h"
+#include "kernel/bodies/body_array.h"
+#include "kernel/bodies/sound.h"
 #include "kernel/scene/variable_things.h"
 #include "platform/messages.h"
 
@@ -25,7 +27,48 @@ constexpr double condenser_liquid_share = 0.1;
 // The plug blows when ten times the change exceeds the vessel's capacity.
 constexpr double blow_out_factor = 10.0;
 
+// A drop falls from the condenser once it holds more than this, cm³.
+constexpr double largest_drop = 0.01;
+
 }  // namespace
+
+kernel::RigidBody* scene_condenser(const kernel::VariableThings& scene)
+{
+    kernel::BodyIterator placed = scene.iterate(kernel::body_placed | kernel::body_condenser, 0);
+    while (kernel::RigidBody* body = placed.next())
+        if (body->marker == kernel::RigidBody::live_marker)
+            return body;
+    return nullptr;
+}
+
+void drip_at(kernel::VariableThings& scene, kernel::RigidBody& condenser, const chemistry::Stuff& condensate)
+{
+    kernel::ApparatusServices& services = kernel::apparatus_services();
+    const int part = condenser.bottom_opening_part;
+    const int edge = condenser.bottom_opening_edge;
+    const kernel::Point2D at = condenser.bottom_opening_point;
+    kernel::DropHost* drop = services.find_drop(condenser, part, edge);
+    if (drop) {
+        scene.add_dirty_rect(drop->give_box());
+        drop->grow(condensate.volume);
+    } else {
+        services.add_drop(condenser, part, edge, at, condensate.volume, condensate);
+        drop = services.find_drop(condenser, part, edge);
+    }
+    if (!drop || drop->give_volume() <= largest_drop)
+        return;
+    kernel::StreamRequest fall;
+    fall.left = at;
+    fall.right = {at.x + 1, at.y};
+    fall.head = mid_air_head;
+    fall.throat_flag = 1;
+    fall.stuff = &condensate;
+    fall.amount = drop->give_volume();
+    services.start_stream(scene, fall);
+    services.delete_drop(condenser, part, edge);
+    if (kernel::SoundPlayer* player = scene.give_sound_player())
+        player->play(kernel::snd_drip);
+}
 
 double sealed_liquid_share(double change)
 {
@@ -227,9 +270,25 @@ void Contents::flow_by_mid_air(double a, int& answer)
     answer = remove(a);
 }
 
+// At a condenser the vapour that condenses drips from its bottom opening and
+// the gas that stays gas goes to the room; without one it all goes there.
 void Contents::vent_gas(double a)
 {
-    if (const chemistry::Stuff* stuff = give_stuff(); stuff && lab && lab->room_air())
+    const chemistry::Stuff* stuff = give_stuff();
+    if (!stuff || !lab)
+        return;
+    if (kernel::RigidBody* condenser = scene_condenser(*lab)) {
+        chemistry::Stuff condensate(*stuff, a, chemistry::PortionMode::copy);
+        chemistry::Stuff uncondensed;
+        if (condensate.condense(&uncondensed)) {
+            drip_at(*lab, *condenser, condensate);
+            uncondensed.recalculate();
+            if (lab->room_air() && uncondensed.volume > 0.0)
+                lab->room_air()->add(uncondensed, -1.0);
+            return;
+        }
+    }
+    if (lab->room_air())
         lab->room_air()->add(*stuff, a);
 }
 
