@@ -1,9 +1,10 @@
-// Gas leaving into open air at a condenser: the condensate drips, the rest
-// goes to the room.
+// The routes into apparatus of their own: a sealed vessel's plug, a syringe,
+// and a condenser where gas leaves into open air.
 
 #include <optional>
 #include <vector>
 
+#include "apparatus/contents/routes.h"
 #include "apparatus_fixture.h"
 #include "chemistry/mixture/atmosphere.h"
 #include "chemistry/species/species.h"
@@ -83,7 +84,91 @@ double grams_of(const chemistry::Stuff& stuff, const char* formula)
     return total;
 }
 
+// A plug whose stubs reach the contents the test names.
+struct TestPlug : NeckPlug {
+    int stub_for(const Contents& contents) const override
+    {
+        return &contents == reaching ? 0 : -1;
+    }
+    void route(Contents& contents, int stub, double change) override
+    {
+        routed = &contents;
+        routed_stub = stub;
+        routed_change = change;
+    }
+    void blow_out() override { ++blown; }
+
+    const Contents* reaching = nullptr;
+    const Contents* routed = nullptr;
+    int routed_stub = -1;
+    double routed_change = 0.0;
+    int blown = 0;
+};
+
+struct TestSyringe : SyringeLink {
+    void move_plunger(double change) override { moved.push_back(change); }
+    std::vector<double> moved;
+};
+
 }  // namespace
+
+class SealedRoutes : public ApparatusLab {
+protected:
+    SealedRoutes()
+    {
+        fill(flask, *water(100));
+        flask.flags |= kernel::body_sealed;
+        flask.neck_plug = &plug;
+    }
+    Incomp& liquid() { return *flask.incomp_contents(); }
+
+    Vessel& flask = place("conical_flask");
+    TestPlug plug;
+    TestGas gas{&session->scene(), &flask, mixture("SChem\n=Spec N2[g] 1.0\nEChem\n", 100.0)};
+};
+
+TEST_F(SealedRoutes, TheLiquidGoesThroughItsStubOrGrows)
+{
+    liquid().volume = liquid().give_desired_volume() - 5.0;
+    plug.reaching = &liquid();
+    liquid().change_volume();
+    EXPECT_EQ(plug.routed, &liquid());
+    EXPECT_EQ(plug.routed_stub, 0);
+    EXPECT_DOUBLE_EQ(plug.routed_change, 5.0);
+
+    plug.reaching = nullptr;
+    liquid().change_volume();
+    EXPECT_DOUBLE_EQ(liquid().pending_growth, 5.0);
+}
+
+TEST_F(SealedRoutes, TheGasPushesTheLiquidThroughItsStubOrBlowsThePlug)
+{
+    gas.stuff->recalculate();
+    gas.volume = gas.give_desired_volume() - 9.0;
+    plug.reaching = &liquid();
+    gas.change_volume();
+    EXPECT_DOUBLE_EQ(liquid().pending_growth, -7.0);
+
+    // Neither reaches a stub: only a change over a tenth of the capacity blows.
+    plug.reaching = nullptr;
+    gas.change_volume();
+    EXPECT_EQ(plug.blown, 0);
+    gas.volume = gas.give_desired_volume() - 30.0;
+    gas.change_volume();
+    EXPECT_EQ(plug.blown, 1);
+}
+
+TEST_F(SealedRoutes, ASyringeTakesEveryChangeAndTheRoomTheSame)
+{
+    TestSyringe syringe;
+    flask.syringe = &syringe;
+    liquid().volume = liquid().give_desired_volume() - 0.5;
+    liquid().change_volume();
+    EXPECT_EQ(syringe.moved, (std::vector<double>{0.5}));
+    EXPECT_EQ(liquid().out.kind, link_atmosphere);
+    EXPECT_DOUBLE_EQ(liquid().out.amount, 0.5);
+    flask.syringe = nullptr;
+}
 
 class Condenser : public ApparatusLab {
 protected:
