@@ -20,6 +20,8 @@ namespace {
 // A powder's top starts tilted at random within ±5 degrees.
 constexpr int powder_slope_range = 160;
 constexpr int bubbling_ticks = 20;
+// A mixture below this (cm³) gives no fraction to take out.
+constexpr double least_fraction_source = 0.01;
 constexpr int fizz_kinds_on_destruction[] = {32, 16, 8, 4, 2, 1};
 
 void write_pair(platform::ArchiveWriter& out, kernel::Point2D p)
@@ -218,6 +220,27 @@ double Incomp::give_weight() const
     if (!alive())
         fatal_error("Bad incomp in give_weight");
     return stuff ? stuff->mass : 0.0;
+}
+
+std::optional<int> Incomp::intersect(int x, int bottom_y, int height) const
+{
+    if (!alive())
+        fatal_error("Bad incomp in intersect");
+    kernel::Point2D left;
+    kernel::Point2D right;
+    give_surface(left, right);
+    if (left.x <= x && x <= right.x && left.y <= bottom_y && left.y >= bottom_y - height)
+        return left.y;
+    return std::nullopt;
+}
+
+int Incomp::remove_fraction(const chemistry::Stuff& mixture, double amount)
+{
+    if (!alive() || mixture.volume < least_fraction_source)
+        return 1;
+    stuff->subtract(mixture, mixture.mass / mixture.volume * amount);
+    redraw();
+    return 1;
 }
 
 void Incomp::give_surface(kernel::Point2D& left, kernel::Point2D& right) const

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "apparatus/contents/contents.h"
 #include "kernel/scheduler/apparatus_hosts.h"
@@ -80,6 +81,12 @@ public:
     bool is_connected_to_stl(int slot) const override;
 
     double give_weight() const;
+    // A column falling at x from bottom_y down through height meets the surface
+    // (taken as level at its left end); the surface's y when it does.
+    std::optional<int> intersect(int x, int bottom_y, int height) const;
+    // Takes the share volume / (volume of mixture) of each non-solid component
+    // of the mixture out of these contents (what filter paper holds back).
+    int remove_fraction(const chemistry::Stuff& mixture, double volume);
     // The surface ends in laboratory coordinates.
     void give_surface(kernel::Point2D& left, kernel::Point2D& right) const;
     // Takes the contents out of their vessel and deletes them.
