@@ -262,7 +262,8 @@ public:
     // Keeps what is left once the water is gone; 1 when no non-gas entry is left.
     int dry_out();
     // Condenses a gas portion at room temperature; 1 when anything condensed.
-    int condense();
+    // The gas that stays gas is added to `uncondensed` when one is given.
+    int condense(Stuff* uncondensed = nullptr);
 
     // Sources (stuff_sources.cpp): entries that stand for a surface supplying
     // the species rather than an amount.

@@ -270,7 +270,7 @@ int Stuff::dry_out()
     return 0;
 }
 
-int Stuff::condense()
+int Stuff::condense(Stuff* uncondensed)
 {
     ContentsHost* saved_owner = owner;
     // Without an owner the temperature is the portion's own: the room's.
@@ -299,6 +299,8 @@ int Stuff::condense()
                 remaining.push_back(entry);
             else
                 entry.entry_tag = 0;
+            if (uncondensed && entry.species->phase == Phase::gas && entry.mass > 0.0)
+                uncondensed->add_mass(entry.species, entry.mass, entry.particle_size);
         }
         entries = std::move(remaining);
         reactions.clear();

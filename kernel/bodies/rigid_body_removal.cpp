@@ -36,8 +36,8 @@ void RigidBody::remove_from_lab()
         // null action would cancel whatever comes first.
         if (pending_process)
             scheduler->cancel_action(pending_process);
-        if (auto* vessel = dynamic_cast<VesselBody*>(this); vessel && vessel->incoming_transfer) {
-            scheduler->detach_transfer(vessel->incoming_transfer);
+        if (auto* vessel = dynamic_cast<VesselBody*>(this)) {
+            scheduler->detach_transfers_into(*vessel);
             vessel->incoming_transfer = nullptr;
         }
     }

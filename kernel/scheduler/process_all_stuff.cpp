@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "chemistry/mixture/retired_stuff.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/scheduler/apparatus_hosts.h"
 #include "kernel/scheduler/listing_seam.h"
@@ -53,6 +54,9 @@ void Process_All_Stuff::perform()
             scene->hooks().clear_info_bar();
     }
     reset_body_marks();
+    // Contents that emptied during the pass retired their mixtures; nothing
+    // of the pass reads them any more.
+    chemistry::free_retired_stuff();
 }
 
 VesselBody* Process_All_Stuff::described_vessel() const

@@ -139,6 +139,15 @@ int Scheduler::detach_transfer(const Stream_Transfer_Incomp* transfer)
     return 0;
 }
 
+void Scheduler::detach_transfers_into(const VesselBody& vessel)
+{
+    for (Queue* queue : {current_queue, next_queue})
+        for (const auto& action : *queue)
+            if (auto* transfer = dynamic_cast<Stream_Transfer_Incomp*>(action.get());
+                transfer && transfer->destination == &vessel)
+                transfer->detach_destination();
+}
+
 void Scheduler::destroy_queues()
 {
     // One at a time from the head: an action's destructor may cancel others.

@@ -24,6 +24,7 @@
 namespace kernel {
 
 class Stream_Transfer_Incomp;
+class VesselBody;
 class UiHooks;
 
 // Simulated time t moved on by d: held at the end of the clock's range rather
@@ -84,6 +85,9 @@ public:
     int cancel_delayed_action_referring_to(const RigidBody& body);
     // Every queued copy of the transfer lands nowhere; 0.
     int detach_transfer(const Stream_Transfer_Incomp* transfer);
+    // Every queued transfer landing in the vessel lands nowhere: a vessel
+    // remembers only the latest one poured into it.
+    void detach_transfers_into(const VesselBody& vessel);
     // Deletes every queued action and the held mouse move.
     void destroy_queues();
 

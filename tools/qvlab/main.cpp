@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "apparatus/services/lab_services.h"
 #include "chemistry/database/laboratory.h"
 #include "kernel/lab/lab_definition.h"
 #include "kernel/image/palette_manager.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
     // The whole laboratory, as a document would find it: scenes need its
     // prototypes and bench, whose pictures take the palette's colours.
     kernel::palette_manager.create_palette();
-    const std::unique_ptr<chemistry::Laboratory> lab(&kernel::ensure_laboratory(kernel::kernel_laboratory_hooks()));
+    const apparatus::ApparatusInstallation apparatus;
+    const std::unique_ptr<chemistry::Laboratory> lab(
+        &kernel::ensure_laboratory(apparatus::apparatus_laboratory_hooks()));
     return qvlab::run_script(path == "-" ? std::cin : file, std::cout, std::cerr);
 }

@@ -1,5 +1,8 @@
 #include "tools/qvlab/scene_session.h"
 
+#include "apparatus/contents/incomp.h"
+#include "apparatus/vessels/vessel.h"
+
 #include <cmath>
 
 #include "chemistry/constants.h"
@@ -176,6 +179,55 @@ bool SceneSession::fill(kernel::RigidBody& body, const chemistry::Stuff& stuff)
         return false;
     vessel->add_stuff(stuff.volume, stuff, 0);
     return true;
+}
+
+bool SceneSession::heat(kernel::RigidBody& body, double joules)
+{
+    auto* vessel = dynamic_cast<kernel::VesselBody*>(&body);
+    if (!vessel)
+        return false;
+    vessel->add_heat(joules);
+    return true;
+}
+
+std::string SceneSession::contents_report(const kernel::RigidBody& body) const
+{
+    const auto* vessel = dynamic_cast<const apparatus::Vessel*>(&body);
+    if (!vessel)
+        return {};
+    // A mixture just poured into has its totals still to recalculate, and a
+    // mixture's heat capacity may have changed since it last exchanged heat:
+    // the report shows the totals the next tick takes.
+    auto* held = const_cast<apparatus::Vessel*>(vessel);
+    if (chemistry::Stuff* stuff = held->incomp_contents() ? held->incomp_contents()->give_stuff() : nullptr;
+        stuff && !stuff->totals_current)
+        stuff->recalculate();
+    held->follow_heat_capacity();
+    JsonLine line;
+    line.number("id", id_of(vessel));
+    line.string("name", vessel->name);
+    line.number("time_s", world_->scheduler->time / 1000.0);
+    line.number("angle", static_cast<int>(vessel->angle));
+    line.number("temperature_K", vessel->temperature_now());
+    line.number("heat_capacity_J_per_K", vessel->heat_capacity());
+    line.number("body_heat_capacity_J_per_K", vessel->own_heat_capacity());
+    const chemistry::Stuff* liquid = vessel->give_liquid_stuff();
+    if (liquid) {
+        line.begin_object("liquid");
+        line.number("heat_capacity_J_per_K", liquid->heat_capacity);
+        if (liquid->ph != chemistry::undefined_ph)
+            line.number("pH", liquid->ph);
+        else
+            line.null("pH");
+        line.number("volume_cm3", liquid->volume);
+        line.number("mass_g", liquid->mass);
+        species_object(line, "species", liquid);
+        line.end_object();
+    } else {
+        line.null("liquid");
+    }
+    line.null("gas");
+    return line.finish();
 }
 
 std::string SceneSession::connect(kernel::StubType type, int from_body, int from_stub, int to_body, int to_stub)

@@ -62,6 +62,9 @@ public:
     // Pours a copy of the mixture into the body's contents, as much as its
     // volume; false when the body holds none.
     bool fill(kernel::RigidBody& body, const chemistry::Stuff& stuff);
+    // Heat in joules into the body's contents and glass; false for a body that
+    // is no vessel.
+    bool heat(kernel::RigidBody& body, double joules);
     // Lays a pipe (or a wire) from one stub to the other as the user lays it
     // with the mouse; the reason when it cannot be laid, empty when it was.
     std::string connect(kernel::StubType type, int from_body, int from_stub, int to_body, int to_stub);
@@ -74,6 +77,9 @@ public:
     std::vector<std::string> body_reports() const;
     std::vector<std::string> mixture_reports() const;
     std::vector<std::string> sound_reports();
+    // The vessel's heat and contents as one JSON object; empty for a body that
+    // is no vessel.
+    std::string contents_report(const kernel::RigidBody& body) const;
 
     kernel::VariableThings& scene() { return world_->scene; }
     kernel::Scheduler& scheduler() { return *world_->scheduler; }

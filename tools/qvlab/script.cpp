@@ -144,9 +144,14 @@ private:
             options(line_, parts, {}, {});
             need_vessel(line_);
             session_.add(read_block("add"));
+        } else if (verb == "heat" && parts.size() == 3) {
+            SceneSession& scene = need_scene();
+            kernel::RigidBody& body = need_body(scene, parts[1]);
+            if (!scene.heat(body, parse_number(line_, parts[2], "heat")))
+                throw ScriptError(line_, "body " + std::string(parts[1]) + " (" + body.name + ") is no vessel");
         } else if (verb == "heat") {
             if (parts.size() != 2)
-                throw ScriptError(line_, "heat takes one number of joules");
+                throw ScriptError(line_, "heat takes one number of joules, or a body's id and joules");
             need_vessel(line_);
             session_.heat(parse_number(line_, parts[1], "heat"));
         } else if (verb == "run") {
@@ -282,6 +287,15 @@ private:
             if (kind < 0 || kind > 2)
                 throw ScriptError(line_, "kind must be 0, 1 or 2");
             scene.explode(body, kind);
+        } else if (verb == "contents") {
+            if (parts.size() != 2)
+                throw ScriptError(line_, "contents takes the id of a body");
+            SceneSession& scene = need_scene();
+            kernel::RigidBody& body = need_body(scene, parts[1]);
+            const std::string report = scene.contents_report(body);
+            if (report.empty())
+                throw ScriptError(line_, "body " + std::string(parts[1]) + " (" + body.name + ") is no vessel");
+            out_ << report << '\n';
         } else if (verb == "bodies" || verb == "mixtures" || verb == "sounds") {
             options(line_, parts, {}, {});
             SceneSession& scene = need_scene();

@@ -41,6 +41,13 @@ const std::map<std::string, PictureUse> picture_uses = {
     {"finegrains_bmp", {320, 320, true, false}},
     {"wood_bmp", {32, 16, false, false}},
     {"about_bmp", {96, 96, false, false}},
+    {"beaker_100_bodybmp", {34, 40, true, false}},
+    {"beaker_250_bodybmp", {48, 64, true, false}},
+    {"conical_flask_bodybmp", {64, 89, true, false}},
+    {"round_flask_bodybmp", {60, 87, true, false}},
+    {"test_tube_bodybmp", {16, 28, true, false}},
+    {"boiling_tube_bodybmp", {20, 44, true, false}},
+    {"measuring_cylinder_bodybmp", {34, 77, true, false}},
 };
 
 std::vector<std::string> resource_names(const char* type)

@@ -1,0 +1,124 @@
+#pragma once
+// The liquid and solid contents of one vessel: everything in it that is not
+// gas, held as one mixture. The vessel creates it when material first arrives
+// and it discards itself when the last of the material has gone. While it
+// exists its mixture is entered in the scene's array of mixtures and names it
+// as owner, and its vessel carries body flag 0x400.
+//
+// Bubbles: records of where each bubble is; at most 50 are used. The fizz
+// kinds are bits: 1 and 2 delivered gas, 4, 8 and 16 fizz, 32 boiling.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "apparatus/contents/contents.h"
+#include "kernel/scheduler/apparatus_hosts.h"
+
+namespace kernel {
+class Liquid_Bubbling;
+class VariableThings;
+}
+
+namespace apparatus {
+
+struct Bubble {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t prev_x = 0;
+    std::int32_t prev_y = -9999;
+    std::int32_t kind = 0;
+};
+
+class CollectorLink;
+
+class Incomp : public kernel::IncompHost, public Contents {
+    QV_DECLARE_PERSISTENT()
+public:
+    static constexpr int bubble_records = 100;
+    static constexpr int most_bubbles = 50;
+    static constexpr int stl_slots = 3;
+    // Less than this (cm³) is not worth adding.
+    static constexpr double least_addition = 0.0001;
+
+    // For the archive.
+    Incomp();
+    // A "Copy" portion of `amount` of the mixture (0: all of it).
+    Incomp(kernel::VariableThings* lab, Vessel* vessel, const chemistry::Stuff& stuff, double amount);
+    // Takes the mixture itself.
+    Incomp(kernel::VariableThings* lab, Vessel* vessel, std::unique_ptr<chemistry::Stuff> stuff);
+    ~Incomp() override;
+
+    void store(platform::ArchiveWriter& out) const override;
+    void load(platform::ArchiveReader& in) override;
+
+    // Contents
+    bool alive() const override { return marker == live_tag; }
+    chemistry::Stuff* give_stuff() const override { return stuff.get(); }
+    double give_desired_volume() const override;
+    int remove(double amount) override;
+    void add(double amount, const chemistry::Stuff& other) override;
+    void set_bb(const kernel::BoundingBox& box) override;
+    void redraw() override;
+    void set_bubbling(kernel::Point2D point) override;
+    void pour_out(double amount) override;
+
+    // kernel::ContainerContents and its host
+    Kind kind() const override { return Kind::liquid; }
+    chemistry::VesselHost* vessel() const override;
+    void change_volume() override { Contents::change_volume(); }
+    int do_volume_changes() override { return Contents::do_volume_changes(); }
+    double surface_width() const override { return surface_right.x - surface_left.x; }
+    bool has_gas_collector() const override { return gas_collector != nullptr; }
+    bool vent_to_atmosphere() const override { return Contents::vent_to_atmosphere(); }
+    void set_fizztype(int kind_bit, bool on, int count) override;
+    void set_boiling(bool boiling) override { set_fizztype(fizz_boiling, boiling, bubble_count); }
+    void take_desired_volume() override { volume = give_desired_volume(); }
+    void advance_bubbles() override {}
+    void connect_to_stl(int slot, kernel::Stream_Transfer_Incomp* transfer) override;
+    void disconnect_from_stl(int slot, kernel::Stream_Transfer_Incomp* transfer) override;
+    bool is_connected_to_stl(int slot) const override;
+
+    double give_weight() const;
+    // A column falling at x from bottom_y down through height meets the surface
+    // (taken as level at its left end); the surface's y when it does.
+    std::optional<int> intersect(int x, int bottom_y, int height) const;
+    // Takes the share volume / (volume of mixture) of each non-solid component
+    // of the mixture out of these contents (what filter paper holds back).
+    int remove_fraction(const chemistry::Stuff& mixture, double volume);
+    // The surface ends in laboratory coordinates.
+    void give_surface(kernel::Point2D& left, kernel::Point2D& right) const;
+    // Takes the contents out of their vessel and deletes them.
+    void discard_incomp();
+    // One gas collector at a time stands in the contents.
+    int attach_gas_collector(CollectorLink* collector);
+    void detach_gas_collector(const CollectorLink* collector);
+    void initialise_bubbles();
+
+    std::int32_t bubbles_alive = 0;
+    std::int32_t fizz_kinds = 0;
+    std::array<Bubble, bubble_records> bubbles{};
+    kernel::Point2D fizz_line_start;
+    kernel::Point2D fizz_line_end;
+    kernel::Point2D bubble_source;
+    std::int32_t bubbling_countdown = 0;
+    std::array<kernel::Stream_Transfer_Incomp*, stl_slots> stl{};
+    kernel::Point2D surface_left;
+    kernel::Point2D surface_right{1, 0};
+    std::int32_t powder_slope = 0;
+    std::int32_t powder_angle = 0;
+    std::int32_t pouring = 0;
+    std::int32_t brown_ring = 0;
+    kernel::Liquid_Bubbling* bubbling_action = nullptr;
+    CollectorLink* gas_collector = nullptr;
+    std::int32_t bubble_count = 0;
+
+private:
+    void join_vessel(kernel::VariableThings* lab, Vessel* vessel);
+    void leave_scene_array();
+
+    std::unique_ptr<chemistry::Stuff> stuff;
+};
+
+}  // namespace apparatus

@@ -1,0 +1,48 @@
+#include "apparatus/services/lab_services.h"
+
+#include "chemistry/database/laboratory.h"
+#include "chemistry/mixture/stuff.h"
+#include "kernel/lab/lab_definition.h"
+
+namespace apparatus {
+
+const chemistry::Stuff* LabApparatusServices::tap_water() const
+{
+    return chemistry::the_laboratory ? chemistry::the_laboratory->tap_water.get() : nullptr;
+}
+
+void LabChemistryServices::process(chemistry::Stuff& stuff, kernel::VesselBody* described)
+{
+    stuff.process(described);
+}
+
+LabApparatusServices& lab_apparatus_services()
+{
+    static LabApparatusServices services;
+    return services;
+}
+
+chemistry::LaboratoryHooks apparatus_laboratory_hooks()
+{
+    return kernel::kernel_laboratory_hooks();
+}
+
+namespace {
+
+LabChemistryServices chemistry_services;
+
+}  // namespace
+
+ApparatusInstallation::ApparatusInstallation()
+    : previous_(kernel::set_apparatus_services(&lab_apparatus_services())),
+      previous_chemistry_(kernel::set_chemistry_services(&chemistry_services))
+{
+}
+
+ApparatusInstallation::~ApparatusInstallation()
+{
+    kernel::set_chemistry_services(previous_chemistry_);
+    kernel::set_apparatus_services(previous_);
+}
+
+}  // namespace apparatus

@@ -1,0 +1,44 @@
+#pragma once
+// What the apparatus gives the kernel: the services the tick and its actions
+// call, and the laboratory's start-up and teardown slots. A program, a tool or
+// a test that runs apparatus installs both before it builds the laboratory.
+
+#include "chemistry/database/laboratory_hooks.h"
+#include "kernel/scheduler/apparatus_hosts.h"
+#include "kernel/scheduler/listing_seam.h"
+
+namespace apparatus {
+
+class LabApparatusServices : public kernel::ApparatusServices {
+public:
+    const chemistry::Stuff* tap_water() const override;
+};
+
+// The mixture step of the chemistry pass: each mixture's own step, its
+// reactions shown on the described vessel.
+class LabChemistryServices : public kernel::ChemistryServices {
+public:
+    void process(chemistry::Stuff& stuff, kernel::VesselBody* described) override;
+};
+
+// The services, one for the program.
+LabApparatusServices& lab_apparatus_services();
+
+// The kernel's slots, which the apparatus classes extend with their own
+// pictures as they join the laboratory.
+chemistry::LaboratoryHooks apparatus_laboratory_hooks();
+
+// Installs the services for as long as it lives, restoring the previous ones.
+class ApparatusInstallation {
+public:
+    ApparatusInstallation();
+    ~ApparatusInstallation();
+    ApparatusInstallation(const ApparatusInstallation&) = delete;
+    ApparatusInstallation& operator=(const ApparatusInstallation&) = delete;
+
+private:
+    kernel::ApparatusServices* previous_;
+    kernel::ChemistryServices* previous_chemistry_;
+};
+
+}  // namespace apparatus

@@ -1,0 +1,114 @@
+// The laboratory's glassware: each picture holds its capacity below the rim,
+// filling starts at the bottom, and the glass closes the interior.
+
+#include <deque>
+#include <set>
+#include <utility>
+
+#include "apparatus_fixture.h"
+#include "support/fatal_message.h"
+
+namespace apparatus::test {
+
+namespace {
+
+bool fillable(std::uint8_t p)
+{
+    return p >= 234 && p <= 237;
+}
+
+const char* const glassware[] = {"beaker_100",   "beaker_250",   "conical_flask",     "round_flask",
+                                 "test_tube",    "boiling_tube", "measuring_cylinder"};
+
+}  // namespace
+
+class VesselPrototypes : public ApparatusLab {};
+
+TEST_F(VesselPrototypes, EachHoldsItsCapacityBelowTheRimInsideClosedGlass)
+{
+    for (const char* name : glassware) {
+        SCOPED_TRACE(name);
+        Vessel& vessel = place(name, 400, 120);
+        vessel.build_image();
+        ASSERT_TRUE(vessel.image);
+        fill(vessel, *water(1));
+        const kernel::IndexedImage& image = *vessel.image;
+        const kernel::Point2D start = vessel.incomp_contents()->starting_fill_point();
+        ASSERT_GE(start.y, 0);
+        ASSERT_TRUE(fillable(image.get_pixel(start.x, start.y)));
+        const std::optional<RimPoints> rim = vessel.give_rim_points();
+        ASSERT_TRUE(rim);
+        const int rim_row = std::min(rim->first.y, rim->second.y) - vessel.bounds.min_y;
+
+        // The free interior reachable from the start, below the chord across
+        // the rim.
+        std::set<std::pair<int, int>> seen{{start.x, start.y}};
+        std::deque<std::pair<int, int>> open{{start.x, start.y}};
+        int lowest = start.y;
+        while (!open.empty()) {
+            const auto [x, y] = open.front();
+            open.pop_front();
+            lowest = std::min(lowest, y);
+            EXPECT_TRUE(vessel.contains_point({x + vessel.bounds.min_x, y + vessel.bounds.min_y})) << x << "," << y;
+            for (const auto& [nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
+                if (nx < 0 || ny < 0 || nx >= image.width() || ny >= rim_row || seen.contains({nx, ny}))
+                    continue;
+                if (fillable(image.get_pixel(nx, ny))) {
+                    seen.insert({nx, ny});
+                    open.push_back({nx, ny});
+                }
+            }
+        }
+        EXPECT_EQ(start.y, lowest) << "the filling starts at the bottom";
+        const double pixels = static_cast<double>(seen.size());
+        EXPECT_NEAR(pixels, 10.0 * vessel.capacity, 0.05 * 10.0 * vessel.capacity);
+    }
+}
+
+TEST_F(VesselPrototypes, ACloneTakesTheSettingsButNotTheState)
+{
+    Vessel& first = place("beaker_250");
+    fill(first, *water(50));
+    first.fill_marks = 1;
+    Vessel& second = place("beaker_250", 600);
+    EXPECT_EQ(second.opening_count, 2);
+    EXPECT_EQ(second.capacity, 250.0);
+    EXPECT_EQ(second.heat_loss_coefficient(), first.heat_loss_coefficient());
+    EXPECT_EQ(second.heat_capacity(), second.own_heat_capacity());
+    EXPECT_EQ(second.incomp_contents(), nullptr);
+    EXPECT_EQ(second.fill_marks, 0);
+    EXPECT_TRUE(second.flags & kernel::body_container);
+    EXPECT_TRUE(second.flags & kernel::body_open_container);
+}
+
+TEST_F(VesselPrototypes, BadVesselStatementsStopTheLaboratoryDefinition)
+{
+    const std::string head =
+        "Nprt 1\nNPcv 4\n=Pnl 0 0 0 0\n=Pnl 9 0 9 0\n=Pnl 9 9 9 9\n=Pnl 0 9 0 9\n=Pat NULL\n=Col black\n"
+        "=Mass 10\n=Autoclamp 0\n=Clamps 0 0 0 0\n=Cog 5 5\n=Slider 0\n=HCL 0.01\n=Cap 10\n";
+    std::string marks = "=Backscale 41\n";
+    for (int i = 0; i < 41; ++i)
+        marks += "=Bsc 248 0 1 2 1\n";
+    const struct {
+        const char* label;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"41 marks", head + marks, "Too many back-scale marks"},
+        {"six openings", head + "=Backscale 0\nNOpn 6\n", "Too many openings"},
+        {"edge beyond the outline", head + "=Backscale 0\nNOpn 1\n=Opn 0 360 0 4 0 0\n",
+         "Opening rim point outside the outline"},
+        {"part beyond the outline", head + "=Backscale 0\nNOpn 1\n=Opn 0 360 1 0 0 0\n",
+         "Opening rim point outside the outline"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = test_support::fatal_message([&] {
+            chemistry::DataFile in(chemistry::DataSource::in_memory("v", c.text + "EFile\n"),
+                                   chemistry::DataFile::Mode::strict);
+            Vessel vessel(in);
+        });
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.label << ": " << message;
+    }
+}
+
+}  // namespace apparatus::test

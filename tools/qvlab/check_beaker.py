@@ -1,0 +1,38 @@
+"""Runs the beaker example and checks its two contents reports: the
+neutralisation is complete, nothing was lost, the total heat capacity is the
+glass's and the liquid's, and the heat of neutralisation (0.05 mol at
+55.8 kJ/mol) shows as the temperature rise times the total."""
+
+import json
+import subprocess
+import sys
+
+qvlab, script = sys.argv[1], sys.argv[2]
+run = subprocess.run([qvlab, script], capture_output=True, text=True)
+if run.returncode != 0:
+    sys.exit(f"qvlab exited with {run.returncode}: {run.stderr}")
+reports = [json.loads(line) for line in run.stdout.splitlines()]
+if len(reports) != 2:
+    sys.exit(f"expected two contents reports, got:\n{run.stdout}")
+before, after = reports
+failures = []
+
+
+def near(what, value, expected, tolerance):
+    if abs(value - expected) > tolerance:
+        failures.append(f"{what} is {value}, not {expected} within {tolerance}")
+
+
+for name, report in (("before", before), ("after", after)):
+    parts = report["body_heat_capacity_J_per_K"] + report["liquid"]["heat_capacity_J_per_K"]
+    near(f"the total heat capacity {name}", report["heat_capacity_J_per_K"], parts, 1e-5)
+liquid = after["liquid"]
+near("the pH", liquid["pH"], 7.0, 0.05)
+near("the volume", liquid["volume_cm3"], 100.0, 1.0)
+for ion in ("Na+[aq]", "Cl-[aq]"):
+    near(f"{ion}", liquid["species"][ion]["mol"], 0.05, 0.0005)
+heat = (after["temperature_K"] - before["temperature_K"]) * after["heat_capacity_J_per_K"]
+near("the heat of neutralisation (J)", heat, 2790.0, 2790.0 * 0.03)
+if failures:
+    sys.exit("\n".join(failures) + "\n" + run.stdout)
+print(f"heat {heat:.0f} J, pH {liquid['pH']:.3f}, {liquid['volume_cm3']:.2f} cm3")
