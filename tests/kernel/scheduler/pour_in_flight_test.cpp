@@ -107,7 +107,7 @@ TEST_F(PourInFlightTest, AReadPourRegistersAgainAndItsRemovedDestinationIsNeverR
     EXPECT_EQ(sources[0]->removed, (std::vector<double>{2.0}));
 }
 
-TEST_F(PourInFlightTest, ASecondPourIntoTheSameVesselIsCancelledWithIt)
+TEST_F(PourInFlightTest, EveryPourIntoARemovedVesselIsDetached)
 {
     FakeVessel& first = vessel();
     FakeVessel& second = vessel();
@@ -127,16 +127,16 @@ TEST_F(PourInFlightTest, ASecondPourIntoTheSameVesselIsCancelledWithIt)
     EXPECT_EQ(newer.destination->incoming_transfer, &newer);
 
     newer.destination->remove_from_lab();
-    // The one it remembered is detached and still ends its pour; the other
-    // went with the vessel, its portion with it.
-    ASSERT_EQ(copy.next().size(), 1u);
-    EXPECT_EQ(copy.next()[0].get(), &newer);
+    // Not only the one it remembered: both pours still end at their sources
+    // and land nowhere.
+    ASSERT_EQ(copy.next().size(), 2u);
+    EXPECT_EQ(older.destination, nullptr);
     EXPECT_EQ(newer.destination, nullptr);
     copy.tick(50);
     copy.tick(50);
     EXPECT_TRUE(copy.next().empty());
     ASSERT_EQ(sources.size(), 2u);
-    EXPECT_TRUE(sources[0]->removed.empty());
+    EXPECT_EQ(sources[0]->removed, (std::vector<double>{2.0}));
     EXPECT_EQ(sources[1]->removed, (std::vector<double>{2.0}));
 }
 
