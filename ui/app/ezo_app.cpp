@@ -229,6 +229,8 @@ CEzoDoc* CEzoApp::open_into_fresh_document(const std::filesystem::path& path)
     for (CEzoDoc* other : others)
         other->OnCloseDocument();
     current_document = document;
+    if (main_frame_)
+        main_frame_->show_document(*document);
     add_recent_file(path);
     return document;
 }
@@ -238,6 +240,8 @@ CEzoDoc* CEzoApp::new_document()
     owned_documents_.push_back(std::make_unique<CEzoDoc>(*this));
     CEzoDoc* document = owned_documents_.back().get();
     document->OnNewDocument();
+    if (main_frame_)
+        main_frame_->show_document(*document);
     return document;
 }
 

@@ -13,6 +13,7 @@
 #include "ui/app/ezo_app.h"
 #include "ui/app/prompts.h"
 #include "ui/document/movie_message.h"
+#include "ui/frames/splitter_frame.h"
 
 namespace ui {
 
@@ -50,6 +51,9 @@ CEzoDoc::CEzoDoc(CEzoApp& app) : app_(app)
 
 CEzoDoc::~CEzoDoc()
 {
+    // The frame and its panes go first: nothing of theirs may outlive the
+    // document they show.
+    delete splitter_frame;
     flags().pause_mask = 0;
     if (current_document == this)
         current_document = nullptr;
@@ -255,11 +259,6 @@ void CEzoDoc::publish_equation_view()
 std::unique_ptr<kernel::RichText> CEzoDoc::make_rich_text(std::string_view text) const
 {
     return std::make_unique<kernel::PlainRichText>(text);
-}
-
-kernel::Point2D CEzoDoc::scroll_position() const
-{
-    return {panes.lab_view_scroll.first, panes.lab_view_scroll.second};
 }
 
 void CEzoDoc::add_clamped(kernel::RigidBody& body)
