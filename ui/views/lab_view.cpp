@@ -55,6 +55,24 @@ QImage palette_image(const kernel::IndexedImage& image)
     return image.top_down() ? wrapped : wrapped.mirrored(false, true);
 }
 
+void draw_screen_area(QPainter& painter, const kernel::IndexedImage& screen, const QRect& clip, QPoint scroll,
+                      int magnification)
+{
+    if (clip.isEmpty())
+        return;
+    const QImage picture = palette_image(screen);
+    const QRect area = clip.translated(scroll);
+    if (magnification == 1) {
+        const QRect source = area.intersected(picture.rect());
+        painter.drawImage(source.topLeft() - scroll, picture.copy(source).convertToFormat(QImage::Format_RGB32));
+        return;
+    }
+    const QRect logical =
+        QRect(area.topLeft() / 2, area.bottomRight() / 2).adjusted(-1, -1, 1, 1).intersected(picture.rect());
+    const QRect device(logical.topLeft() * 2 - scroll, logical.size() * 2);
+    painter.drawImage(device, picture.copy(logical).convertToFormat(QImage::Format_RGB32));
+}
+
 LabView::LabView(CEzoDoc& document, QWidget* parent) : QAbstractScrollArea(parent), document_(document)
 {
     setFrameShape(QFrame::NoFrame);
@@ -184,8 +202,10 @@ void LabView::paintEvent(QPaintEvent* event)
         scroll_to(bottom_left);
     }
     if (client.right() == last_client_rect_.right() && client.bottom() == last_client_rect_.bottom()) {
-        QPainter painter(viewport());
-        draw_screen(painter, event->rect());
+        if (const kernel::IndexedImage* screen = document_.scene()->give_screen()) {
+            QPainter painter(viewport());
+            draw_screen_area(painter, *screen, event->rect(), scroll_position(), magnification());
+        }
         return;
     }
     // The size changed since the last paint: the next paint draws.
@@ -194,30 +214,6 @@ void LabView::paintEvent(QPaintEvent* event)
         scroll_to({remembered.first, remembered.second});
     }
     viewport()->update();
-}
-
-void LabView::draw_screen(QPainter& painter, const QRect& clip)
-{
-    if (clip.isEmpty())
-        return;
-    const kernel::IndexedImage* screen = document_.scene()->give_screen();
-    if (!screen)
-        return;
-    const QImage picture = palette_image(*screen);
-    const QPoint scroll = scroll_position();
-    const int m = magnification();
-    if (m == 1) {
-        const QRect source = clip.translated(scroll).intersected(picture.rect());
-        painter.drawImage(source.topLeft() - scroll, picture.copy(source).convertToFormat(QImage::Format_RGB32));
-        return;
-    }
-    // Doubled, the clip box widened by a pixel on every side so that the
-    // halves of pixels at its edges are drawn too.
-    const QRect logical = QRect(clip.translated(scroll).topLeft() / 2, clip.translated(scroll).bottomRight() / 2)
-                              .adjusted(-1, -1, 1, 1)
-                              .intersected(picture.rect());
-    const QRect device(logical.topLeft() * 2 - scroll, logical.size() * 2);
-    painter.drawImage(device, picture.copy(logical).convertToFormat(QImage::Format_RGB32));
 }
 
 void LabView::OnMagnify()

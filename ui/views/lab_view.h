@@ -35,6 +35,13 @@ class CEzoDoc;
 // an indexed QImage whose colour table is the shared palette.
 QImage palette_image(const kernel::IndexedImage& image);
 
+// Paints the client rectangle clip of a view scrolled to scroll, at
+// magnification 1 or 2, from the screen image: its area converted through the
+// palette, then copied one to one or doubled. Doubled, the area is widened by
+// a pixel on every side so that the halves of pixels at its edges are drawn.
+void draw_screen_area(QPainter& painter, const kernel::IndexedImage& screen, const QRect& clip, QPoint scroll,
+                      int magnification);
+
 // How many twips one laboratory pixel takes on paper: 16 when the printed
 // contents fit the page 16 times over either way, else the smaller of the
 // two ratios, never below 1. The printed area is the contents box plus 2
@@ -98,8 +105,6 @@ protected:
 
 private:
     void set_scroll_sizes();
-    // One-to-one or doubled, the client rectangle's part of the screen image.
-    void draw_screen(QPainter& painter, const QRect& clip);
     void begin_printing();
     void end_printing();
     void draw_print(QPainter& painter, QPrinter& printer);
