@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMenuBar>
 
 #include "ui/app/about_box.h"
@@ -65,6 +66,7 @@ void CMainFrame::create_file_menu()
     file->addSeparator();
     item = file->addAction(QStringLiteral("&Print..."), on_lab_view(&LabView::OnFilePrint));
     item->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    file->addAction(QStringLiteral("Print &Direct"), on_lab_view(&LabView::OnFilePrintDirect));
     file->addAction(QStringLiteral("Print Pre&view"), on_lab_view(&LabView::OnFilePrintPreview));
     file->addAction(QStringLiteral("P&rint Setup..."), [this] { app_.OnFilePrintSetup(); });
     recent_separator_ = file->addSeparator();
@@ -154,6 +156,11 @@ void CMainFrame::show_document(CEzoDoc& document)
     auto* frame = new C3WaySplitterFrame(document, this);
     frame->OnCreateClient();
     setCentralWidget(frame);
+    // Laid out at once, so that the panes have their sizes before anyone
+    // sets them.
+    frame->setVisible(isVisible());
+    layout()->activate();
+    frame->layout()->activate();
     frame->ActivateFrame();
 }
 

@@ -238,8 +238,10 @@ void CEzoDoc::set_path_name(const std::filesystem::path& path)
 
 void CEzoDoc::capture_view_sizes()
 {
-    // The panes report their sizes once the child frame has them; what the
-    // document holds is written as it stands, a low graph pane as hidden.
+    // The panes as the frame shows them; a low graph pane is stored as
+    // hidden.
+    if (splitter_frame)
+        splitter_frame->report_pane_sizes(panes);
     if (panes.graph_view_size.second < min_graph_height)
         panes.graph_view_size.second = 0;
 }

@@ -97,6 +97,18 @@ bool C3WaySplitterFrame::show_graph_pane()
     return true;
 }
 
+void C3WaySplitterFrame::report_pane_sizes(PaneLayout& panes) const
+{
+    // The splitters know the sizes they gave, laid out or not.
+    const QList<int> columns = outer_splitter_->sizes();
+    const QList<int> rows = inner_splitter_->sizes();
+    panes.resource_view_size = {columns.value(0), outer_splitter_->height()};
+    panes.lab_view_size = {columns.value(1), rows.value(0)};
+    panes.graph_view_size = {columns.value(1), rows.value(1)};
+    const QPoint scroll = lab_->scroll_position();
+    panes.lab_view_scroll = {scroll.x(), scroll.y()};
+}
+
 void C3WaySplitterFrame::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);

@@ -12,6 +12,7 @@ namespace ui {
 
 class CEzoDoc;
 class LabView;
+struct PaneLayout;
 
 class C3WaySplitterFrame final : public QWidget {
 public:
@@ -35,6 +36,10 @@ public:
     void set_pane_sizes(int toolbox_width, int laboratory_height);
     // Gives the graph 120 pixels unless it already has them.
     bool show_graph_pane();
+
+    // The panes' sizes and the laboratory's scroll, as the document keeps
+    // them.
+    void report_pane_sizes(PaneLayout& panes) const;
 
     // The focus came to this frame's document. The toolbox's reagent groups
     // hide and show through this hook.

@@ -255,7 +255,7 @@ void LabView::OnCopyPicture()
     const kernel::WindowRect box = document_.scene()->contents_box();
     const int left = box.left - 4;
     const int right = box.right + 4;
-    if (right - left <= 0 || box.bottom - box.top <= 0 || box.right <= box.left) {
+    if (right - left <= 0 || box.bottom - box.top <= 0) {
         document_.set_user_pause(previous);
         return;
     }

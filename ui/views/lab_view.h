@@ -86,7 +86,8 @@ public:
     // Back to 1x, the standard pane sizes and the bottom left.
     void reset_view();
 
-    // Commands 57607 to 57609. Each keeps the user pause as it was.
+    // Print, print without the dialog and Print Preview. Each keeps the
+    // user pause as it was.
     void OnFilePrint();
     void OnFilePrintDirect();
     void OnFilePrintPreview();

@@ -77,4 +77,17 @@ TEST_F(ChildFrame, AReplacedFrameStandsStillAndANewDocumentGetsItsOwn)
     EXPECT_TRUE(view().timer().isActive());
 }
 
+TEST_F(ChildFrame, ADocumentKeepsItsPaneSizesThroughItsFile)
+{
+    frame().set_pane_sizes(150, 300);
+    save_path = file("panes.qvs").string();
+    ASSERT_TRUE(document().DoSave(true));
+    EXPECT_EQ(document().panes.resource_view_size.first, 150);
+    EXPECT_EQ(document().panes.lab_view_size.second, 300);
+    app->OnFileNew();
+    ASSERT_NE(app->OpenDocumentFile(file("panes.qvs")), nullptr);
+    EXPECT_EQ(frame().outer_splitter()->sizes().value(0), 150);
+    EXPECT_EQ(frame().inner_splitter()->sizes().value(0), 300);
+}
+
 }  // namespace
