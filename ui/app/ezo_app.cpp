@@ -17,6 +17,7 @@
 #include "ui/app/main_frame.h"
 #include "ui/app/prompts.h"
 #include "ui/document/ezo_doc.h"
+#include "ui/frames/splitter_frame.h"
 
 namespace ui {
 
@@ -229,6 +230,11 @@ CEzoDoc* CEzoApp::open_into_fresh_document(const std::filesystem::path& path)
     for (CEzoDoc* other : others)
         other->OnCloseDocument();
     current_document = document;
+    if (main_frame_) {
+        main_frame_->show_document(*document);
+        document->splitter_frame->set_pane_sizes(document->panes.resource_view_size.first,
+                                                 document->panes.lab_view_size.second);
+    }
     add_recent_file(path);
     return document;
 }
@@ -238,6 +244,8 @@ CEzoDoc* CEzoApp::new_document()
     owned_documents_.push_back(std::make_unique<CEzoDoc>(*this));
     CEzoDoc* document = owned_documents_.back().get();
     document->OnNewDocument();
+    if (main_frame_)
+        main_frame_->show_document(*document);
     return document;
 }
 

@@ -1,26 +1,56 @@
 #include "ui/app/main_frame.h"
 
 #include <filesystem>
+#include <functional>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QMenuBar>
-#include <QStatusBar>
 
 #include "ui/app/about_box.h"
 #include "ui/app/ezo_app.h"
+#include "ui/bars/main_toolbar.h"
+#include "ui/bars/readout_status_bar.h"
+#include "ui/document/ezo_doc.h"
+#include "ui/frames/splitter_frame.h"
+#include "ui/tooltips/tool_tip_manager.h"
+#include "ui/views/lab_view.h"
 
 namespace ui {
+
+namespace {
+
+// A command of the current document's laboratory view; nothing without one.
+std::function<void()> on_lab_view(void (LabView::*command)())
+{
+    return [command] {
+        if (current_document && current_document->lab_view)
+            (current_document->lab_view->*command)();
+    };
+}
+
+}  // namespace
 
 CMainFrame::CMainFrame(CEzoApp& app) : app_(app)
 {
     setWindowTitle(QStringLiteral("Quorvel"));
     create_file_menu();
     create_start_menu();
+    create_edit_and_view_menus();
     create_options_menu();
     create_help_menu();
+    create_bars();
     statusBar()->showMessage(QStringLiteral("Ready"));
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { OnActivateApp(state == Qt::ApplicationActive); });
+}
+
+CMainFrame::~CMainFrame()
+{
+    tool_tips_.reset();
 }
 
 void CMainFrame::create_file_menu()
@@ -34,6 +64,10 @@ void CMainFrame::create_file_menu()
     item->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
     file->addAction(QStringLiteral("Save &As..."), [this] { app_.OnFileSaveAs(); });
     file->addSeparator();
+    item = file->addAction(QStringLiteral("&Print..."), on_lab_view(&LabView::OnFilePrint));
+    item->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    file->addAction(QStringLiteral("Print &Direct"), on_lab_view(&LabView::OnFilePrintDirect));
+    file->addAction(QStringLiteral("Print Pre&view"), on_lab_view(&LabView::OnFilePrintPreview));
     file->addAction(QStringLiteral("P&rint Setup..."), [this] { app_.OnFilePrintSetup(); });
     recent_separator_ = file->addSeparator();
     for (int i = 0; i < CEzoApp::recent_file_count; ++i)
@@ -71,6 +105,29 @@ void CMainFrame::create_help_menu()
     });
 }
 
+void CMainFrame::create_edit_and_view_menus()
+{
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QAction* item = edit->addAction(QStringLiteral("&Copy All"), on_lab_view(&LabView::OnCopyPicture));
+    item->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QAction* zoom = view->addAction(QStringLiteral("&Zoom (x2)"), on_lab_view(&LabView::OnMagnify));
+    zoom->setShortcut(QKeySequence(QStringLiteral("Ctrl+PgUp")));
+    zoom->setStatusTip(QStringLiteral("Magnify by a factor of two"));
+    zoom->setCheckable(true);
+    info_bar_action_ = view->addAction(QStringLiteral("&Information Bar"), [this] { OnViewInfoBar(); });
+    info_bar_action_->setStatusTip(QStringLiteral("Show / Hide the Information Bar"));
+    info_bar_action_->setToolTip(QStringLiteral("Toggle Infobar On/Off"));
+    info_bar_action_->setCheckable(true);
+    connect(view, &QMenu::aboutToShow, this, [this, zoom] {
+        const LabView* lab = current_document ? current_document->lab_view : nullptr;
+        zoom->setEnabled(lab && lab->magnify_enabled());
+        zoom->setChecked(current_document && current_document->options.magnified);
+        info_bar_action_->setChecked(info_bar_->isVisible());
+    });
+}
+
 void CMainFrame::show_status(std::string_view text)
 {
     statusBar()->showMessage(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
@@ -86,6 +143,30 @@ void CMainFrame::refresh_recent_files()
             recent_[i]->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(files[i])));
     }
     recent_separator_->setVisible(!files.empty());
+}
+
+void CMainFrame::show_document(CEzoDoc& document)
+{
+    if (QWidget* previous = centralWidget()) {
+        takeCentralWidget();
+        previous->hide();
+        if (auto* frame = dynamic_cast<C3WaySplitterFrame*>(previous))
+            frame->deactivate();
+    }
+    auto* frame = new C3WaySplitterFrame(document, this);
+    frame->OnCreateClient();
+    setCentralWidget(frame);
+    // Laid out at once, so that the panes have their sizes before anyone
+    // sets them.
+    frame->setVisible(isVisible());
+    layout()->activate();
+    frame->layout()->activate();
+    frame->ActivateFrame();
+}
+
+C3WaySplitterFrame* CMainFrame::document_frame() const
+{
+    return dynamic_cast<C3WaySplitterFrame*>(centralWidget());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

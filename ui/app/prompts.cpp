@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 namespace ui {
 
@@ -35,6 +38,17 @@ Prompts qt_prompts()
         return QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("Open"), QString(),
                                             file_filter)
             .toStdString();
+    };
+    p.set_up_print = [](QPrinter& printer, QWidget* parent) {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setMinMax(1, 1);
+        dialog.setFromTo(1, 1);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    p.show_preview = [](QPrinter& printer, QWidget* parent, const std::function<void(QPrinter&)>& print) {
+        QPrintPreviewDialog dialog(&printer, parent);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&print](QPrinter* pages) { print(*pages); });
+        dialog.exec();
     };
     return p;
 }

@@ -6,6 +6,9 @@
 #include <functional>
 #include <string>
 
+class QPrinter;
+class QWidget;
+
 namespace ui {
 
 enum class SaveAnswer { yes, no, cancel };
@@ -18,6 +21,10 @@ struct Prompts {
     // The file to save into or to open; empty when the user cancelled.
     std::function<std::string(const std::string& suggested)> choose_save_path;
     std::function<std::string()> choose_open_path;
+    // The print dialog for a one-page print; false when the user cancelled.
+    std::function<bool(QPrinter& printer, QWidget* parent)> set_up_print;
+    // The print preview, which prints its pages through the given function.
+    std::function<void(QPrinter& printer, QWidget* parent, const std::function<void(QPrinter&)>& print)> show_preview;
 };
 
 // The prompts in use; the defaults show Qt's dialogs.

@@ -13,6 +13,7 @@
 #include "ui/app/ezo_app.h"
 #include "ui/app/prompts.h"
 #include "ui/document/movie_message.h"
+#include "ui/frames/splitter_frame.h"
 
 namespace ui {
 
@@ -50,6 +51,9 @@ CEzoDoc::CEzoDoc(CEzoApp& app) : app_(app)
 
 CEzoDoc::~CEzoDoc()
 {
+    // The frame and its panes go first: nothing of theirs may outlive the
+    // document they show.
+    delete splitter_frame;
     flags().pause_mask = 0;
     if (current_document == this)
         current_document = nullptr;
@@ -234,8 +238,10 @@ void CEzoDoc::set_path_name(const std::filesystem::path& path)
 
 void CEzoDoc::capture_view_sizes()
 {
-    // The panes report their sizes once the child frame has them; what the
-    // document holds is written as it stands, a low graph pane as hidden.
+    // The panes as the frame shows them; a low graph pane is stored as
+    // hidden.
+    if (splitter_frame)
+        splitter_frame->report_pane_sizes(panes);
     if (panes.graph_view_size.second < min_graph_height)
         panes.graph_view_size.second = 0;
 }
@@ -255,11 +261,6 @@ void CEzoDoc::publish_equation_view()
 std::unique_ptr<kernel::RichText> CEzoDoc::make_rich_text(std::string_view text) const
 {
     return std::make_unique<kernel::PlainRichText>(text);
-}
-
-kernel::Point2D CEzoDoc::scroll_position() const
-{
-    return {panes.lab_view_scroll.first, panes.lab_view_scroll.second};
 }
 
 void CEzoDoc::add_clamped(kernel::RigidBody& body)

@@ -8,8 +8,8 @@
 // then either the document body or the movie form (two byte blocks and the
 // message list), and last a CRC-32 of everything before it.
 //
-// The document is also the scene's window: it answers the kernel's UiHooks.
-// Until the laboratory view exists it answers "no view".
+// The document is also the scene's window: it answers the kernel's UiHooks,
+// their view half through its laboratory view while it has one.
 
 #include <array>
 #include <cstddef>
@@ -22,8 +22,6 @@
 #include "kernel/scene/ui_hooks.h"
 #include "platform/archive.h"
 
-class QWidget;
-
 namespace kernel {
 class RigidBody;
 class Scheduler;
@@ -32,8 +30,10 @@ class VariableThings;
 
 namespace ui {
 
+class C3WaySplitterFrame;
 class CEzoApp;
 class CMessage;
+class LabView;
 
 // A pane's width and height, or a scroll position.
 struct PanePair {
@@ -161,12 +161,21 @@ public:
     std::unique_ptr<kernel::RichText> make_rich_text(std::string_view text) const override;
     void move_handle(kernel::RigidBody&, int, int) override {}
 
-    // UiHooks: the view's half answers "no view".
-    bool lab_view_visible() const override { return false; }
+    // UiHooks: the view's half answers "no view" until the view exists.
+    bool lab_view_visible() const override;
     bool magnified() const override { return options.magnified != 0; }
     kernel::Point2D scroll_position() const override;
-    void invalidate_window(int, int, int, int, bool) override {}
-    void set_view_redraw(bool) override {}
+    void invalidate_window(int left, int top, int right, int bottom, bool update_now) override;
+    void set_view_redraw(bool on) override;
+    int client_to_lab_x(int x) const override;
+    int client_to_lab_y(int y) const override;
+    int client_bottom() const override;
+    void set_cursor(int) override;
+    kernel::Point2D cursor_position() const override;
+    void track_tool_tips() override;
+    void disable_readout(char letter) override;
+    void set_info_text(std::string_view text) override;
+    void clear_info_bar() override;
     bool text_editing() const override { return options.text_editing != 0; }
     bool follows_marked_vessel() const override { return options.follow_marked_vessel != 0; }
     void add_clamped(kernel::RigidBody& body) override;
@@ -188,8 +197,10 @@ public:
     DocumentOptions options;
     int restoring = 0;
     std::vector<kernel::RigidBody*> clamped_bodies;
-    // The laboratory pane; none until the child frame makes it.
-    QWidget* lab_view = nullptr;
+    // The child frame and its laboratory pane; none until the frame makes
+    // them.
+    C3WaySplitterFrame* splitter_frame = nullptr;
+    LabView* lab_view = nullptr;
     std::vector<std::byte> start_snapshot;
     std::vector<std::byte> end_snapshot;
     std::vector<std::unique_ptr<CMessage>> messages;

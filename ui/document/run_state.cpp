@@ -2,14 +2,13 @@
 
 #include <array>
 
-#include <QWidget>
-
 #include "kernel/bodies/sound.h"
 #include "kernel/scene/variable_things.h"
 #include "kernel/scheduler/scheduler.h"
 #include "ui/app/ezo_app.h"
 #include "ui/app/main_frame.h"
 #include "ui/document/ezo_doc.h"
+#include "ui/views/lab_view.h"
 
 namespace ui {
 

@@ -48,6 +48,15 @@ const std::map<std::string, PictureUse> picture_uses = {
     {"test_tube_bodybmp", {16, 28, true, false}},
     {"boiling_tube_bodybmp", {20, 44, true, false}},
     {"measuring_cylinder_bodybmp", {34, 77, true, false}},
+    {"toolbar_bmp", {512, 32, false, false}},
+    {"infobar_bmp", {38, 18, false, false}},
+    {"readout_r_bmp", {15, 15, false, false}},
+    {"readout_a_bmp", {15, 15, false, false}},
+    {"readout_v_bmp", {15, 15, false, false}},
+    {"readout_g_bmp", {15, 15, false, false}},
+    {"readout_mask_bmp", {15, 15, false, false}},
+    {"movie_playing_bmp", {16, 16, false, false}},
+    {"movie_recording_bmp", {16, 16, false, false}},
 };
 
 std::vector<std::string> resource_names(const char* type)
@@ -143,7 +152,7 @@ TEST_F(Assets, PowderTexturesKeepTheDefaultSubstitutionColours)
 TEST_F(Assets, EveryCursorLoadsAsABlackAndWhiteMarkOnTransparency)
 {
     const auto names = resource_names("KMFCUR");
-    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"nogo_cur", "plus_cur"}));
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"lab_cur", "nogo_cur", "plus_cur"}));
     for (const auto& name : names) {
         SCOPED_TRACE(name);
         std::unique_ptr<IndexedImage> image;

@@ -49,7 +49,9 @@ TEST_F(OneDocumentGuard, NewOverAModifiedUserDocumentFollowsTheAnswer)
         app->OnFileNew();
         EXPECT_EQ(asked, std::vector<std::string>{"mine.qvs"});
         EXPECT_EQ(app->open_document_count(), 1);
-        const bool replaced = ui::current_document != &open;
+        // A new document may take the freed one's place in memory: its options
+        // tell it apart.
+        const bool replaced = document().options.option_b != 77;
         EXPECT_EQ(replaced, c.replaced);
         EXPECT_EQ(app->documents().size(), 1u);
         if (replaced)

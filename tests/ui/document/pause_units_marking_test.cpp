@@ -13,8 +13,6 @@ using test_support::place;
 TEST_F(PauseUnitsMarking, ResumingShowsItsMessageOnce)
 {
     ASSERT_TRUE(app->InitInstance({}));
-    QWidget view;
-    document().lab_view = &view;
     QStatusBar& status = *app->main_frame()->statusBar();
 
     EXPECT_EQ(document().set_user_pause(1), 0);
@@ -25,7 +23,6 @@ TEST_F(PauseUnitsMarking, ResumingShowsItsMessageOnce)
     status.clearMessage();
     EXPECT_EQ(document().set_user_pause(0), 0);
     EXPECT_EQ(status.currentMessage(), QString());
-    document().lab_view = nullptr;
 }
 
 TEST_F(PauseUnitsMarking, SchedulerRunsOnlyWhileNoReasonToPauseIsLeft)

@@ -1,0 +1,103 @@
+// The document's answers to the kernel's window hooks: the laboratory view's
+// half, the tool tips' hover test and the main window's bars.
+
+#include <QScrollBar>
+
+#include "ui/app/ezo_app.h"
+#include "ui/app/main_frame.h"
+#include "ui/bars/readout_status_bar.h"
+#include "ui/document/ezo_doc.h"
+#include "ui/frames/splitter_frame.h"
+#include "ui/tooltips/tool_tip_manager.h"
+#include "ui/views/lab_view.h"
+
+namespace ui {
+
+namespace {
+
+// The cursors the view knows by resource number; the mouse actions add
+// theirs.
+constexpr int normal_lab_cursor = 135;
+
+}  // namespace
+
+bool CEzoDoc::lab_view_visible() const
+{
+    return lab_view && lab_view->isVisible();
+}
+
+kernel::Point2D CEzoDoc::scroll_position() const
+{
+    if (lab_view) {
+        const QPoint scroll = lab_view->scroll_position();
+        return {scroll.x(), scroll.y()};
+    }
+    return {panes.lab_view_scroll.first, panes.lab_view_scroll.second};
+}
+
+void CEzoDoc::invalidate_window(int left, int top, int right, int bottom, bool update_now)
+{
+    if (lab_view)
+        lab_view->invalidate_window(left, top, right, bottom, update_now);
+}
+
+void CEzoDoc::set_view_redraw(bool on)
+{
+    if (lab_view)
+        lab_view->set_redraw(on);
+}
+
+int CEzoDoc::client_to_lab_x(int x) const
+{
+    return lab_view ? lab_view->client_to_lab_x(x) : x;
+}
+
+int CEzoDoc::client_to_lab_y(int y) const
+{
+    return lab_view ? lab_view->client_to_lab_y(y) : y;
+}
+
+int CEzoDoc::client_bottom() const
+{
+    return lab_view ? lab_view->viewport()->height() : 0;
+}
+
+void CEzoDoc::set_cursor(int id)
+{
+    if (lab_view && id == normal_lab_cursor)
+        lab_view->set_cursor(LabView::lab_cursor);
+}
+
+kernel::Point2D CEzoDoc::cursor_position() const
+{
+    return lab_view ? lab_view->cursor_position() : kernel::Point2D{};
+}
+
+void CEzoDoc::track_tool_tips()
+{
+    CMainFrame* frame = app_.main_frame();
+    if (!frame || !splitter_frame)
+        return;
+    const QWidget* toolbox = splitter_frame->toolbox_pane();
+    const int left = toolbox->mapToGlobal(QPoint(0, 0)).x();
+    frame->tool_tips().track_cursor(left, left + toolbox->width(), panes.resource_view_scroll.second);
+}
+
+void CEzoDoc::disable_readout(char letter)
+{
+    if (CMainFrame* frame = app_.main_frame())
+        frame->readout_bar().enable_readout(letter, false);
+}
+
+void CEzoDoc::set_info_text(std::string_view text)
+{
+    if (CMainFrame* frame = app_.main_frame())
+        frame->set_info_text(text);
+}
+
+void CEzoDoc::clear_info_bar()
+{
+    app_.erase_info_bar_text();
+}
+
+}  // namespace ui

@@ -1,0 +1,124 @@
+#include "ui/frames/splitter_frame.h"
+
+#include <algorithm>
+
+#include <QHBoxLayout>
+#include <QSplitter>
+
+#include "ui/document/ezo_doc.h"
+#include "ui/views/lab_view.h"
+
+namespace ui {
+
+namespace {
+
+// A splitter pane's ideal size: the first pane gets it, the rest of the
+// splitter the other.
+void set_first_pane(QSplitter& splitter, int ideal, int minimum)
+{
+    const int total = std::max(splitter.orientation() == Qt::Horizontal ? splitter.width() : splitter.height(),
+                               ideal + minimum);
+    QWidget* first = splitter.widget(0);
+    if (splitter.orientation() == Qt::Horizontal)
+        first->setMinimumWidth(minimum);
+    else
+        first->setMinimumHeight(minimum);
+    splitter.setSizes({ideal, std::max(0, total - ideal - splitter.handleWidth())});
+}
+
+}  // namespace
+
+C3WaySplitterFrame::C3WaySplitterFrame(CEzoDoc& document, QWidget* parent) : QWidget(parent), document_(document)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+C3WaySplitterFrame::~C3WaySplitterFrame()
+{
+    if (document_.splitter_frame == this)
+        document_.splitter_frame = nullptr;
+}
+
+bool C3WaySplitterFrame::OnCreateClient()
+{
+    document_.splitter_frame = this;
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    outer_splitter_ = new QSplitter(Qt::Horizontal, this);
+    outer_splitter_->setChildrenCollapsible(false);
+    layout->addWidget(outer_splitter_);
+    inner_splitter_ = new QSplitter(Qt::Vertical, outer_splitter_);
+    // The toolbox and the graph fill their panes once they exist.
+    toolbox_ = new QWidget;
+    lab_ = new LabView(document_, nullptr);
+    graph_ = new QWidget;
+    toolbox_->resize(document_.panes.resource_view_size.first, document_.panes.resource_view_size.second);
+    lab_->resize(document_.panes.lab_view_size.first, document_.panes.lab_view_size.second);
+    graph_->resize(document_.panes.graph_view_size.first, document_.panes.graph_view_size.second);
+    outer_splitter_->insertWidget(0, toolbox_);
+    inner_splitter_->addWidget(lab_);
+    inner_splitter_->addWidget(graph_);
+    outer_splitter_->setStretchFactor(0, 0);
+    outer_splitter_->setStretchFactor(1, 1);
+    set_first_pane(*outer_splitter_, initial_toolbox_width, toolbox_minimum);
+    document_.lab_view = lab_;
+    lab_->setFocus();
+    graph_->setMinimumHeight(0);
+    inner_splitter_->setSizes({1000, 0});
+    return true;
+}
+
+void C3WaySplitterFrame::ActivateFrame()
+{
+    lab_->OnInitialUpdate();
+    document_.set_window_active(true);
+}
+
+void C3WaySplitterFrame::deactivate()
+{
+    lab_->timer().stop();
+    document_.set_window_active(false);
+}
+
+void C3WaySplitterFrame::set_pane_sizes(int toolbox_width, int laboratory_height)
+{
+    set_first_pane(*outer_splitter_, toolbox_width, toolbox_minimum);
+    set_first_pane(*inner_splitter_, laboratory_height, laboratory_minimum);
+}
+
+bool C3WaySplitterFrame::show_graph_pane()
+{
+    const QList<int> heights = inner_splitter_->sizes();
+    if (heights.value(1) > graph_shown_height - 1)
+        return false;
+    lab_->setMinimumHeight(0);
+    inner_splitter_->setSizes({std::max(0, heights.value(0) + heights.value(1) - graph_shown_height),
+                               graph_shown_height});
+    return true;
+}
+
+void C3WaySplitterFrame::report_pane_sizes(PaneLayout& panes) const
+{
+    // The splitters know the sizes they gave, laid out or not.
+    const QList<int> columns = outer_splitter_->sizes();
+    const QList<int> rows = inner_splitter_->sizes();
+    panes.resource_view_size = {columns.value(0), outer_splitter_->height()};
+    panes.lab_view_size = {columns.value(1), rows.value(0)};
+    panes.graph_view_size = {columns.value(1), rows.value(1)};
+    const QPoint scroll = lab_->scroll_position();
+    panes.lab_view_scroll = {scroll.x(), scroll.y()};
+}
+
+void C3WaySplitterFrame::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    on_focus();
+}
+
+void C3WaySplitterFrame::on_focus()
+{
+    // The reagent groups of the toolbox follow the document in focus.
+    current_document = &document_;
+}
+
+}  // namespace ui

@@ -1,0 +1,126 @@
+#pragma once
+// The laboratory pane: a scrolling view of the scene's screen image. It owns
+// the one 50 ms timer that drives the simulation, converts between its
+// window (client, y down) and laboratory (y up) coordinates, doubles the
+// picture on request, copies the picture to the clipboard and prints it.
+//
+// It draws nothing of its own: every tick paints bodies and overlays into the
+// scene's screen image and invalidates what changed; painting only copies
+// that image to the window through the shared palette.
+
+#include <cstdint>
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QTimer>
+
+#include "kernel/geometry/point.h"
+#include "kernel/scene/variable_things.h"
+
+class QPainter;
+class QPrinter;
+
+namespace kernel {
+class IndexedImage;
+}
+
+namespace ui {
+
+class CEzoDoc;
+
+// The laboratory picture's colours: the screen image wrapped (not copied) as
+// an indexed QImage whose colour table is the shared palette.
+QImage palette_image(const kernel::IndexedImage& image);
+
+// Paints the client rectangle clip of a view scrolled to scroll, at
+// magnification 1 or 2, from the screen image: its area converted through the
+// palette, then copied one to one or doubled. Doubled, the area is widened by
+// a pixel on every side so that the halves of pixels at its edges are drawn.
+void draw_screen_area(QPainter& painter, const kernel::IndexedImage& screen, const QRect& clip, QPoint scroll,
+                      int magnification);
+
+// How many twips one laboratory pixel takes on paper: 16 when the printed
+// contents fit the page 16 times over either way, else the smaller of the
+// two ratios, never below 1. The printed area is the contents box plus 2
+// across and plus 60 down; the page loses an inch across and two down.
+int print_scale(int page_width_twips, int page_height_twips, int contents_width, int contents_height);
+
+class LabView final : public QAbstractScrollArea {
+public:
+    static constexpr int timer_period_ms = 50;
+    // The remembered scroll position that brings the bench into sight: the
+    // view clamps it to the bottom of its range.
+    static constexpr QPoint bottom_left{0, 1280};
+    // The laboratory cursor.
+    static constexpr const char* lab_cursor = "lab_cur.cur";
+
+    LabView(CEzoDoc& document, QWidget* parent);
+    ~LabView() override;
+
+    // The first showing of the document: the start-up stamp, the scroll
+    // sizes, the timer and the cursor.
+    void OnInitialUpdate();
+    // One timer message: the elapsed processor clock into the Scheduler.
+    void OnTimer();
+    QTimer& timer() { return timer_; }
+
+    int magnification() const;
+    int client_to_lab_x(int x) const;
+    int client_to_lab_y(int y) const;
+    int lab_to_client_x(int x) const;
+    int lab_to_client_y(int y) const;
+    kernel::Point2D client_to_lab(kernel::Point2D p) const;
+    kernel::Point2D lab_to_client(kernel::Point2D p) const;
+
+    QPoint scroll_position() const;
+    void scroll_to(QPoint position);
+
+    // Command 32839 and its menu state.
+    void OnMagnify();
+    bool magnify_enabled() const;
+    // Command 32852: the contents of the laboratory to the clipboard.
+    void OnCopyPicture();
+    // Back to 1x, the standard pane sizes and the bottom left.
+    void reset_view();
+
+    // Print, print without the dialog and Print Preview. Each keeps the
+    // user pause as it was.
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    // Prints one page on a printer already set up.
+    void print_page(QPrinter& printer);
+
+    // The view half of the kernel's window hooks.
+    void invalidate_window(int left, int top, int right, int bottom, bool update_now);
+    void set_redraw(bool on);
+    kernel::Point2D cursor_position() const;
+    void set_cursor(const char* name);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void set_scroll_sizes();
+    void begin_printing();
+    void end_printing();
+    void draw_print(QPainter& painter, QPrinter& printer);
+
+    CEzoDoc& document_;
+    QTimer timer_;
+    std::int64_t last_clock_ = 0;
+    std::int64_t start_time_ = 0;
+    bool initial_update_done_ = false;
+    QRect last_client_rect_;
+    // The client rectangle the initial update and the latest paint saw.
+    QRect seen_client_rect_;
+    int saved_pause_ = 0;
+    // The palette's colours at the last tick.
+    QList<QRgb> palette_seen_;
+};
+
+}  // namespace ui
