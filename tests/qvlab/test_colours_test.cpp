@@ -113,6 +113,18 @@ TEST_F(TestColours, EachTestShowsItsColour)
         {"barium chromate(VI) is yellow",
          pour("=Spec Ba++[aq] 0.1\n=Spec Cl-[aq] 0.2\n") + pour("=Spec K+[aq] 0.2\n=Spec CrO4--[aq] 0.1\n"),
          "sediment_colour", [](Rgb c) { return c.red > 230 && c.green > 180 && c.blue < 60; }},
+        {"mercury(II) iodide is scarlet",
+         pour("=Spec Hg++[aq] 0.05\n=Spec NO3-[aq] 0.1\n") + pour("=Spec K+[aq] 0.1\n=Spec I-[aq] 0.1\n"),
+         "sediment_colour", [](Rgb c) { return c.red > 200 && c.green < 80 && c.blue < 60; }},
+        {"mercury(I) chloride is white",
+         pour("=Spec Hg2++[aq] 0.05\n=Spec NO3-[aq] 0.1\n") + pour("=Spec Na+[aq] 0.1\n=Spec Cl-[aq] 0.1\n"),
+         "sediment_colour", white},
+        {"manganese(II) sulphide is pink",
+         pour("=Spec Mn++[aq] 0.1\n=Spec SO4--[aq] 0.1\n") + pour("=Spec Na+[aq] 0.2\n=Spec S--[aq] 0.1\n"),
+         "sediment_colour", [](Rgb c) { return c.red > 200 && c.red > c.green + 30 && c.green > c.blue; }},
+        {"hexaamminenickel(II) is blue-violet",
+         pour("=Spec Ni++[aq] 0.1\n=Spec SO4--[aq] 0.1\n") + pour("=Spec NH3[aq] 3.0\n") + "run ticks=100\n",
+         "colour", [](Rgb c) { return c.blue > c.red + 80 && c.blue > c.green + 80 && c.red > 60; }},
         {"litmus is red in hydrochloric acid", pour("=Ind \"Litmus\"\n=Spec H+[aq] 0.1\n=Spec Cl-[aq] 0.1\n"),
          "colour", [](Rgb c) { return c.red > 200 && c.green < 40 && c.blue < 40; }},
         {"litmus is blue in ammonia solution", pour("=Ind \"Litmus\"\n=Spec NH3[aq] 0.1\n"), "colour",
@@ -145,6 +157,12 @@ TEST_F(TestColours, AmphotericHydroxidesAndSilverChlorideRedissolve)
         {"aluminium hydroxide in excess sodium hydroxide",
          pour("=Spec Al+++[aq] 0.1\n=Spec Cl-[aq] 0.3\n") + pour(excess_alkali) + "run ticks=100\n", "Al(OH)3[su]",
          0.005},
+        {"zinc hydroxide in excess ammonia solution",
+         pour("=Spec Zn++[aq] 0.1\n=Spec SO4--[aq] 0.1\n") + pour("=Spec NH3[aq] 3.0\n") + "run ticks=100\n",
+         "Zn(OH)2[su]", 0.005},
+        {"nickel hydroxide in excess ammonia solution",
+         pour("=Spec Ni++[aq] 0.1\n=Spec SO4--[aq] 0.1\n") + pour("=Spec NH3[aq] 3.0\n") + "run ticks=100\n",
+         "Ni(OH)2[su]", 0.005},
         {"silver chloride in ammonia solution",
          pour("=Spec Ag+[aq] 0.02\n=Spec NO3-[aq] 0.02\n=Spec Na+[aq] 0.02\n=Spec Cl-[aq] 0.02\n") +
              pour("=Spec NH3[aq] 2.0\n") + "run ticks=200\n",
@@ -164,6 +182,16 @@ TEST_F(TestColours, AmphotericHydroxidesAndSilverChlorideRedissolve)
                                          pour("=Spec NH3[aq] 1.0\n") + "run ticks=200\nreport\n");
         EXPECT_EQ(report.find("\"sediment_colour\":null"), std::string::npos) << halide << report;
     }
+}
+
+TEST_F(TestColours, GlucoseGivesTheSilverMirror)
+{
+    // Tollens' reagent, warmed with glucose: the silver comes out as the metal.
+    std::string report = last_report(
+        "vessel heat_capacity=100 hcl=0\n" +
+        pour("=Spec Ag(NH3)2+[aq] 0.05\n=Spec NO3-[aq] 0.05\n=Spec Na+[aq] 0.2\n=Spec OH-[aq] 0.2\n") +
+        pour("=Spec C6H12O6[aq] 0.1\n") + "heat 20000\nrun ticks=100 ms=50\nreport\n");
+    EXPECT_NEAR(moles_of(report, "Ag[s]"), 0.0025, 1e-4) << report;
 }
 
 }  // namespace
