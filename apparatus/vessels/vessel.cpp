@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
@@ -145,6 +146,11 @@ Contents* Vessel::gas_space() const
     return dynamic_cast<Contents*>(gas.get());
 }
 
+Gas* Vessel::give_gas_space() const
+{
+    return dynamic_cast<Gas*>(gas.get());
+}
+
 const chemistry::Stuff* Vessel::give_liquid_stuff() const
 {
     return incomp ? incomp->give_stuff() : nullptr;
@@ -285,6 +291,14 @@ void Vessel::build_image()
         for (int x = 0; x < image->width(); ++x)
             if (image->get_pixel(x, y) == black)
                 image->put_pixel(x, y, border_code);
+    if (burning && incomp) {
+        kernel::Point2D left;
+        kernel::Point2D right;
+        incomp->give_surface(left, right);
+        burning->set_line(left, right, palette_slots[5], palette_slots[6], -1, -1);
+    }
+    if (Gas* space = give_gas_space())
+        space->plot();
 }
 
 void Vessel::request_redraw()
@@ -339,6 +353,9 @@ bool Vessel::touches_others(const kernel::RigidBodyList& list) const
 
 bool Vessel::touches_contents(const kernel::Rectangle& rectangle) const
 {
+    const Gas* space = give_gas_space();
+    if (space && space->plotted && bounds.overlaps(box_of(rectangle)))
+        return true;
     return incomp && incomp->contents_box.overlaps(box_of(rectangle));
 }
 
