@@ -252,6 +252,26 @@ void Vessel::add_stuff(double amount, const chemistry::Stuff& stuff, int mark)
         if (image && scene)
             scene->queue_paint(*this);
     }
+    contents_arrived();
+}
+
+void Vessel::add_stuff(std::unique_ptr<chemistry::Stuff> stuff, int mark)
+{
+    if (incomp) {
+        add_stuff(-1.0, *stuff, mark);
+        return;
+    }
+    if (stuff->entries.empty())
+        return;
+    fill_marks |= mark;
+    attach_incomp(std::make_unique<Incomp>(dynamic_cast<kernel::VariableThings*>(scene), this, std::move(stuff)));
+    if (image && scene)
+        scene->queue_paint(*this);
+    contents_arrived();
+}
+
+void Vessel::contents_arrived()
+{
     if ((incomp && incomp->give_stuff()) || (gas && gas->give_stuff()))
         material_added = 1;
     if (incomp && incomp->give_stuff()) {

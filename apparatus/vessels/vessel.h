@@ -117,6 +117,10 @@ public:
     virtual void detach_incomp();
     virtual void detach_gas();
     void add_stuff(double amount, const chemistry::Stuff& stuff, int mark) override;
+    // An empty vessel takes the mixture itself, bulk solids and all (the
+    // headless driver's way to put a metal into an acid); one with contents
+    // mixes all of it in.
+    void add_stuff(std::unique_ptr<chemistry::Stuff> stuff, int mark);
     virtual double give_pixels_per_volume() const { return pixels_per_volume; }
     virtual bool is_labelled() const { return false; }
     virtual kernel::Point2D give_fill_point() const;
@@ -257,6 +261,8 @@ private:
     bool collect_gases(chemistry::Stuff& liquid, double arriving_temperature);
     void bubble_for(double released_cm3);
     void condense_into_liquid(chemistry::Stuff& gas_mixture);
+    // What every arrival of material ends with.
+    void contents_arrived();
     void read_definition(chemistry::DataFile& in);
     void load_heat(platform::ArchiveReader& in);
     void load_colours(platform::ArchiveReader& in);

@@ -39,7 +39,8 @@ public:
     static const kernel::RigidBody* prototype(std::string_view name);
     // A clone of the prototype of that name, placed with its template origin
     // at (x, y) turned by angle (sixteenths of a degree); it falls from there.
-    // Null when the laboratory has no such prototype.
+    // A vessel gets its gas space of room air. Null when the laboratory has no
+    // such prototype.
     kernel::RigidBody* place(std::string_view name, int x, int y, int angle);
     kernel::RigidBody& place(const kernel::RigidBody& prototype, int x, int y, int angle);
     // One tick of the document's Scheduler with `ms` elapsed clock milliseconds.
@@ -59,9 +60,13 @@ public:
 
     // The live placed body of that id, or null.
     kernel::RigidBody* body(int id) const;
-    // Pours a copy of the mixture into the body's contents, as much as its
-    // volume; false when the body holds none.
-    bool fill(kernel::RigidBody& body, const chemistry::Stuff& stuff);
+    // Pours the mixture into the body's contents, as much as its volume; an
+    // empty vessel takes it whole, bulk solids too. False when the body holds
+    // none.
+    bool fill(kernel::RigidBody& body, std::unique_ptr<chemistry::Stuff> stuff);
+    // Seals the vessel (a stopper without pipes: its gas stays in) or opens
+    // it again; false for a body that is no vessel.
+    bool seal(kernel::RigidBody& body, bool on);
     // Heat in joules into the body's contents and glass; false for a body that
     // is no vessel.
     bool heat(kernel::RigidBody& body, double joules);

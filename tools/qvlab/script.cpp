@@ -263,7 +263,7 @@ private:
             kernel::RigidBody& body = need_body(scene, parts[1]);
             const int fill_line = line_;
             std::unique_ptr<chemistry::Stuff> stuff = read_block("fill");
-            if (!scene.fill(body, *stuff))
+            if (!scene.fill(body, std::move(stuff)))
                 throw ScriptError(fill_line, "body " + std::string(parts[1]) + " (" + body.name + ") has no contents");
         } else if (verb == "pipe" || verb == "wire") {
             if (parts.size() != 3)
@@ -287,6 +287,13 @@ private:
             if (kind < 0 || kind > 2)
                 throw ScriptError(line_, "kind must be 0, 1 or 2");
             scene.explode(body, kind);
+        } else if (verb == "seal" || verb == "unseal") {
+            if (parts.size() != 2)
+                throw ScriptError(line_, std::string(verb) + " takes the id of a body");
+            SceneSession& scene = need_scene();
+            kernel::RigidBody& body = need_body(scene, parts[1]);
+            if (!scene.seal(body, verb == "seal"))
+                throw ScriptError(line_, "body " + std::string(parts[1]) + " (" + body.name + ") is no vessel");
         } else if (verb == "contents") {
             if (parts.size() != 2)
                 throw ScriptError(line_, "contents takes the id of a body");
