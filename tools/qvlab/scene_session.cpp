@@ -101,12 +101,6 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
     body->set_position(x, y, kernel::Angle(angle));
     kernel::RigidBody& placed = *body;
     scene().bodies().add(body.release());
-    // A vessel from the toolbox comes with its gas space of room air.
-    if (auto* vessel = dynamic_cast<apparatus::Vessel*>(&placed)) {
-        vessel->create_gas();
-        if (const apparatus::Gas* space = vessel->give_gas_space(); space && space->give_stuff())
-            vessel->update_gas_colour(*space->give_stuff());
-    }
     return placed;
 }
 
@@ -181,6 +175,16 @@ bool SceneSession::fill(kernel::RigidBody& body, std::unique_ptr<chemistry::Stuf
         return false;
     vessel->add_stuff(stuff->volume, *stuff, 0);
     return true;
+}
+
+void SceneSession::add_gas_space(kernel::RigidBody& body)
+{
+    auto* vessel = dynamic_cast<apparatus::Vessel*>(&body);
+    if (!vessel || vessel->give_gas())
+        return;
+    vessel->create_gas();
+    if (const apparatus::Gas* space = vessel->give_gas_space(); space && space->give_stuff())
+        vessel->update_gas_colour(*space->give_stuff());
 }
 
 bool SceneSession::seal(kernel::RigidBody& body, bool on)

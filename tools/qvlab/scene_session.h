@@ -39,8 +39,7 @@ public:
     static const kernel::RigidBody* prototype(std::string_view name);
     // A clone of the prototype of that name, placed with its template origin
     // at (x, y) turned by angle (sixteenths of a degree); it falls from there.
-    // A vessel gets its gas space of room air. Null when the laboratory has no
-    // such prototype.
+    // Null when the laboratory has no such prototype.
     kernel::RigidBody* place(std::string_view name, int x, int y, int angle);
     kernel::RigidBody& place(const kernel::RigidBody& prototype, int x, int y, int angle);
     // One tick of the document's Scheduler with `ms` elapsed clock milliseconds.
@@ -64,6 +63,9 @@ public:
     // empty vessel takes it whole, bulk solids too. False when the body holds
     // none.
     bool fill(kernel::RigidBody& body, std::unique_ptr<chemistry::Stuff> stuff);
+    // A vessel from the toolbox comes with its gas space of room air, its
+    // colour taken; nothing for another body or a vessel that has one.
+    void add_gas_space(kernel::RigidBody& body);
     // Seals the vessel (a stopper without pipes: its gas stays in) or opens
     // it again; false for a body that is no vessel.
     bool seal(kernel::RigidBody& body, bool on);

@@ -236,8 +236,10 @@ private:
                 throw ScriptError(line_, "x and y must lie within " + std::to_string(max_coordinate) + " pixels");
             if (std::abs(angle) > max_angle)
                 throw ScriptError(line_, "angle must lie within a turn (" + std::to_string(max_angle) + ")");
-            if (!scene.place(parts[1], x, y, angle))
+            kernel::RigidBody* placed = scene.place(parts[1], x, y, angle);
+            if (!placed)
                 throw ScriptError(line_, "the laboratory has no prototype '" + std::string(parts[1]) + "'");
+            scene.add_gas_space(*placed);
         } else if (verb == "tick") {
             auto o = options(line_, parts, {"n", "ms"}, {"n"});
             SceneSession& scene = need_scene();

@@ -74,9 +74,7 @@ TEST_F(VesselPrototypes, ACloneTakesTheSettingsButNotTheState)
     EXPECT_EQ(second.opening_count, 2);
     EXPECT_EQ(second.capacity, 250.0);
     EXPECT_EQ(second.heat_loss_coefficient(), first.heat_loss_coefficient());
-    // The glass and the room air of its fresh gas space.
-    ASSERT_NE(second.gas_space(), nullptr);
-    EXPECT_DOUBLE_EQ(second.heat_capacity(), second.own_heat_capacity() + second.gas_space()->give_heat_capacity());
+    EXPECT_EQ(second.heat_capacity(), second.own_heat_capacity());
     EXPECT_EQ(second.incomp_contents(), nullptr);
     EXPECT_EQ(second.fill_marks, 0);
     EXPECT_TRUE(second.flags & kernel::body_container);
