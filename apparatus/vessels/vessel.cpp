@@ -175,6 +175,8 @@ void Vessel::set_sealed(bool on)
             create_gas();
     } else {
         flags &= ~std::uint32_t{kernel::body_sealed};
+        if (Gas* space = give_gas_space(); space && space->give_stuff())
+            space->set_diffusion_rate(*this);
     }
 }
 
@@ -235,6 +237,8 @@ void Vessel::discard_incomp()
 
 void Vessel::detach_gas()
 {
+    if (Gas* space = give_gas_space())
+        space->owner = nullptr;
     if (gas)
         (void)gas.release();
 }
