@@ -35,6 +35,9 @@ void Gas::plot()
     }
     owner->set_palette_colour(0, colour);
     const std::uint8_t tint = owner->palette_slots[0];
+    // A space whose colour was never taken from its mixture holds no entry.
+    if (!tint)
+        return;
 
     kernel::IndexedImage& image = *owner->image;
     const kernel::BoundingBox& box = owner->bounds;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "apparatus/contents/gas.h"
+#include "apparatus/contents/routes.h"
 #include "apparatus_fixture.h"
 #include "chemistry/constants.h"
 #include "chemistry/database/element.h"
@@ -302,6 +303,52 @@ TEST_F(VesselExchange, ALiquidOfADissolvedGasAloneIsDiscardedWhenTheGasLeaves)
         EXPECT_NEAR(v.heat_capacity(), v.parts_heat_capacity(), 1e-9);
         if (with_gas_space)
             EXPECT_NEAR(gas_of(v).give_stuff()->mass_of(&spec("H2[g]")), hydrogen_grams(2.0), 1e-12);
+    }
+}
+
+// A gas collector is itself a vessel; this one is a test tube standing in
+// the beaker's liquid.
+class Collector : public Vessel, public CollectorLink {
+public:
+    using Vessel::Vessel;
+    bool can_fill() const override { return true; }
+    Contents* standing_in() const override { return nullptr; }
+    kernel::Point2D mouth_point() const override { return {}; }
+};
+
+TEST_F(VesselExchange, GasesLeavingUnderACollectorGoIntoItWithTheirHeat)
+{
+    for (const bool collector_liquid : {false, true}) {
+        SCOPED_TRACE(collector_liquid);
+        session = std::make_unique<qvlab::SceneSession>();
+        Vessel& beaker = place("beaker_250");
+        fill(beaker, *water(100, 60));
+        beaker.create_gas();
+        dissolve_hydrogen(beaker, 4.0);
+        settle(beaker);
+        const auto& tube = dynamic_cast<const Vessel&>(*qvlab::SceneSession::prototype("test_tube"));
+        Collector collector(&session->scene(), tube);
+        if (collector_liquid)
+            fill(collector, *water(10, 20));
+        settle(collector);
+        const double t = beaker.temperature_now();
+        const double beaker_heat = beaker.heat_content();
+        const double collector_heat = collector.heat_content();
+        const double moved = liquid_of(beaker).mass_of(&spec("H2[g]")) * spec("H2[g]").specific_heat;
+        ASSERT_EQ(beaker.incomp_contents()->attach_gas_collector(&collector), 1);
+
+        beaker.exchange();
+        const chemistry::Stuff& into =
+            collector_liquid ? *collector.incomp_contents()->give_stuff() : *collector.give_gas_space()->give_stuff();
+        EXPECT_NEAR(into.mass_of(&spec("H2[g]")), hydrogen_grams(4.0), 1e-12);
+        EXPECT_EQ(liquid_of(beaker).mass_of(&spec("H2[g]")), 0.0);
+        EXPECT_NEAR(beaker.heat_content(), beaker_heat - t * moved, 1e-9 * beaker_heat);
+        // Without a liquid the collector's gas space was made, of room air.
+        const double air = collector_liquid ? 0.0 : into.heat_capacity - moved;
+        EXPECT_NEAR(collector.heat_content(), collector_heat + room().temperature() * air + t * moved,
+                    1e-9 * collector_heat);
+        EXPECT_NEAR(collector.heat_capacity(), collector.parts_heat_capacity(), 1e-9);
+        beaker.incomp_contents()->detach_gas_collector(&collector);
     }
 }
 
