@@ -9,7 +9,10 @@
 //
 // Heat flows only through add_heat. When a mixture's heat capacity changes
 // while no heat flows (a reaction, boiling, gas leaving), follow_heat_capacity
-// takes the new total and keeps the temperature.
+// takes the new total and keeps the temperature. Once a tick the liquid gives
+// its gases to the gas space and takes back what condensed there, which
+// changes neither heat nor temperature; gas leaving for the room takes
+// T × C of itself out, and room air coming back brings its own heat.
 //
 // Prototype block after the RigidBody statements, in this order:
 //     =HCL real                 heat lost per kelvin above the room per tick
@@ -251,9 +254,10 @@ public:
     chemistry::CellHost* vessel_cell = nullptr;
 
 private:
-    // The exchange's steps (vessel_exchange.cpp). Each answers whether the
-    // liquid was emptied.
+    // The exchange's steps (vessel_exchange.cpp). The mixtures' totals
+    // recalculated and the heat capacity following them.
     void settle_heat();
+    // These answer whether the liquid was emptied.
     bool release_gases(chemistry::Stuff& liquid);
     bool give_gases_to(Gas& space, chemistry::Stuff& liquid);
     // As a gas collector: the gases arrive at the temperature of the liquid
