@@ -1,6 +1,7 @@
 #include "apparatus/contents/gas.h"
 
 #include <cmath>
+#include <limits>
 
 #include "apparatus/contents/incomp.h"
 #include "apparatus/vessels/vessel.h"
@@ -38,10 +39,7 @@ chemistry::Stuff* liquid_of(const Vessel* vessel)
 
 }  // namespace
 
-Gas::Gas() : Contents(nullptr, nullptr, true)
-{
-    is_gas = 1;
-}
+Gas::Gas() : Contents(nullptr, nullptr, true) {}
 
 Gas::Gas(kernel::VariableThings* lab, Vessel& owner) : Contents(lab, &owner, true)
 {

@@ -74,8 +74,9 @@ TEST_F(GasTest, ASpaceOfAThousandthOfACubicCentimetreHoldsNoMixture)
         const double capacity = beaker.heat_capacity();
         beaker.create_gas();
         EXPECT_EQ(gas_of(beaker).give_stuff() != nullptr, c.mixture);
-        if (!c.mixture)
+        if (!c.mixture) {
             EXPECT_EQ(beaker.heat_capacity(), capacity);
+        }
     }
 }
 
@@ -176,8 +177,9 @@ TEST_F(GasTest, AColouredGasIsDottedOverTheEmptyInteriorAndAWhiteOneNotAtAll)
                 if (tint && image.get_pixel(x, y) == tint) {
                     ++dots;
                     // A checkerboard: no two dots side by side.
-                    if (x + 1 < image.width())
+                    if (x + 1 < image.width()) {
                         EXPECT_NE(image.get_pixel(x + 1, y), tint);
+                    }
                 }
         if (c.tinted) {
             // About half of the interior below the rim: 10 px² per cm³.

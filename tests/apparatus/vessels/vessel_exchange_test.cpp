@@ -279,8 +279,9 @@ TEST_F(VesselExchange, ReleasedGasBubblesByItsVolume)
         v.exchange();
         const Incomp& liquid = *v.incomp_contents();
         EXPECT_EQ(liquid.fizz_kinds, c.kind);
-        if (c.kind)
+        if (c.kind) {
             EXPECT_EQ(liquid.bubble_count, c.strength);
+        }
         EXPECT_NEAR(gas_of(v).give_stuff()->mass_of(&spec("H2[g]")), hydrogen_grams(c.cm3), 1e-9);
     }
 }
@@ -301,8 +302,9 @@ TEST_F(VesselExchange, ALiquidOfADissolvedGasAloneIsDiscardedWhenTheGasLeaves)
         EXPECT_EQ(v.incomp_contents(), nullptr);
         EXPECT_NEAR(v.temperature_now(), t, 1e-9 * t);
         EXPECT_NEAR(v.heat_capacity(), v.parts_heat_capacity(), 1e-9);
-        if (with_gas_space)
+        if (with_gas_space) {
             EXPECT_NEAR(gas_of(v).give_stuff()->mass_of(&spec("H2[g]")), hydrogen_grams(2.0), 1e-12);
+        }
     }
 }
 
