@@ -187,6 +187,9 @@ void Vessel::condense_into_liquid(chemistry::Stuff& mixture)
     auto condensed = std::make_unique<chemistry::Stuff>(&mixture, chemistry::SplitPhase::liquids);
     mixture.totals_current = false;
     mixture.recalculate();
+    // Solutes without a liquid to hold them stay in the gas.
+    if (holds_nothing(*condensed))
+        return;
     // The condensate is the vessel's already: it leaves the totals here and
     // comes back with the new liquid, at the vessel's temperature.
     const double t = temperature_now();

@@ -308,6 +308,27 @@ TEST_F(VesselExchange, ALiquidOfADissolvedGasAloneIsDiscardedWhenTheGasLeaves)
     }
 }
 
+TEST_F(VesselExchange, ASoluteInTheGasOfAnEmptyVesselWaitsForALiquid)
+{
+    Vessel& v = place("beaker_250");
+    v.create_gas();
+    still(v);
+    chemistry::Stuff& gas = *gas_of(v).give_stuff();
+    gas.add_mass(&spec("CO2[aq]"), 0.001, 0.0);
+    // An entry of water that condensed and left before.
+    gas.add_mass(&spec("H2O[l]"), 0.001, 0.0);
+    gas.add_mass(&spec("H2O[l]"), -0.001, 0.0);
+    settle(v);
+    const double capacity = v.heat_capacity();
+    const double heat = v.heat_content();
+    for (int i = 0; i < 3; ++i)
+        v.exchange();
+    EXPECT_EQ(v.incomp_contents(), nullptr);
+    EXPECT_NEAR(gas_of(v).give_stuff()->mass_of(&spec("CO2[aq]")), 0.001, 1e-15);
+    EXPECT_NEAR(v.heat_capacity(), capacity, 1e-12);
+    EXPECT_NEAR(v.heat_content(), heat, 1e-9 * heat);
+}
+
 // A gas collector is itself a vessel; this one is a test tube standing in
 // the beaker's liquid.
 class Collector : public Vessel, public CollectorLink {
