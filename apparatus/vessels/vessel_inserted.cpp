@@ -173,7 +173,8 @@ int Vessel::give_liquid_top() const
 bool Vessel::is_cell_terminal(const kernel::RigidBody& body) const
 {
     const auto* electrode = dynamic_cast<const chemistry::LumpHost*>(&body);
-    return vessel_cell && electrode && (vessel_cell->electrode(0) == electrode || vessel_cell->electrode(1) == electrode);
+    return vessel_cell && electrode &&
+           (vessel_cell->electrode(0) == electrode || vessel_cell->electrode(1) == electrode);
 }
 
 }  // namespace apparatus
