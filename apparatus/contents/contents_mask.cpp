@@ -1,8 +1,8 @@
-// The owner's cached image as the mask the contents are poured into: free
-// interior 234–237, bodies standing in the vessel 218, the glass 229, the
-// outlet throats 215 (left) and 216 (right).
+// The owner's cached image as the mask the contents are poured into
+// (apparatus/contents/mask_codes.h).
 
 #include "apparatus/contents/contents.h"
+#include "apparatus/contents/mask_codes.h"
 #include "apparatus/vessels/vessel.h"
 #include "kernel/bodies/body_array.h"
 #include "kernel/scene/variable_things.h"
@@ -12,19 +12,8 @@ namespace apparatus {
 
 namespace {
 
-constexpr std::uint8_t code_free = 234;
-constexpr std::uint8_t code_free_last = 237;
-constexpr std::uint8_t code_left_throat = 215;
-constexpr std::uint8_t code_right_throat = 216;
-constexpr std::uint8_t code_body = 218;
-constexpr std::uint8_t code_glass = 229;
 // The lip lines are drawn solid: a dash longer than any line.
 constexpr int solid_dash = 2000;
-
-bool fillable(std::uint8_t p)
-{
-    return p >= code_free && p <= code_free_last;
-}
 
 }  // namespace
 
@@ -37,7 +26,7 @@ void Contents::plot_overlaps(std::vector<kernel::RigidBody*>& list, const kernel
     while (kernel::RigidBody* body = placed.next()) {
         if (body == owner || !body->bounds.overlaps(rectangle))
             continue;
-        overlap_pm(*body, code_body);
+        overlap_pm(*body, mask::body);
         list.push_back(body);
     }
 }
@@ -47,7 +36,7 @@ void Contents::restore_overlaps(const std::vector<kernel::RigidBody*>& list)
     if (!alive())
         return;
     for (const kernel::RigidBody* body : list)
-        overlap_pm(*body, code_free);
+        overlap_pm(*body, mask::free_first);
 }
 
 void Contents::overlap_pm(const kernel::RigidBody& body, std::uint8_t code)
@@ -68,7 +57,7 @@ void Contents::overlap_pm(const kernel::RigidBody& body, std::uint8_t code)
             if (bx < 0 || by < 0 || bx >= body.image->width() || by >= body.image->height() || ox < 0 || oy < 0 ||
                 ox >= mask.width() || oy >= mask.height())
                 continue;
-            if (body.image->get_pixel(bx, by) == code_body)
+            if (body.image->get_pixel(bx, by) == mask::body)
                 mask.put_pixel(ox, oy, code);
         }
 }
@@ -87,13 +76,13 @@ void Contents::draw_lip_lines(std::uint8_t first, std::uint8_t second)
 void Contents::draw_openings()
 {
     check("draw_openings");
-    draw_lip_lines(code_left_throat, code_right_throat);
+    draw_lip_lines(mask::left_throat, mask::right_throat);
 }
 
 void Contents::clear_openings()
 {
     check("clear_openings");
-    draw_lip_lines(code_free, code_free);
+    draw_lip_lines(mask::free_first, mask::free_first);
 }
 
 void Contents::draw_chord(std::uint8_t code)
@@ -109,13 +98,13 @@ void Contents::draw_chord(std::uint8_t code)
 void Contents::draw_closed_opening()
 {
     check("draw_closed_opening");
-    draw_chord(code_left_throat);
+    draw_chord(mask::left_throat);
 }
 
 void Contents::clear_closed_opening()
 {
     check("clear_closed_opening");
-    draw_chord(code_free);
+    draw_chord(mask::free_first);
 }
 
 kernel::Point2D Contents::starting_fill_point() const
@@ -133,20 +122,20 @@ kernel::Point2D Contents::starting_fill_point() const
     // A column is usable when the glass lies nearer than any body on one side.
     auto usable = [&](int cx, int row) {
         const std::uint8_t p = image.get_pixel(cx, row);
-        if (p == code_body || p == code_glass)
+        if (p == mask::body || p == mask::glass)
             return false;
         for (int i = cx; i >= 2; --i) {
             const std::uint8_t q = image.get_pixel(i, row);
-            if (q == code_glass)
+            if (q == mask::glass)
                 return true;
-            if (q == code_body)
+            if (q == mask::body)
                 break;
         }
         for (int i = cx; i < image.stride() - 1 && i < width; ++i) {
             const std::uint8_t q = image.get_pixel(i, row);
-            if (q == code_glass)
+            if (q == mask::glass)
                 return true;
-            if (q == code_body)
+            if (q == mask::body)
                 break;
         }
         return false;
@@ -168,32 +157,32 @@ kernel::Point2D Contents::starting_fill_point() const
     }
 
     int row = std::min(y + 1, height - 1);
-    while (row > 0 && !fillable(image.get_pixel(x, row)))
+    while (row > 0 && !mask::is_fillable(image.get_pixel(x, row)))
         --row;
-    if (!fillable(image.get_pixel(x, row)))
+    if (!mask::is_fillable(image.get_pixel(x, row)))
         return {x, -1};
     while (row > 0) {
         const std::uint8_t below = image.get_pixel(x, row - 1);
-        if (fillable(below) || below == code_body) {
+        if (mask::is_fillable(below) || below == mask::body) {
             --row;
             continue;
         }
         const int remembered = x;
         bool moved = false;
-        while (x >= 1 && fillable(image.get_pixel(x - 1, row))) {
+        while (x >= 1 && mask::is_fillable(image.get_pixel(x - 1, row))) {
             --x;
             const std::uint8_t under = image.get_pixel(x, row - 1);
-            if (fillable(under) || under == code_body) {
+            if (mask::is_fillable(under) || under == mask::body) {
                 moved = true;
                 break;
             }
         }
         if (!moved) {
             x = remembered;
-            while (x < width - 2 && fillable(image.get_pixel(x + 1, row))) {
+            while (x < width - 2 && mask::is_fillable(image.get_pixel(x + 1, row))) {
                 ++x;
                 const std::uint8_t under = image.get_pixel(x, row - 1);
-                if (fillable(under) || under == code_body) {
+                if (mask::is_fillable(under) || under == mask::body) {
                     moved = true;
                     break;
                 }

@@ -73,6 +73,10 @@ public:
     bool has_gas_collector() const override { return gas_collector != nullptr; }
     bool vent_to_atmosphere() const override { return Contents::vent_to_atmosphere(); }
     void set_fizztype(int kind_bit, bool on, int count) override;
+    // Bubbles rising through the liquid with that fizz kind and count, for
+    // two steps unless asked again.
+    void set_bubbling_up(int kind_bit, int count);
+    void stop_all_bubbles();
     void set_boiling(bool boiling) override { set_fizztype(fizz_boiling, boiling, bubble_count); }
     void take_desired_volume() override { volume = give_desired_volume(); }
     void advance_bubbles() override {}

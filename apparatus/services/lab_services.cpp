@@ -1,5 +1,6 @@
 #include "apparatus/services/lab_services.h"
 
+#include "apparatus/vessels/vessel.h"
 #include "chemistry/database/laboratory.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/lab/lab_definition.h"
@@ -9,6 +10,12 @@ namespace apparatus {
 const chemistry::Stuff* LabApparatusServices::tap_water() const
 {
     return chemistry::the_laboratory ? chemistry::the_laboratory->tap_water.get() : nullptr;
+}
+
+void LabApparatusServices::stop_burning(kernel::RigidBody& body)
+{
+    if (auto* vessel = dynamic_cast<Vessel*>(&body))
+        vessel->stop_burning();
 }
 
 void LabChemistryServices::process(chemistry::Stuff& stuff, kernel::VesselBody* described)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
@@ -145,6 +146,11 @@ Contents* Vessel::gas_space() const
     return dynamic_cast<Contents*>(gas.get());
 }
 
+Gas* Vessel::give_gas_space() const
+{
+    return dynamic_cast<Gas*>(gas.get());
+}
+
 const chemistry::Stuff* Vessel::give_liquid_stuff() const
 {
     return incomp ? incomp->give_stuff() : nullptr;
@@ -169,6 +175,8 @@ void Vessel::set_sealed(bool on)
             create_gas();
     } else {
         flags &= ~std::uint32_t{kernel::body_sealed};
+        if (Gas* space = give_gas_space(); space && space->give_stuff())
+            space->set_diffusion_rate(*this);
     }
 }
 
@@ -229,6 +237,8 @@ void Vessel::discard_incomp()
 
 void Vessel::detach_gas()
 {
+    if (Gas* space = give_gas_space())
+        space->owner = nullptr;
     if (gas)
         (void)gas.release();
 }
@@ -246,6 +256,26 @@ void Vessel::add_stuff(double amount, const chemistry::Stuff& stuff, int mark)
         if (image && scene)
             scene->queue_paint(*this);
     }
+    contents_arrived();
+}
+
+void Vessel::add_stuff(std::unique_ptr<chemistry::Stuff> stuff, int mark)
+{
+    if (incomp) {
+        add_stuff(-1.0, *stuff, mark);
+        return;
+    }
+    if (stuff->entries.empty())
+        return;
+    fill_marks |= mark;
+    attach_incomp(std::make_unique<Incomp>(dynamic_cast<kernel::VariableThings*>(scene), this, std::move(stuff)));
+    if (image && scene)
+        scene->queue_paint(*this);
+    contents_arrived();
+}
+
+void Vessel::contents_arrived()
+{
     if ((incomp && incomp->give_stuff()) || (gas && gas->give_stuff()))
         material_added = 1;
     if (incomp && incomp->give_stuff()) {
@@ -285,6 +315,14 @@ void Vessel::build_image()
         for (int x = 0; x < image->width(); ++x)
             if (image->get_pixel(x, y) == black)
                 image->put_pixel(x, y, border_code);
+    if (burning && incomp) {
+        kernel::Point2D left;
+        kernel::Point2D right;
+        incomp->give_surface(left, right);
+        burning->set_line(left, right, palette_slots[5], palette_slots[6], -1, -1);
+    }
+    if (Gas* space = give_gas_space())
+        space->plot();
 }
 
 void Vessel::request_redraw()
@@ -339,6 +377,9 @@ bool Vessel::touches_others(const kernel::RigidBodyList& list) const
 
 bool Vessel::touches_contents(const kernel::Rectangle& rectangle) const
 {
+    const Gas* space = give_gas_space();
+    if (space && space->plotted && bounds.overlaps(box_of(rectangle)))
+        return true;
     return incomp && incomp->contents_box.overlaps(box_of(rectangle));
 }
 

@@ -9,7 +9,10 @@
 //
 // Heat flows only through add_heat. When a mixture's heat capacity changes
 // while no heat flows (a reaction, boiling, gas leaving), follow_heat_capacity
-// takes the new total and keeps the temperature.
+// takes the new total and keeps the temperature. Once a tick the liquid gives
+// its gases to the gas space and takes back what condensed there, which
+// changes neither heat nor temperature; gas leaving for the room takes
+// T × C of itself out, and room air coming back brings its own heat.
 //
 // Prototype block after the RigidBody statements, in this order:
 //     =HCL real                 heat lost per kelvin above the room per tick
@@ -36,6 +39,7 @@ namespace apparatus {
 
 class CollectorLink;
 class Contents;
+class Gas;
 class Incomp;
 class NeckPlug;
 class SyringeLink;
@@ -116,6 +120,10 @@ public:
     virtual void detach_incomp();
     virtual void detach_gas();
     void add_stuff(double amount, const chemistry::Stuff& stuff, int mark) override;
+    // An empty vessel takes the mixture itself, bulk solids and all (the
+    // headless driver's way to put a metal into an acid); one with contents
+    // mixes all of it in.
+    void add_stuff(std::unique_ptr<chemistry::Stuff> stuff, int mark);
     virtual double give_pixels_per_volume() const { return pixels_per_volume; }
     virtual bool is_labelled() const { return false; }
     virtual kernel::Point2D give_fill_point() const;
@@ -127,12 +135,46 @@ public:
     bool is_sealed() const { return (flags & kernel::body_sealed) != 0; }
     Incomp* incomp_contents() const { return incomp.get(); }
     Contents* gas_space() const;
+    // The gas space as itself; null without one.
+    Gas* give_gas_space() const;
     // Takes the liquid contents out of the vessel for deleting (their own
     // discard).
     std::unique_ptr<Incomp> release_incomp();
 
-    // Heat.
+    // Heat (vessel_heat.cpp). Inserted bodies and chunks take the vessel's
+    // temperature like its contents; a lump or a chunk counts with its
+    // species' specific heat × its mass, any other body with its own heat
+    // capacity.
     void update_temperatures();
+    // Heat and heat capacity arriving (positive) or leaving (negative)
+    // together: the capacity joins first, so the temperature pushed into
+    // every part is that over the new total.
+    void join_heat(double joules, double joules_per_kelvin);
+    // own + liquid + gas + inserted bodies + chunks, as they are now.
+    double parts_heat_capacity() const;
+    static double heat_capacity_of(const kernel::RigidBody& body);
+
+    // Bodies reaching in through an opening (body flag 0x40000) and chunks
+    // lying in the vessel (vessel_inserted.cpp); at most 10 of each.
+    void check_inserted_body(kernel::RigidBody& body);
+    void check_inserted_bodies() override;
+    void insert_body(kernel::RigidBody& body);
+    void release_body(kernel::RigidBody& body);
+    void check_chunk(kernel::ChunkBody& chunk);
+    void check_chunks() override;
+    void add_chunk(kernel::ChunkBody& chunk);
+    void remove_chunk(kernel::ChunkBody& chunk);
+    // Run after an inserted body left and by the liquid; nothing to do yet.
+    void note_contents_changed() {}
+    // The liquid's top in laboratory y; −1 without a liquid.
+    int give_liquid_top() const;
+    void forget_cell() { vessel_cell = nullptr; }
+    bool is_cell_terminal(const kernel::RigidBody& body) const;
+
+    // The flame over the liquid (vessel_burning.cpp); the palette entries of
+    // slots 5 and 6 stay held when a lifted vessel's flame goes.
+    void stop_burning();
+    chemistry::Colour give_gas_colour() const { return colours[0]; }
     // The total from its parts, keeping the temperature; nothing while a
     // mixture's totals are still to be recalculated.
     void follow_heat_capacity();
@@ -143,9 +185,11 @@ public:
     kernel::IncompHost* give_incomp() const override;
     kernel::GasHost* give_gas() const override { return gas.get(); }
     void discard_incomp() override;
-    void diffuse_gas() override {}
-    void exchange() override { follow_heat_capacity(); }
-    void update_gas_colour(const chemistry::Stuff&) override {}
+    // The gas space with the room and the liquid with its gas space
+    // (vessel_exchange.cpp).
+    void diffuse_gas() override;
+    void exchange() override;
+    void update_gas_colour(const chemistry::Stuff& gas_mixture) override;
     void reset_equation_text() override;
     int sync_reactions(kernel::ListingKind) override { return 0; }
     bool has_shown_reactions(kernel::ListingKind kind) const override;
@@ -172,10 +216,11 @@ public:
     const chemistry::SpeciesList* previous_species_list(chemistry::ListKind) const override { return nullptr; }
     bool show_verification() const override { return false; }
     double body_heat_capacity() const override { return own_heat_capacity(); }
-    bool has_cell() const override { return false; }
+    bool has_cell() const override { return vessel_cell != nullptr; }
+    chemistry::CellHost* cell() const override { return vessel_cell; }
     bool has_exploded() const override { return exploded != 0; }
     void explode(int) override { exploded = 1; }
-    void set_burning(const chemistry::Colour&) override {}
+    void set_burning(const chemistry::Colour& colour) override;
     void play_plop() override {}
     chemistry::ContentsHost* gas_contents() const override { return gas.get(); }
     void clear_splint_in_gas() override { splint_in_gas_ = 0; }
@@ -206,8 +251,22 @@ public:
     double main_reaction_strength = 0.0;
     std::int32_t exploded = 0;
     kernel::Burning* burning = nullptr;
+    chemistry::CellHost* vessel_cell = nullptr;
 
 private:
+    // The exchange's steps (vessel_exchange.cpp). The mixtures' totals
+    // recalculated and the heat capacity following them.
+    void settle_heat();
+    // These answer whether the liquid was emptied.
+    bool release_gases(chemistry::Stuff& liquid);
+    bool give_gases_to(Gas& space, chemistry::Stuff& liquid);
+    // As a gas collector: the gases arrive at the temperature of the liquid
+    // they left.
+    bool collect_gases(chemistry::Stuff& liquid, double arriving_temperature);
+    void bubble_for(double released_cm3);
+    void condense_into_liquid(chemistry::Stuff& gas_mixture);
+    // What every arrival of material ends with.
+    void contents_arrived();
     void read_definition(chemistry::DataFile& in);
     void load_heat(platform::ArchiveReader& in);
     void load_colours(platform::ArchiveReader& in);

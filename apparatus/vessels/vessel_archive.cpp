@@ -100,6 +100,11 @@ void Vessel::load(platform::ArchiveReader& in)
     fill_marks = in.read_i32();
     load_heat(in);
     burning = in.take_object<kernel::Burning>().release();
+    // The flame was on the foreground list while the vessel stood placed.
+    if (burning && burning->on_list) {
+        burning->on_list = 0;
+        burning->join_foreground();
+    }
     if (in.read_object<platform::Persistent>())
         in.fail("A vessel names a syringe");
     capacity = in.read_double();

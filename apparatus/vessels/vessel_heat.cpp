@@ -4,6 +4,7 @@
 #include "apparatus/contents/incomp.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/mixture/stuff.h"
+#include "chemistry/species/species.h"
 
 namespace apparatus {
 
@@ -40,6 +41,23 @@ void Vessel::add_heat_capacity(double joules_per_kelvin)
     update_temperatures();
 }
 
+void Vessel::join_heat(double joules, double joules_per_kelvin)
+{
+    heat_capacity_ += joules_per_kelvin;
+    heat_content_ += joules;
+    update_temperatures();
+}
+
+double Vessel::heat_capacity_of(const kernel::RigidBody& body)
+{
+    const chemistry::Species* species = nullptr;
+    if (const auto* lump = dynamic_cast<const chemistry::LumpHost*>(&body))
+        species = lump->species();
+    else if (const auto* chunk = dynamic_cast<const chemistry::ChunkHost*>(&body))
+        species = chunk->species();
+    return species ? species->specific_heat * body.mass : body.heat_capacity;
+}
+
 // With no heat capacity at all there is nothing to take a temperature from,
 // so every part keeps the one it has.
 void Vessel::update_temperatures()
@@ -51,6 +69,11 @@ void Vessel::update_temperatures()
     for (int i = 0; i < inserted_count; ++i)
         if (kernel::RigidBody* body = inserted_bodies[static_cast<std::size_t>(i)])
             body->temperature = t;
+    // A chunk left behind at the temperature it came in with would take the
+    // wrong heat out when it leaves.
+    for (int i = 0; i < chunk_count; ++i)
+        if (kernel::ChunkBody* chunk = chunks[static_cast<std::size_t>(i)])
+            chunk->temperature = t;
     if (incomp)
         if (chemistry::Stuff* stuff = incomp->give_stuff(); stuff && stuff->is_live())
             stuff->own_temperature = t;
@@ -59,19 +82,26 @@ void Vessel::update_temperatures()
             stuff->own_temperature = t;
 }
 
+double Vessel::parts_heat_capacity() const
+{
+    double total = own_heat_capacity() + capacity_of(incomp ? incomp->give_stuff() : nullptr) +
+                   capacity_of(gas ? gas->give_stuff() : nullptr);
+    for (int i = 0; i < inserted_count; ++i)
+        if (const kernel::RigidBody* body = inserted_bodies[static_cast<std::size_t>(i)])
+            total += heat_capacity_of(*body);
+    for (int i = 0; i < chunk_count; ++i)
+        if (const kernel::ChunkBody* chunk = chunks[static_cast<std::size_t>(i)])
+            total += heat_capacity_of(*chunk);
+    return total;
+}
+
 void Vessel::follow_heat_capacity()
 {
     const chemistry::Stuff* liquid = incomp ? incomp->give_stuff() : nullptr;
     const chemistry::Stuff* gas_mixture = gas ? gas->give_stuff() : nullptr;
     if (!settled(liquid) || !settled(gas_mixture))
         return;
-    double total = own_heat_capacity() + capacity_of(liquid) + capacity_of(gas_mixture);
-    for (int i = 0; i < inserted_count; ++i)
-        if (const kernel::RigidBody* body = inserted_bodies[static_cast<std::size_t>(i)])
-            total += body->heat_capacity;
-    for (int i = 0; i < chunk_count; ++i)
-        if (const kernel::ChunkBody* chunk = chunks[static_cast<std::size_t>(i)])
-            total += chunk->heat_capacity;
+    const double total = parts_heat_capacity();
     if (total == heat_capacity_)
         return;
     const double t = temperature_now();

@@ -35,6 +35,9 @@ public:
     void draw(IndexedImage& target) override;
     void leave_foreground();
     void join_foreground();
+    // The vessel or lump that burns writes it with itself and puts it back on
+    // the list when it was there.
+    bool stored_with_scene() const override { return false; }
 
     void store(platform::ArchiveWriter& out) const override;
     void load(platform::ArchiveReader& in) override;

@@ -88,6 +88,8 @@ TEST_F(QvlabScene, BadSceneLinesAreNamedWithTheirLineAndCode2)
         {"scene\nplace block x=1 y=400\nfill 1\nSChem\n=Spec H2O[l] 10\nEChem\n",
          "line 3: body 1 (block) has no contents"},
         {"scene\nplace block x=1 y=400\nfill 1\n=Spec H2O[l] 10\n", "line 4: fill must be followed by a mixture"},
+        {"scene\nplace block x=1 y=400\nseal 1\n", "line 3: body 1 (block) is no vessel"},
+        {"scene\nunseal\n", "line 2: unseal takes the id of a body"},
     };
     for (const auto& c : cases) {
         const Outcome o = run(c.script);
@@ -435,6 +437,24 @@ TEST_F(QvlabScene, SavedAndDamagedSeedScenes)
         session.tick(50);
     }
     EXPECT_GT(damaged, 0);
+}
+
+TEST_F(QvlabScene, APlacedVesselHasAGasSpaceOfRoomAirThatSealingKeeps)
+{
+    const Outcome o = run("scene\nplace beaker_250 x=600 y=120\ncontents 1\nseal 1\nfill 1\nSChem\n=Spec H2O[l] 100\n"
+                          "EChem\ntick n=5\ncontents 1\nunseal 1\ntick n=5\ncontents 1\n");
+    ASSERT_EQ(o.code, 0) << o.err;
+    std::istringstream lines(o.out);
+    std::string empty, sealed, open;
+    std::getline(lines, empty);
+    std::getline(lines, sealed);
+    std::getline(lines, open);
+    EXPECT_NE(empty.find("\"gas\":{\"volume_cm3\":250"), std::string::npos) << empty;
+    EXPECT_NE(empty.find("\"N2[g]\":{\"mol\":0.0079"), std::string::npos) << empty;
+    // Sealed, the air stays while the water takes the room below it; opened,
+    // what no longer fits goes to the room.
+    EXPECT_NE(sealed.find("\"gas\":{\"volume_cm3\":25"), std::string::npos) << sealed;
+    EXPECT_NE(open.find("\"gas\":{\"volume_cm3\":1"), std::string::npos) << open;
 }
 
 TEST_F(QvlabScene, MixturesAreReportedWithTheBodyThatHoldsThem)

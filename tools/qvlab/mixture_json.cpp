@@ -12,7 +12,8 @@ void species_object(JsonLine& json, std::string_view key, const chemistry::Stuff
     json.begin_object(key);
     if (stuff) {
         for (const chemistry::StuffComponent& entry : stuff->entries) {
-            if (entry.mass <= 0.0)
+            // A source entry's mass is a token, not matter held.
+            if (entry.mass <= 0.0 || entry.is_source)
                 continue;
             const chemistry::Species& s = *entry.species;
             json.begin_object(s.formula + std::string(chemistry::phase_suffix(s.phase)));

@@ -1,5 +1,6 @@
 #include "tools/qvlab/scene_session.h"
 
+#include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
 #include "apparatus/vessels/vessel.h"
 
@@ -172,12 +173,35 @@ int SceneSession::id_of(const kernel::RigidBody* body) const
     return body ? world_->scene.bodies().index_of(body) : -1;
 }
 
-bool SceneSession::fill(kernel::RigidBody& body, const chemistry::Stuff& stuff)
+bool SceneSession::fill(kernel::RigidBody& body, std::unique_ptr<chemistry::Stuff> stuff)
 {
+    if (auto* glass = dynamic_cast<apparatus::Vessel*>(&body)) {
+        glass->add_stuff(std::move(stuff), 0);
+        return true;
+    }
     auto* vessel = dynamic_cast<kernel::VesselBody*>(&body);
     if (!vessel)
         return false;
-    vessel->add_stuff(stuff.volume, stuff, 0);
+    vessel->add_stuff(stuff->volume, *stuff, 0);
+    return true;
+}
+
+void SceneSession::add_gas_space(kernel::RigidBody& body)
+{
+    auto* vessel = dynamic_cast<apparatus::Vessel*>(&body);
+    if (!vessel || vessel->give_gas())
+        return;
+    vessel->create_gas();
+    if (const apparatus::Gas* space = vessel->give_gas_space(); space && space->give_stuff())
+        vessel->update_gas_colour(*space->give_stuff());
+}
+
+bool SceneSession::seal(kernel::RigidBody& body, bool on)
+{
+    auto* vessel = dynamic_cast<apparatus::Vessel*>(&body);
+    if (!vessel)
+        return false;
+    vessel->set_sealed(on);
     return true;
 }
 
@@ -199,9 +223,11 @@ std::string SceneSession::contents_report(const kernel::RigidBody& body) const
     // mixture's heat capacity may have changed since it last exchanged heat:
     // the report shows the totals the next tick takes.
     auto* held = const_cast<apparatus::Vessel*>(vessel);
-    if (chemistry::Stuff* stuff = held->incomp_contents() ? held->incomp_contents()->give_stuff() : nullptr;
-        stuff && !stuff->totals_current)
-        stuff->recalculate();
+    const apparatus::Gas* space = held->give_gas_space();
+    for (chemistry::Stuff* stuff : {held->incomp_contents() ? held->incomp_contents()->give_stuff() : nullptr,
+                                    space ? space->give_stuff() : nullptr})
+        if (stuff && !stuff->totals_current)
+            stuff->recalculate();
     held->follow_heat_capacity();
     JsonLine line;
     line.number("id", id_of(vessel));
@@ -226,7 +252,16 @@ std::string SceneSession::contents_report(const kernel::RigidBody& body) const
     } else {
         line.null("liquid");
     }
-    line.null("gas");
+    if (const chemistry::Stuff* mixture = space ? space->give_stuff() : nullptr) {
+        line.begin_object("gas");
+        line.number("volume_cm3", mixture->volume);
+        line.number("heat_capacity_J_per_K", mixture->heat_capacity);
+        line.number("diffusion_rate", space->diffusion_rate);
+        species_object(line, "species", mixture);
+        line.end_object();
+    } else {
+        line.null("gas");
+    }
     return line.finish();
 }
 

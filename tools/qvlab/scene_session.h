@@ -59,9 +59,16 @@ public:
 
     // The live placed body of that id, or null.
     kernel::RigidBody* body(int id) const;
-    // Pours a copy of the mixture into the body's contents, as much as its
-    // volume; false when the body holds none.
-    bool fill(kernel::RigidBody& body, const chemistry::Stuff& stuff);
+    // Pours the mixture into the body's contents, as much as its volume; an
+    // empty vessel takes it whole, bulk solids too. False when the body holds
+    // none.
+    bool fill(kernel::RigidBody& body, std::unique_ptr<chemistry::Stuff> stuff);
+    // A vessel from the toolbox comes with its gas space of room air, its
+    // colour taken; nothing for another body or a vessel that has one.
+    void add_gas_space(kernel::RigidBody& body);
+    // Seals the vessel (a stopper without pipes: its gas stays in) or opens
+    // it again; false for a body that is no vessel.
+    bool seal(kernel::RigidBody& body, bool on);
     // Heat in joules into the body's contents and glass; false for a body that
     // is no vessel.
     bool heat(kernel::RigidBody& body, double joules);

@@ -236,8 +236,10 @@ private:
                 throw ScriptError(line_, "x and y must lie within " + std::to_string(max_coordinate) + " pixels");
             if (std::abs(angle) > max_angle)
                 throw ScriptError(line_, "angle must lie within a turn (" + std::to_string(max_angle) + ")");
-            if (!scene.place(parts[1], x, y, angle))
+            kernel::RigidBody* placed = scene.place(parts[1], x, y, angle);
+            if (!placed)
                 throw ScriptError(line_, "the laboratory has no prototype '" + std::string(parts[1]) + "'");
+            scene.add_gas_space(*placed);
         } else if (verb == "tick") {
             auto o = options(line_, parts, {"n", "ms"}, {"n"});
             SceneSession& scene = need_scene();
@@ -263,7 +265,7 @@ private:
             kernel::RigidBody& body = need_body(scene, parts[1]);
             const int fill_line = line_;
             std::unique_ptr<chemistry::Stuff> stuff = read_block("fill");
-            if (!scene.fill(body, *stuff))
+            if (!scene.fill(body, std::move(stuff)))
                 throw ScriptError(fill_line, "body " + std::string(parts[1]) + " (" + body.name + ") has no contents");
         } else if (verb == "pipe" || verb == "wire") {
             if (parts.size() != 3)
@@ -287,6 +289,13 @@ private:
             if (kind < 0 || kind > 2)
                 throw ScriptError(line_, "kind must be 0, 1 or 2");
             scene.explode(body, kind);
+        } else if (verb == "seal" || verb == "unseal") {
+            if (parts.size() != 2)
+                throw ScriptError(line_, std::string(verb) + " takes the id of a body");
+            SceneSession& scene = need_scene();
+            kernel::RigidBody& body = need_body(scene, parts[1]);
+            if (!scene.seal(body, verb == "seal"))
+                throw ScriptError(line_, "body " + std::string(parts[1]) + " (" + body.name + ") is no vessel");
         } else if (verb == "contents") {
             if (parts.size() != 2)
                 throw ScriptError(line_, "contents takes the id of a body");
