@@ -204,6 +204,8 @@ public:
     // Removes empty and trace entries up to the first source entry; the water
     // entries and sources of strength ≥ 0.01 stay. Returns 1 when any went.
     int drop_traces();
+    // The water, H+ or OH- entry, which no trace dropping removes.
+    bool is_water_entry(int index) const;
     // For a gas mixture whose liquid contents have gone: refreshes, then deletes
     // every liquid and suspended-solid entry.
     void remove_liquid_species();

@@ -87,7 +87,9 @@ struct StuffReaction {
     // coefficient × step when the species is a reactant, else 0.
     double consumption_of(const Species* species) const;
     bool produces(const Species* species) const;
-    // step = (share − 0.0001) × step, not below 0.
+    // What a reaction leaves of its share of a scarce reactant.
+    static constexpr double share_margin = 0.0001;
+    // step = (share − share_margin) × step, not below 0.
     void scale_step(double share);
 
     Reaction* reaction = nullptr;

@@ -67,7 +67,7 @@ bool StuffReaction::produces(const Species* species) const
 
 void StuffReaction::scale_step(double share)
 {
-    step = std::max((share - 0.0001) * step, 0.0);
+    step = std::max((share - share_margin) * step, 0.0);
 }
 
 void StuffReaction::limit_heat(const Stuff& stuff)

@@ -129,12 +129,11 @@ double Stuff::balance_water_ions()
     set_mass(hydrogen, hydrogen_ion->molar_mass * h * litres);
     hydroxide.concentration = o;
     set_mass(hydroxide, hydroxide_ion->molar_mass * o * litres);
+    // The ions paired off became water, and ions the water formed came out of
+    // it: the mixture keeps every atom.
+    set_mass(water, water.mass + ion_mass - hydrogen.mass - hydroxide.mass);
     if (neutralised <= 0.0)
         return 0.0;
-    // The ions neutralised become water: their mass stays in the mixture.
-    double ions_lost = ion_mass - hydrogen.mass - hydroxide.mass;
-    if (ions_lost > 0.0)
-        set_mass(water, water.mass + ions_lost);
     double moles = neutralised * litres;
     pending_water_reaction = neutralisation_reaction;
     pending_water_amount = moles * water_molar_mass;

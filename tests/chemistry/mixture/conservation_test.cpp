@@ -11,6 +11,7 @@
 #include "chemistry/mixture/retired_stuff.h"
 #include "element_tally.h"
 #include "lab_fixture.h"
+#include "small_lab_fixture.h"
 
 namespace {
 
@@ -67,6 +68,57 @@ TEST_F(Conservation, EveryElementAndTheChargeSurviveEachKindOfReaction)
             EXPECT_NEAR(after.moles[element], n, 1e-9 * n) << run.name << ": " << element;
         EXPECT_EQ(after.moles.size(), before.moles.size()) << run.name;
         EXPECT_NEAR(after.charge, before.charge, 1e-9 * ions) << run.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Two equilibria of a small database that both take one species from the same
+// start: what they share and what the water's ions do after them still keeps
+// every element.
+struct SharedSpeciesRun {
+    const char* name;
+    const char* database;
+    std::vector<std::pair<const char*, double>> solutes;
+    double h;
+    double oh;
+};
+
+TEST(ConservationOfSharedSpecies, TwoEquilibriaDrawingOnOneSpeciesMakeAndLoseNothing)
+{
+    const SharedSpeciesRun runs[] = {
+        // Both reverse forms take hydrogen ions down past the neutral level;
+        // the ions the water then forms come out of the water.
+        {"hydrogen ions taken by two bases",
+         "DSpec Cu++[aq]\nDSpec CuOH+[aq]\nDSpec HSO4-[aq]\n"
+         "DReact WAcidD Cu++[aq] + H2O[l] = CuOH+[aq] + H+[aq]. 1 1.0e-8\n"
+         "DReact WAcidD HSO4-[aq] = SO4--[aq] + H+[aq]. 1 1.02e-2\n",
+         {{"Cu++[aq]", 0.004}, {"CuOH+[aq]", 0.001}, {"SO4--[aq]", 0.005}},
+         1e-4,
+         1e-10},
+        // Both take the last of the copper ions, too little for what each
+        // wants; none is left as a trace to be dropped.
+        {"copper ions taken by a precipitate and a hydroxo ion",
+         "DSpec Cu++[aq]\nDSpec CuOH+[aq]\nDSpec Cu(OH)2[su]\n"
+         "DReact WAlkaliD CuOH+[aq] = Cu++[aq] + OH-[aq]. 1 1.0e-6\n"
+         "DReact SaltSol Cu(OH)2[su] = Cu++[aq] + 2OH-[aq].  1  1  2.2e-20  0\n",
+         {{"Cu++[aq]", 0.005}, {"SO4--[aq]", 0.005}, {"Na+[aq]", 0.012}},
+         1e-13,
+         0.12},
+    };
+    for (const SharedSpeciesRun& run : runs) {
+        SmallLab lab(std::string("DSpec Na+[aq]\n") + run.database);
+        Beaker beaker(water(run.solutes, run.h, run.oh));
+        ElementTally before = tally(beaker.stuff());
+        for (int tick = 0; tick < 20; ++tick) {
+            beaker.stuff().process(&beaker.vessel);
+            chemistry::free_retired_stuff();
+        }
+        ElementTally after = tally(beaker.stuff());
+        for (const auto& [element, n] : before.moles)
+            EXPECT_NEAR(after.moles[element], n, 1e-9 * n) << run.name << ": " << element;
     }
 }
 
