@@ -130,8 +130,9 @@ double Stuff::balance_water_ions()
     hydroxide.concentration = o;
     set_mass(hydroxide, hydroxide_ion->molar_mass * o * litres);
     // The ions paired off became water, and ions the water formed came out of
-    // it: the mixture keeps every atom.
-    set_mass(water, water.mass + ion_mass - hydrogen.mass - hydroxide.mass);
+    // it: the mixture keeps every atom (a trace of water in another liquid
+    // can give no more than it has).
+    set_mass(water, std::max(water.mass + ion_mass - hydrogen.mass - hydroxide.mass, 0.0));
     if (neutralised <= 0.0)
         return 0.0;
     double moles = neutralised * litres;
