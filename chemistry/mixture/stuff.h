@@ -42,6 +42,16 @@ struct StuffComponent {
     // Carried while the entry belongs to its mixture; cleared just before it goes.
     static constexpr std::int32_t owned_tag = 830220;
     static constexpr double default_particle_size = 0.00015;
+    // The size of a product entry made before it has any particles.
+    static constexpr double no_particle_size = -1.0;
+
+    // What a mixture read from outside (a document, a data block) may hold: an
+    // amount (g, mol/L, cm³) finite and not negative; a particle size finite and
+    // positive, 0 (the water's ions) or no_particle_size; a temperature (K)
+    // finite, above 0 and at most hottest_mixture.
+    static bool is_sound_amount(double amount);
+    static bool is_sound_particle_size(double size);
+    static bool is_sound_temperature(double kelvin);
 
     const Species* species = nullptr;
     double mass = 0.0;
@@ -194,6 +204,8 @@ public:
     // Removes empty and trace entries up to the first source entry; the water
     // entries and sources of strength ≥ 0.01 stay. Returns 1 when any went.
     int drop_traces();
+    // The water, H+ or OH- entry, which no trace dropping removes.
+    bool is_water_entry(int index) const;
     // For a gas mixture whose liquid contents have gone: refreshes, then deletes
     // every liquid and suspended-solid entry.
     void remove_liquid_species();
@@ -296,13 +308,15 @@ public:
     // Adds `volume` cm³ of the other mixture (all of it when negative) with its
     // heat; 1 when something was added.
     int add(const Stuff& other, double volume);
+    // Takes `volume` cm³ out with its heat; a negative volume is refused with
+    // a warning and removes nothing.
     RemoveResult remove(double volume);
     // Takes the composition of `amount` of the other mixture out of this one;
     // the ORed add_mass results.
     int subtract(const Stuff& other, double amount);
-    // Moves `fraction` of the gas entries (gases) or of the liquid and aqueous
-    // entries to the destination (discarded when null); 1 when nothing of this
-    // mixture is left.
+    // Moves `fraction` (held to 0…1) of the gas entries (gases) or of the
+    // liquid and aqueous entries to the destination (discarded when null); 1
+    // when nothing of this mixture is left.
     int transfer_fraction(Stuff* destination, double fraction, bool gases);
     // A vessel's gas: `fraction` of it goes to the room air (or to the fume
     // cupboard) and the same volume of room air comes back.
@@ -398,6 +412,9 @@ public:
     bool change_down_is_freezing = false;
     // The reactions that can run in the mixture, built by find_reactions.
     std::vector<StuffReaction> reactions;
+    // Counts the entries removed: the reactions' bindings (entry indexes) are
+    // stale once it has moved since they were made.
+    std::uint64_t entry_removals = 0;
     // The contents that hold the mixture; null for a free mixture.
     ContentsHost* owner = nullptr;
     // Forces a gas mixture: set when a gas is read or given, or when no entry
@@ -447,6 +464,10 @@ private:
     int append_entry(const StuffComponent& entry);
     // Removes the entry at index i, keeping the three indexes on their entries.
     void remove_entry(std::size_t i);
+    // Binds every reaction afresh after entries were removed under the reaction
+    // pass (a lump relinked by its new coating, vapours refreshed); one whose
+    // reactant went takes no further part in this tick.
+    void rebind_reactions();
     void release_entries();
     // Finds the water, H+ and OH- entries again by their species.
     void find_indexes();

@@ -478,7 +478,8 @@ int Stuff::plan_reactions()
     if (kind != MixtureKind::gas && vessel() && vessel()->has_cell())
         update_electrodes();
     int competing = 0;
-    for (const StuffComponent& entry : entries) {
+    for (int index = 0; index < static_cast<int>(entries.size()); ++index) {
+        const StuffComponent& entry = entries[index];
         const Species* s = entry.species;
         double total = 0.0;
         int consumers = 0;
@@ -495,10 +496,20 @@ int Stuff::plan_reactions()
         const double amount = entry.mass / s->molar_mass;
         if (entry.is_source || amount >= total)
             continue;
-        // Too little for every reaction that wants it: each takes its share.
-        for (StuffReaction& record : reactions)
-            if (record.consumption_of(s) != 0.0)
-                record.scale_step(amount / total);
+        // Too little for every reaction that wants it: each takes its share,
+        // less a margin that leaves some over. Where what the margin leaves
+        // is only a trace, which the next search would drop, they take it all.
+        const double share = amount / total;
+        const bool trace_left =
+            !is_water_entry(index) && StuffReaction::share_margin * total * s->molar_mass < trace_mass;
+        for (StuffReaction& record : reactions) {
+            if (record.consumption_of(s) == 0.0)
+                continue;
+            if (trace_left)
+                record.step *= share;
+            else
+                record.scale_step(share);
+        }
     }
     evaporation_factor = 1.0;
     return competing;

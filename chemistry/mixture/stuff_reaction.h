@@ -15,6 +15,7 @@
 // shares scarce reactants; apply carries out every active record.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -86,7 +87,9 @@ struct StuffReaction {
     // coefficient × step when the species is a reactant, else 0.
     double consumption_of(const Species* species) const;
     bool produces(const Species* species) const;
-    // step = (share − 0.0001) × step, not below 0.
+    // What a reaction leaves of its share of a scarce reactant.
+    static constexpr double share_margin = 0.0001;
+    // step = (share − share_margin) × step, not below 0.
     void scale_step(double share);
 
     Reaction* reaction = nullptr;
@@ -119,6 +122,9 @@ private:
     // The step before the heat limit, restored by plops and explosions.
     void limit_heat(const Stuff& stuff);
     void show_effect(Stuff& stuff, double unlimited_step, bool& flame_started);
+    // Binds afresh when entries were removed since `removals` was read (which
+    // it then follows); false when a reactant has gone.
+    bool still_bound(Stuff& stuff, std::uint64_t& removals);
     int change_reactants(Stuff& stuff);
     int change_products(Stuff& stuff);
 };

@@ -90,6 +90,11 @@ double Stuff::mass_of(const Species* species) const
     return entry ? entry->mass : 0.0;
 }
 
+bool Stuff::is_water_entry(int index) const
+{
+    return index == water_index || index == hydrogen_index || index == hydroxide_index;
+}
+
 int Stuff::drop_traces()
 {
     int removed = 0;
@@ -99,9 +104,8 @@ int Stuff::drop_traces()
         // Source entries and everything after them are kept.
         if (entry.is_source)
             break;
-        int index = static_cast<int>(i);
-        bool indexed = index == water_index || index == hydrogen_index || index == hydroxide_index;
-        if (entry.mass != 0.0 && (entry.mass >= trace_mass || entry.source_strength >= weak_source || indexed)) {
+        if (entry.mass != 0.0 &&
+            (entry.mass >= trace_mass || entry.source_strength >= weak_source || is_water_entry(static_cast<int>(i)))) {
             ++i;
             continue;
         }

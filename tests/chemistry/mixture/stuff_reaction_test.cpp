@@ -143,19 +143,27 @@ TEST_F(StuffReactionTest, ASpeciesOnBothSidesIsLeftAlone)
 
 TEST_F(StuffReactionTest, ReactionsThatWantMoreThanThereIsShareIt)
 {
-    Beaker jar({{"H2[g]", 0.02}, {"O2[g]", 1.0}}, 400.0, chemistry::ContentsHost::Kind::gas_space);
-    chemistry::Stuff& gas = jar.stuff();
-    for (chemistry::Reaction* r : all_indexed({"H2[g]", "O2[g]"}))
-        if (r->kind == ReactionKind::simple && r->rate >= 1.0)
-            gas.reactions.push_back(StuffReaction::blank(r));
-    ASSERT_EQ(gas.reactions.size(), 2u);
-    for (StuffReaction& r : gas.reactions)
-        ASSERT_TRUE(r.bind_entries(gas));
-    EXPECT_EQ(gas.plan_reactions(), 1);
-    // Each alone would burn all 0.02 mol of hydrogen (extent 0.01).
-    for (const StuffReaction& r : gas.reactions)
-        EXPECT_NEAR(r.step, (0.5 - 0.0001) * 0.01, 1e-9);
-    EXPECT_EQ(gas.evaporation_factor, 1.0);
+    struct Case {
+        double hydrogen;  // mol
+        double step;      // mol, each reaction's share
+    };
+    // Each alone would burn all of the hydrogen (extent half of it). The share
+    // leaves 0.0001 of itself over, unless what it leaves is only a trace.
+    const Case cases[] = {{0.02, (0.5 - 0.0001) * 0.01}, {2e-6, 0.5 * 1e-6}};
+    for (const Case& c : cases) {
+        Beaker jar({{"H2[g]", c.hydrogen}, {"O2[g]", 1.0}}, 400.0, chemistry::ContentsHost::Kind::gas_space);
+        chemistry::Stuff& gas = jar.stuff();
+        for (chemistry::Reaction* r : all_indexed({"H2[g]", "O2[g]"}))
+            if (r->kind == ReactionKind::simple && r->rate >= 1.0)
+                gas.reactions.push_back(StuffReaction::blank(r));
+        ASSERT_EQ(gas.reactions.size(), 2u);
+        for (StuffReaction& r : gas.reactions)
+            ASSERT_TRUE(r.bind_entries(gas));
+        EXPECT_EQ(gas.plan_reactions(), 1);
+        for (const StuffReaction& r : gas.reactions)
+            EXPECT_NEAR(r.step, c.step, 1e-6 * c.step) << c.hydrogen;
+        EXPECT_EQ(gas.evaporation_factor, 1.0);
+    }
 }
 
 }  // namespace
