@@ -1,5 +1,6 @@
 #include "apparatus/services/lab_services.h"
 
+#include "apparatus/overlays/flame.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/laboratory.h"
 #include "chemistry/mixture/stuff.h"
@@ -31,7 +32,10 @@ LabApparatusServices& lab_apparatus_services()
 
 chemistry::LaboratoryHooks apparatus_laboratory_hooks()
 {
-    return kernel::kernel_laboratory_hooks();
+    chemistry::LaboratoryHooks hooks = kernel::kernel_laboratory_hooks();
+    hooks.on(chemistry::StartUp::flame_bitmaps, Flame::load_bitmaps);
+    hooks.on(chemistry::TearDown::flame_bitmaps, Flame::free_bitmaps);
+    return hooks;
 }
 
 namespace {
