@@ -292,9 +292,12 @@ void Bunsen::process()
             } else {
                 reset_flame_colours();
             }
-            if (kernel::Scheduler* clock = lab ? lab->hooks().scheduler() : nullptr)
-                clock->schedule_now(std::make_unique<kernel::Heated_Area>(
-                    heat_rect(), heat[static_cast<std::size_t>(flame_level)], flame_temperature));
+            if (kernel::Scheduler* clock = lab ? lab->hooks().scheduler() : nullptr) {
+                auto heating = std::make_unique<kernel::Heated_Area>(
+                    heat_rect(), heat[static_cast<std::size_t>(flame_level)], flame_temperature);
+                heating->scene = lab;
+                clock->schedule_now(std::move(heating));
+            }
             if (vents_to_room() && lab && lab->room_air() && chemistry::the_laboratory &&
                 chemistry::the_laboratory->burned_gas)
                 lab->room_air()->add(*chemistry::the_laboratory->burned_gas, gas_per_step);
