@@ -4,9 +4,8 @@
 #include <string>
 
 #include "apparatus/heating/bunsen.h"
+#include "apparatus/overlays/shared_pictures.h"
 #include "kernel/geometry/random_int.h"
-#include "kernel/image/bitmap_resources.h"
-#include "platform/messages.h"
 
 namespace apparatus {
 
@@ -25,12 +24,7 @@ constexpr int box_margin = 4;
 void load_series(Series& series, const std::string& prefix, const std::string& suffix)
 {
     for (int i = 0; i < Flame::frame_count; ++i) {
-        const std::string name = prefix + std::to_string(i + 1) + suffix;
-        const char* error = kernel::load_bmp_resource(name, series[static_cast<std::size_t>(i)], true, true);
-        if (error && std::string_view(error).find("%s") != std::string_view::npos)
-            ::fatal_error(error, name);
-        if (error)
-            ::fatal_error("%s: %s", error, name);
+        load_shared_picture(prefix + std::to_string(i + 1) + suffix, series[static_cast<std::size_t>(i)], true, true);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "apparatus/services/lab_services.h"
 
 #include "apparatus/overlays/flame.h"
+#include "apparatus/overlays/markers.h"
+#include "apparatus/overlays/scale_views.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/laboratory.h"
 #include "chemistry/mixture/stuff.h"
@@ -33,8 +35,18 @@ LabApparatusServices& lab_apparatus_services()
 chemistry::LaboratoryHooks apparatus_laboratory_hooks()
 {
     chemistry::LaboratoryHooks hooks = kernel::kernel_laboratory_hooks();
-    hooks.on(chemistry::StartUp::flame_bitmaps, Flame::load_bitmaps);
-    hooks.on(chemistry::TearDown::flame_bitmaps, Flame::free_bitmaps);
+    using chemistry::StartUp;
+    using chemistry::TearDown;
+    hooks.on(StartUp::flame_bitmaps, Flame::load_bitmaps);
+    hooks.on(TearDown::flame_bitmaps, Flame::free_bitmaps);
+    hooks.on(StartUp::burette_view_bitmap, BuretteView::load_bitmap);
+    hooks.on(TearDown::burette_view_bitmap, BuretteView::free_bitmap);
+    hooks.on(StartUp::gas_trap_view_bitmap, GasTrapView::load_bitmap);
+    hooks.on(TearDown::gas_trap_view_bitmap, GasTrapView::free_bitmap);
+    hooks.on(StartUp::drag_dest_bitmap, FGDragDest::load_bitmap);
+    hooks.on(TearDown::drag_dest_bitmap, FGDragDest::free_bitmap);
+    hooks.on(StartUp::hand_cursors, Hand::load_cursors);
+    hooks.on(TearDown::hand_cursors, Hand::free_cursors);
     return hooks;
 }
 

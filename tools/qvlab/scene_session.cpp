@@ -2,6 +2,7 @@
 
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
+#include "apparatus/overlays/fg_polycurve.h"
 #include "apparatus/vessels/vessel.h"
 
 #include "chemistry/constants.h"
@@ -47,6 +48,14 @@ private:
 const char* stub_kind(kernel::StubType type) { return type == kernel::wire_stub ? "wire" : "pipe"; }
 
 }  // namespace
+
+std::unique_ptr<kernel::FGPolyCurveHost> SceneSession::Hooks::make_polycurve_overlay(kernel::VariableThings& scene,
+                                                                                   const kernel::PolyCurve& outline,
+                                                                                   std::uint8_t outline_colour,
+                                                                                   std::uint8_t fill_colour, int depth)
+{
+    return std::make_unique<apparatus::FGPolyCurve>(&scene, outline, outline_colour, fill_colour, depth);
+}
 
 SceneSession::World::World(bool with_bench) : scheduler(std::make_unique<kernel::Scheduler>(&hooks))
 {

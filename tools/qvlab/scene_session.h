@@ -103,6 +103,10 @@ private:
         kernel::VariableThings* scene() override { return the_scene; }
         kernel::SceneBodies* scene_bodies() override { return the_scene; }
         kernel::Scheduler* scheduler() override { return the_scheduler; }
+        std::unique_ptr<kernel::FGPolyCurveHost> make_polycurve_overlay(kernel::VariableThings& scene,
+                                                                        const kernel::PolyCurve& outline,
+                                                                        std::uint8_t outline_colour,
+                                                                        std::uint8_t fill_colour, int depth) override;
         kernel::VariableThings* the_scene = nullptr;
         kernel::Scheduler* the_scheduler = nullptr;
     };
