@@ -167,10 +167,19 @@ void Bunsen::extinguish()
 {
     if (!lit)
         return;
-    delete flame;
-    flame = nullptr;
+    drop_flame();
     wire = nullptr;
     lit = 0;
+}
+
+void Bunsen::drop_flame()
+{
+    // Outside a tick the flame may still be on the screen.
+    if (flame && flame->is_shown())
+        if (kernel::VariableThings* lab = scene_of(scene))
+            flame->hide(lab->screen_image());
+    delete flame;
+    flame = nullptr;
 }
 
 void Bunsen::make_flame(int limit)
@@ -282,7 +291,7 @@ void Bunsen::process()
                 lab->give_sound_player()->play_continuous(kernel::snd_flames, this);
             const int limit = flame_height_limit();
             if (flame) {
-                delete flame;
+                drop_flame();
                 make_flame(limit);
             }
             if (wire) {

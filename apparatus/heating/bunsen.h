@@ -77,6 +77,7 @@ public:
 private:
     void read_definition(chemistry::DataFile& in);
     void make_flame(int limit);
+    void drop_flame();
     void free_palette_slots();
 };
 

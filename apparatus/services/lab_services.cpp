@@ -1,5 +1,6 @@
 #include "apparatus/services/lab_services.h"
 
+#include "apparatus/heating/bunsen.h"
 #include "apparatus/overlays/flame.h"
 #include "apparatus/overlays/markers.h"
 #include "apparatus/overlays/scale_views.h"
@@ -19,6 +20,12 @@ void LabApparatusServices::stop_burning(kernel::RigidBody& body)
 {
     if (auto* vessel = dynamic_cast<Vessel*>(&body))
         vessel->stop_burning();
+}
+
+void LabApparatusServices::extinguish(kernel::RigidBody& body)
+{
+    if (auto* burner = dynamic_cast<Bunsen*>(&body))
+        burner->extinguish();
 }
 
 void LabChemistryServices::process(chemistry::Stuff& stuff, kernel::VesselBody* described)

@@ -188,3 +188,23 @@ TEST_F(BunsenTest, ADocumentWithANegativeOrBrokenHeatCoefficientIsRefused)
 }
 
 }  // namespace apparatus::test
+
+namespace apparatus::test {
+
+TEST_F(BunsenTest, ItsFlameMovesWithItAndGoesOutWhenAGroupDragLiftsIt)
+{
+    step(100.0);
+    ASSERT_NE(burner->flame, nullptr);
+    EXPECT_EQ(burner->give_flame(), burner->flame);
+    const int x = burner->flame->give_x();
+    const int y = burner->flame->give_y();
+    burner->move_by(30, 5);
+    EXPECT_EQ(burner->flame->give_x(), x + 30);
+    EXPECT_EQ(burner->flame->give_y(), y + 5);
+    kernel::apparatus_services().extinguish(*burner);
+    EXPECT_FALSE(burner->lit);
+    EXPECT_EQ(burner->flame, nullptr);
+    EXPECT_TRUE(session->scene().foreground_objects().empty());
+}
+
+}  // namespace apparatus::test
