@@ -104,3 +104,20 @@ TEST_F(PlatinumWireTest, AWireMustHaveOneOrTwoBusinessEnds)
 }
 
 }  // namespace apparatus::test
+
+namespace apparatus::test {
+
+TEST_F(PlatinumWireTest, AnEndDippedInACalciumSolutionColoursTheFlameOnceHeldInIt)
+{
+    Vessel& beaker = place("beaker_250", 200, 120);
+    fill(beaker, *mixture("SChem\n=Spec H2O[l] 50\n=Spec Ca++[aq] 0.5\n=Spec Cl-[aq] 1.0\nEChem\n"));
+    session->tick(50);
+    hold_at({beaker.bounds.min_x + 24, beaker.bounds.min_y + 8});
+    wire->update_business_ends();
+    ASSERT_NE(end(0).stuff, nullptr);
+    hold_at(in_ignite_box());
+    step(100.0);
+    EXPECT_EQ(outer(), chemistry::Colour(230, 90, 30));
+}
+
+}  // namespace apparatus::test
