@@ -1,5 +1,6 @@
 #include "apparatus/heating/bunsen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "apparatus/overlays/flame.h"
@@ -176,8 +177,8 @@ void Bunsen::drop_flame()
 {
     // Outside a tick the flame may still be on the screen.
     if (flame && flame->is_shown())
-        if (kernel::VariableThings* lab = scene_of(scene))
-            flame->hide(lab->screen_image());
+        if (kernel::VariableThings* lab = scene_of(scene); lab && lab->give_screen())
+            flame->hide(*lab->give_screen());
     delete flame;
     flame = nullptr;
 }

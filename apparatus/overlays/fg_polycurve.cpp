@@ -95,8 +95,8 @@ void FGPolyCurve::withdraw()
     if (!shown)
         return;
     if (scene) {
-        if (is_shown())
-            hide(scene->screen_image());
+        if (is_shown() && scene->give_screen())
+            hide(*scene->give_screen());
         scene->remove_foreground(this);
         scene->add_dirty_rect(box);
     }
