@@ -1,5 +1,9 @@
 #include "apparatus/services/lab_services.h"
 
+#include "apparatus/heating/bunsen.h"
+#include "apparatus/overlays/flame.h"
+#include "apparatus/overlays/markers.h"
+#include "apparatus/overlays/scale_views.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/laboratory.h"
 #include "chemistry/mixture/stuff.h"
@@ -18,6 +22,12 @@ void LabApparatusServices::stop_burning(kernel::RigidBody& body)
         vessel->stop_burning();
 }
 
+void LabApparatusServices::extinguish(kernel::RigidBody& body)
+{
+    if (auto* burner = dynamic_cast<Bunsen*>(&body))
+        burner->extinguish();
+}
+
 void LabChemistryServices::process(chemistry::Stuff& stuff, kernel::VesselBody* described)
 {
     stuff.process(described);
@@ -31,7 +41,20 @@ LabApparatusServices& lab_apparatus_services()
 
 chemistry::LaboratoryHooks apparatus_laboratory_hooks()
 {
-    return kernel::kernel_laboratory_hooks();
+    chemistry::LaboratoryHooks hooks = kernel::kernel_laboratory_hooks();
+    using chemistry::StartUp;
+    using chemistry::TearDown;
+    hooks.on(StartUp::flame_bitmaps, Flame::load_bitmaps);
+    hooks.on(TearDown::flame_bitmaps, Flame::free_bitmaps);
+    hooks.on(StartUp::burette_view_bitmap, BuretteView::load_bitmap);
+    hooks.on(TearDown::burette_view_bitmap, BuretteView::free_bitmap);
+    hooks.on(StartUp::gas_trap_view_bitmap, GasTrapView::load_bitmap);
+    hooks.on(TearDown::gas_trap_view_bitmap, GasTrapView::free_bitmap);
+    hooks.on(StartUp::drag_dest_bitmap, FGDragDest::load_bitmap);
+    hooks.on(TearDown::drag_dest_bitmap, FGDragDest::free_bitmap);
+    hooks.on(StartUp::hand_cursors, Hand::load_cursors);
+    hooks.on(TearDown::hand_cursors, Hand::free_cursors);
+    return hooks;
 }
 
 namespace {

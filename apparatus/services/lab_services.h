@@ -12,6 +12,8 @@ namespace apparatus {
 class LabApparatusServices : public kernel::ApparatusServices {
 public:
     const chemistry::Stuff* tap_water() const override;
+    // A burner lifted into a group drag goes out.
+    void extinguish(kernel::RigidBody& body) override;
     // A lifted vessel's flame goes out.
     void stop_burning(kernel::RigidBody& body) override;
 };

@@ -90,12 +90,41 @@ TEST_F(QvlabScene, BadSceneLinesAreNamedWithTheirLineAndCode2)
         {"scene\nplace block x=1 y=400\nfill 1\n=Spec H2O[l] 10\n", "line 4: fill must be followed by a mixture"},
         {"scene\nplace block x=1 y=400\nseal 1\n", "line 3: body 1 (block) is no vessel"},
         {"scene\nunseal\n", "line 2: unseal takes the id of a body"},
+        {"scene\nplace block x=1 y=400\nslider 1 5\n", "line 3: body 1 (block) has no slider"},
+        {"scene\nplace bunsen x=100 y=120\nslider 1 100.5\n", "line 3: the slider of body 1 runs from 0 to 100"},
+        {"scene\nplace bunsen x=100 y=120\nslider 1 -1\n", "line 3: the slider of body 1 runs from"},
+        {"scene\nplace bunsen x=100 y=120\nslider 1 on\n", "line 3: 'on' is not a number for the slider"},
+        {"scene\nslider 1\n", "line 2: slider takes the id of a body and a value"},
+        {"scene\nair now\n", "line 2: expected key=value"},
     };
     for (const auto& c : cases) {
         const Outcome o = run(c.script);
         EXPECT_EQ(o.code, 2) << c.script;
         EXPECT_NE(o.err.find(c.message), std::string::npos) << c.script << " gave " << o.err;
     }
+}
+
+TEST_F(QvlabScene, ABurnerPlacedStepsAtOnceAndItsSliderLineLightsIt)
+{
+    const Outcome o = run("scene\nplace bunsen x=400 y=120\nair\nslider 1 33.9\ntick n=3\nair\nsounds\n");
+    ASSERT_EQ(o.code, 0) << o.err;
+    const auto carbon_dioxide_cm3 = [](const std::string& line) {
+        const auto at = line.find("\"CO2[g]\"");
+        const auto cm3 = line.find("\"cm3\":", at);
+        return std::stod(line.substr(cm3 + 6));
+    };
+    std::istringstream lines(o.out);
+    std::string off, lit, sound;
+    std::getline(lines, off);
+    std::getline(lines, lit);
+    std::getline(lines, sound);
+    EXPECT_NE(off.find("\"volume_cm3\":1e+07"), std::string::npos) << off;
+    // The room air is the laboratory's again at every tick: it holds what the
+    // last one added, 20 cm³ of burned gas, 8.2 % of it CO2, from the step of
+    // the third tick (the first ran at once, the next 100 ms later).
+    EXPECT_NEAR(carbon_dioxide_cm3(lit) - carbon_dioxide_cm3(off), 1.64, 0.05) << lit;
+    EXPECT_EQ(sound, "{\"sound\":\"flames\",\"loop\":true}");
+    EXPECT_EQ(lit.find("CH4"), std::string::npos);
 }
 
 TEST_F(QvlabScene, ABodyDroppedOnTheBenchRestsOnItsTop)

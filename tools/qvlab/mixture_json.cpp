@@ -7,7 +7,7 @@
 
 namespace qvlab {
 
-void species_object(JsonLine& json, std::string_view key, const chemistry::Stuff* stuff)
+void species_object(JsonLine& json, std::string_view key, const chemistry::Stuff* stuff, double molar_volume)
 {
     json.begin_object(key);
     if (stuff) {
@@ -19,6 +19,8 @@ void species_object(JsonLine& json, std::string_view key, const chemistry::Stuff
             json.begin_object(s.formula + std::string(chemistry::phase_suffix(s.phase)));
             json.number("mol", entry.mass / s.molar_mass);
             json.number("mol_per_L", entry.concentration);
+            if (molar_volume > 0.0 && s.phase == chemistry::Phase::gas)
+                json.number("cm3", entry.mass / s.molar_mass * molar_volume);
             json.end_object();
         }
     }

@@ -12,7 +12,8 @@ class Stuff;
 
 namespace qvlab {
 
-// The "species" member; empty without a mixture.
-void species_object(JsonLine& json, std::string_view key, const chemistry::Stuff* stuff);
+// The "species" member; empty without a mixture. With a molar volume (cm³
+// per mol) each gas also gives its volume ("cm3").
+void species_object(JsonLine& json, std::string_view key, const chemistry::Stuff* stuff, double molar_volume = 0.0);
 
 }  // namespace qvlab

@@ -2,11 +2,14 @@
 
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
+#include "apparatus/overlays/fg_polycurve.h"
 #include "apparatus/vessels/vessel.h"
 
 #include <cmath>
 
 #include "chemistry/constants.h"
+#include "chemistry/database/laboratory.h"
+#include "chemistry/mixture/atmosphere.h"
 #include "chemistry/database/named_objects.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/scheduler/apparatus_hosts.h"
@@ -14,6 +17,7 @@
 #include "kernel/connections/connection.h"
 #include "kernel/bodies/explosion.h"
 #include "kernel/bodies/rigid_body.h"
+#include "platform/text.h"
 #include "tools/qvlab/json_line.h"
 #include "tools/qvlab/mixture_json.h"
 
@@ -53,6 +57,14 @@ private:
 const char* stub_kind(kernel::StubType type) { return type == kernel::wire_stub ? "wire" : "pipe"; }
 
 }  // namespace
+
+std::unique_ptr<kernel::FGPolyCurveHost> SceneSession::Hooks::make_polycurve_overlay(kernel::VariableThings& scene,
+                                                                                   const kernel::PolyCurve& outline,
+                                                                                   std::uint8_t outline_colour,
+                                                                                   std::uint8_t fill_colour, int depth)
+{
+    return std::make_unique<apparatus::FGPolyCurve>(&scene, outline, outline_colour, fill_colour, depth);
+}
 
 SceneSession::World::World(bool with_bench) : scheduler(std::make_unique<kernel::Scheduler>(&hooks))
 {
@@ -110,6 +122,9 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
     body->set_position(x, y, kernel::Angle(angle));
     kernel::RigidBody& placed = *body;
     scene().bodies().add(body.release());
+    // The toolbox starts a burner's step at once.
+    if (placed.is_bunsen())
+        placed.schedule_process_now();
     return placed;
 }
 
@@ -295,6 +310,28 @@ std::string SceneSession::connect(kernel::StubType type, int from_body, int from
     laid->drag_free_end(ends[1]->position);
     laid->attach_end(*ends[1]);
     return {};
+}
+
+std::string SceneSession::set_slider(kernel::RigidBody& body, double value)
+{
+    if (body.slider_part == 0)
+        return "body " + std::to_string(id_of(&body)) + " (" + body.name + ") has no slider";
+    if (value < body.slider_min || value > body.slider_max)
+        return "the slider of body " + std::to_string(id_of(&body)) + " runs from " +
+               platform::format_double(body.slider_min) + " to " + platform::format_double(body.slider_max);
+    body.slider_value = value;
+    body.request_redraw();
+    return {};
+}
+
+std::string SceneSession::air_report() const
+{
+    JsonLine line;
+    const chemistry::Atmosphere* air = world_->scene.room_air();
+    line.number("time_s", world_->scheduler->time / 1000.0);
+    line.number("volume_cm3", air ? air->volume : 0.0);
+    species_object(line, "species", air, chemistry::molar_gas_volume(chemistry::room_temperature));
+    return line.finish();
 }
 
 void SceneSession::explode(kernel::RigidBody& body, int kind) { kernel::Explosion::set_off(scene(), body, kind); }

@@ -75,6 +75,10 @@ public:
     // Lays a pipe (or a wire) from one stub to the other as the user lays it
     // with the mouse; the reason when it cannot be laid, empty when it was.
     std::string connect(kernel::StubType type, int from_body, int from_stub, int to_body, int to_stub);
+    // The body's slider at that value, as a knob drag ending there leaves it;
+    // the reason when the body has no slider or the value lies outside its
+    // range, empty when it was set.
+    std::string set_slider(kernel::RigidBody& body, double value);
     // Kind 0, 1 or 2, stronger upwards.
     void explode(kernel::RigidBody& body, int kind);
 
@@ -87,6 +91,9 @@ public:
     // The vessel's heat and contents as one JSON object; empty for a body that
     // is no vessel.
     std::string contents_report(const kernel::RigidBody& body) const;
+    // The room air: its volume and species, each gas also in cm³ at the room
+    // temperature.
+    std::string air_report() const;
 
     kernel::VariableThings& scene() { return world_->scene; }
     kernel::Scheduler& scheduler() { return *world_->scheduler; }
@@ -96,6 +103,10 @@ private:
         kernel::VariableThings* scene() override { return the_scene; }
         kernel::SceneBodies* scene_bodies() override { return the_scene; }
         kernel::Scheduler* scheduler() override { return the_scheduler; }
+        std::unique_ptr<kernel::FGPolyCurveHost> make_polycurve_overlay(kernel::VariableThings& scene,
+                                                                        const kernel::PolyCurve& outline,
+                                                                        std::uint8_t outline_colour,
+                                                                        std::uint8_t fill_colour, int depth) override;
         kernel::VariableThings* the_scene = nullptr;
         kernel::Scheduler* the_scheduler = nullptr;
     };

@@ -305,6 +305,17 @@ private:
             if (report.empty())
                 throw ScriptError(line_, "body " + std::string(parts[1]) + " (" + body.name + ") is no vessel");
             out_ << report << '\n';
+        } else if (verb == "slider") {
+            if (parts.size() != 3)
+                throw ScriptError(line_, "slider takes the id of a body and a value");
+            SceneSession& scene = need_scene();
+            kernel::RigidBody& body = need_body(scene, parts[1]);
+            const std::string problem = scene.set_slider(body, parse_number(line_, parts[2], "the slider"));
+            if (!problem.empty())
+                throw ScriptError(line_, problem);
+        } else if (verb == "air") {
+            options(line_, parts, {}, {});
+            out_ << need_scene().air_report() << '\n';
         } else if (verb == "bodies" || verb == "mixtures" || verb == "sounds") {
             options(line_, parts, {}, {});
             SceneSession& scene = need_scene();

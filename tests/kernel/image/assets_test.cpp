@@ -57,6 +57,36 @@ const std::map<std::string, PictureUse> picture_uses = {
     {"readout_mask_bmp", {15, 15, false, false}},
     {"movie_playing_bmp", {16, 16, false, false}},
     {"movie_recording_bmp", {16, 16, false, false}},
+    {"burview_bmp", {80, 80, true, false}},
+    {"gasview_bmp", {70, 48, false, false}},
+    {"dragdest_bmp", {13, 13, true, false}},
+    {"bunsen_bodybmp", {42, 100, true, false}},
+    {"tripod_bodybmp", {93, 140, true, false}},
+    {"platinumwire_bodybmp", {81, 5, true, false}},
+    {"quflame1_bmp", {12, 40, true, true}},
+    {"quflame2_bmp", {12, 40, true, true}},
+    {"quflame3_bmp", {12, 40, true, true}},
+    {"quflame4_bmp", {12, 40, true, true}},
+    {"halfflame1_bmp", {16, 62, true, true}},
+    {"halfflame2_bmp", {16, 62, true, true}},
+    {"halfflame3_bmp", {16, 62, true, true}},
+    {"halfflame4_bmp", {16, 62, true, true}},
+    {"newflame1_bmp", {20, 86, true, true}},
+    {"newflame2_bmp", {20, 86, true, true}},
+    {"newflame3_bmp", {20, 86, true, true}},
+    {"newflame4_bmp", {20, 86, true, true}},
+    {"qufmlap1_bmp", {26, 10, true, true}},
+    {"qufmlap2_bmp", {26, 10, true, true}},
+    {"qufmlap3_bmp", {26, 10, true, true}},
+    {"qufmlap4_bmp", {26, 10, true, true}},
+    {"halffmlap1_bmp", {34, 12, true, true}},
+    {"halffmlap2_bmp", {34, 12, true, true}},
+    {"halffmlap3_bmp", {34, 12, true, true}},
+    {"halffmlap4_bmp", {34, 12, true, true}},
+    {"newfmlap1_bmp", {44, 14, true, true}},
+    {"newfmlap2_bmp", {44, 14, true, true}},
+    {"newfmlap3_bmp", {44, 14, true, true}},
+    {"newfmlap4_bmp", {44, 14, true, true}},
 };
 
 std::vector<std::string> resource_names(const char* type)
@@ -110,15 +140,29 @@ TEST_F(Assets, EveryPictureLoadsAtItsSizeInItsOwnColours)
         const std::size_t rows_at = 54 + 4 * (used ? used : 256);
         const std::size_t stride = (static_cast<std::size_t>(image->width()) + 3) & ~std::size_t{3};
         const auto key = std::to_integer<int>(file[rows_at]);
+        // A picture whose pixels are marked names its three marked colours in
+        // the top row's first three pixels, which are then transparent.
+        const std::size_t top_row = rows_at + static_cast<std::size_t>(image->height() - 1) * stride;
         int transparent = 0;
         for (int y = 0; y < image->height(); ++y) {
             for (int x = 0; x < image->width(); ++x) {
                 const int raw = std::to_integer<int>(file[rows_at + y * stride + x]);
                 const int got = image->get_pixel(x, y);
-                if (use->second.transparent_key && raw == key) {
+                if (use->second.transparent_key &&
+                    (raw == key || (use->second.mark_keys && y == image->height() - 1 && x < 3))) {
                     ASSERT_EQ(got, 234) << x << "," << y;
                     ++transparent;
                     continue;
+                }
+                if (use->second.mark_keys) {
+                    int marked = -1;
+                    for (int k = 0; k < 3; ++k)
+                        if (raw == std::to_integer<int>(file[top_row + static_cast<std::size_t>(k)]))
+                            marked = 238 + k;
+                    if (marked >= 0) {
+                        ASSERT_EQ(got, marked) << x << "," << y;
+                        continue;
+                    }
                 }
                 const std::size_t c = 54 + 4 * static_cast<std::size_t>(raw);
                 const std::uint32_t rgb = std::to_integer<std::uint32_t>(file[c + 2]) << 16 |
