@@ -1,7 +1,6 @@
 // One exchange pass between a vessel's liquid, its gas space and the room, on
 // the laboratory's own database: matter and heat are conserved on every route.
 
-#include <cctype>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -10,6 +9,7 @@
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/routes.h"
 #include "apparatus_fixture.h"
+#include "chemistry/element_tally.h"
 #include "chemistry/constants.h"
 #include "chemistry/database/element.h"
 #include "chemistry/mixture/atmosphere.h"
@@ -20,45 +20,6 @@ namespace apparatus::test {
 
 namespace {
 
-// Atoms of each element in a formula such as "Mg(OH)2" or "SO4--".
-std::map<std::string, int> atoms(const std::string& formula)
-{
-    std::map<std::string, int> counts;
-    int factor = 1;
-    std::map<std::string, int> group;
-    auto number_at = [&](std::size_t& i) {
-        int n = 0;
-        while (i < formula.size() && std::isdigit(static_cast<unsigned char>(formula[i])))
-            n = n * 10 + (formula[i++] - '0');
-        return n == 0 ? 1 : n;
-    };
-    bool in_group = false;
-    for (std::size_t i = 0; i < formula.size();) {
-        const char c = formula[i];
-        if (c == '(') {
-            in_group = true;
-            group.clear();
-            ++i;
-        } else if (c == ')') {
-            ++i;
-            factor = number_at(i);
-            for (const auto& [symbol, n] : group)
-                counts[symbol] += n * factor;
-            in_group = false;
-        } else if (std::isupper(static_cast<unsigned char>(c))) {
-            std::string symbol(1, c);
-            ++i;
-            if (i < formula.size() && std::islower(static_cast<unsigned char>(formula[i])))
-                symbol += formula[i++];
-            const int n = number_at(i);
-            (in_group ? group : counts)[symbol] += n;
-        } else {
-            ++i;
-        }
-    }
-    return counts;
-}
-
 // Grams of each element in the mixtures, source entries left out.
 std::map<std::string, double> elements(std::initializer_list<const chemistry::Stuff*> mixtures)
 {
@@ -67,7 +28,7 @@ std::map<std::string, double> elements(std::initializer_list<const chemistry::St
         if (stuff)
             for (const chemistry::StuffComponent& e : stuff->entries)
                 if (!e.is_source)
-                    for (const auto& [symbol, n] : atoms(e.species->formula))
+                    for (const auto& [symbol, n] : atoms_of(e.species->formula))
                         total[symbol] += e.mass / e.species->molar_mass * n * chemistry::element_mass(symbol);
     return total;
 }
