@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "apparatus/contents/incomp.h"
+#include "apparatus/contents/routes.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/bodies/burning.h"
@@ -253,6 +254,12 @@ void Vessel::add_stuff(double amount, const chemistry::Stuff& stuff, int mark)
         if (gas && gas->give_stuff())
             gas->give_stuff()->set_vapour_sources(incomp->give_stuff(), this);
     }
+}
+
+void Vessel::blow_out_plug()
+{
+    if (neck_plug)
+        neck_plug->blow_out();
 }
 
 kernel::Point2D Vessel::give_fill_point() const

@@ -57,6 +57,8 @@ const std::map<std::string, PictureUse> picture_uses = {
     {"readout_mask_bmp", {15, 15, false, false}},
     {"movie_playing_bmp", {16, 16, false, false}},
     {"movie_recording_bmp", {16, 16, false, false}},
+    {"reagent_bottle_bodybmp", {40, 64, true, false}},
+    {"powder_jar_bodybmp", {46, 46, true, false}},
 };
 
 std::vector<std::string> resource_names(const char* type)
