@@ -1,6 +1,7 @@
 #include "tools/qvlab/scene_session.h"
 
 #include "apparatus/contents/incomp.h"
+#include "apparatus/vessels/labelled_vessel.h"
 #include "apparatus/vessels/vessel.h"
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "kernel/connections/connection.h"
 #include "kernel/bodies/explosion.h"
 #include "kernel/bodies/rigid_body.h"
+#include "kernel/scene/label.h"
 #include "tools/qvlab/json_line.h"
 #include "tools/qvlab/mixture_json.h"
 
@@ -262,6 +264,15 @@ std::string SceneSession::connect(kernel::StubType type, int from_body, int from
     return {};
 }
 
+bool SceneSession::label(kernel::RigidBody& body, std::string_view upper, std::string_view lower)
+{
+    auto* vessel = dynamic_cast<apparatus::LabelledVessel*>(&body);
+    if (!vessel)
+        return false;
+    vessel->set_label(std::make_unique<kernel::Label>(&scene(), vessel, upper, 0, lower, 0, vessel->give_label_pos(), 0));
+    return true;
+}
+
 void SceneSession::explode(kernel::RigidBody& body, int kind) { kernel::Explosion::set_off(scene(), body, kind); }
 
 std::vector<std::string> SceneSession::body_reports() const
@@ -271,6 +282,7 @@ std::vector<std::string> SceneSession::body_reports() const
         JsonLine line;
         line.number("id", id_of(body));
         line.string("name", body->name);
+        line.string("display_name", body->give_display_name());
         line.number("x", to_micro_pixel(body->transform.tx));
         line.number("y", to_micro_pixel(body->transform.ty));
         line.number("angle", static_cast<std::int32_t>(body->angle));

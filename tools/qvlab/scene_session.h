@@ -62,6 +62,9 @@ public:
     // Pours a copy of the mixture into the body's contents, as much as its
     // volume; false when the body holds none.
     bool fill(kernel::RigidBody& body, const chemistry::Stuff& stuff);
+    // Gives a labelled vessel a label of two lines in the laboratory file's
+    // markup, as the toolbox labels its bottles; false for another body.
+    bool label(kernel::RigidBody& body, std::string_view upper, std::string_view lower);
     // Heat in joules into the body's contents and glass; false for a body that
     // is no vessel.
     bool heat(kernel::RigidBody& body, double joules);
