@@ -1,0 +1,71 @@
+#include "ui/toolbox/plain_buttons.h"
+
+#include <algorithm>
+
+#include "chemistry/database/data_file.h"
+#include "kernel/bodies/rigid_body.h"
+#include "kernel/scene/variable_things.h"
+#include "platform/text.h"
+#include "ui/toolbox/bottle_button.h"
+
+namespace ui {
+
+namespace {
+
+constexpr std::string_view plain_keywords[] = {
+    "=Vessel",   "=NeckVessel", "=Burette",   "=Pipette",     "=Spigot",  "=FilterPaper", "=Bunsen",
+    "=GasCollector", "=GlassTube", "=ThistleFunnel", "=Condenser", "=PlatinumWire", "=SaltBridge", "=Thing",
+    "=Avery",    "=Probe",      "=Heater",    "=Tap",         "=Meter",   "=Syringe",     "=Tile",
+    "=Spill",    "=Thermometer", "=Coulomb",  "=Battery",     "=Bulb",
+};
+
+constexpr std::string_view building_keywords[] = {"=Vessel", "=NeckVessel", "=Condenser"};
+
+bool among(std::string_view keyword, std::span<const std::string_view> list)
+{
+    return std::any_of(list.begin(), list.end(), [&](std::string_view k) { return platform::iequals(k, keyword); });
+}
+
+}  // namespace
+
+bool is_plain_button_keyword(std::string_view keyword)
+{
+    return among(keyword, plain_keywords);
+}
+
+PlainButton::PlainButton(std::string_view keyword, chemistry::DataFile& in)
+    : ResourceButton(in), builds_(among(keyword, building_keywords))
+{
+    in.read_identifier();
+    read_prototype_name(in);
+}
+
+kernel::RigidBody* PlainButton::create_body(kernel::VariableThings& scene, int x, int y, ToolboxHost& host)
+{
+    if (!builds_)
+        return nullptr;
+    const kernel::RigidBody* prototype = find_prototype(prototype_name);
+    std::unique_ptr<kernel::RigidBody> body = prototype->clone(&scene);
+    kernel::RigidBody* built = body.get();
+    const kernel::Rectangle r = body->bounds_rectangle();
+    return place_body(std::move(body), x, y, (r.right - r.left) / 2, scene, host) ? built : nullptr;
+}
+
+DummyButton::DummyButton(chemistry::DataFile& in) : ResourceButton(in)
+{
+    always_disabled = true;
+    state = disabled;
+}
+
+std::unique_ptr<ResourceButton> read_resource_button(std::string_view keyword, chemistry::DataFile& in)
+{
+    if (platform::iequals(keyword, "=Bottle"))
+        return std::make_unique<BottleButton>(in);
+    if (platform::iequals(keyword, "=Dummy"))
+        return std::make_unique<DummyButton>(in);
+    if (is_plain_button_keyword(keyword))
+        return std::make_unique<PlainButton>(keyword, in);
+    in.fatal_error("Button not recognised");
+}
+
+}  // namespace ui

@@ -1,0 +1,35 @@
+#pragma once
+// The buttons that only name a prototype ("=Proto name" after the common
+// statements) and the dummy, which fills a place and is always disabled.
+//
+// A plain button builds a clone of its prototype at the pointer. The members
+// whose apparatus is in the laboratory today are the glassware's: =Vessel,
+// =NeckVessel and =Condenser; the others are read and shown and build nothing.
+
+#include "ui/toolbox/resource_button.h"
+
+namespace ui {
+
+class PlainButton : public ResourceButton {
+public:
+    PlainButton(std::string_view keyword, chemistry::DataFile& in);
+
+    kernel::RigidBody* create_body(kernel::VariableThings& scene, int x, int y, ToolboxHost& host) override;
+
+    bool builds() const { return builds_; }
+
+private:
+    bool builds_ = false;
+};
+
+class DummyButton : public ResourceButton {
+public:
+    explicit DummyButton(chemistry::DataFile& in);
+
+    kernel::RigidBody* create_body(kernel::VariableThings&, int, int, ToolboxHost&) override { return nullptr; }
+};
+
+// Whether the item keyword is one of the plain buttons'.
+bool is_plain_button_keyword(std::string_view keyword);
+
+}  // namespace ui
