@@ -24,6 +24,11 @@ const Colour* find_colour(char code)
 }
 
 struct Parser {
+    Parser(std::vector<RichTextSegment>& segments, int& line_height, int& lines, int& width)
+        : segments(segments), line_height(line_height), lines(lines), width(width)
+    {
+    }
+
     std::vector<RichTextSegment>& segments;
     int& line_height;
     int& lines;
@@ -134,13 +139,13 @@ struct Parser {
 
 RichText::RichText(std::string_view text)
 {
-    Parser{segments_, line_height_, lines_, width_}.parse(text, true);
+    Parser(segments_, line_height_, lines_, width_).parse(text, true);
 }
 
 std::string rich_text_error(std::string_view text)
 {
     RichText scratch;
-    return Parser{scratch.segments_, scratch.line_height_, scratch.lines_, scratch.width_}.parse(text, false);
+    return Parser(scratch.segments_, scratch.line_height_, scratch.lines_, scratch.width_).parse(text, false);
 }
 
 }  // namespace kernel
