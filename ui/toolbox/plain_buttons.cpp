@@ -7,6 +7,7 @@
 #include "kernel/scene/variable_things.h"
 #include "platform/text.h"
 #include "ui/toolbox/bottle_button.h"
+#include "ui/toolbox/species_buttons.h"
 
 namespace ui {
 
@@ -61,6 +62,12 @@ std::unique_ptr<ResourceButton> read_resource_button(std::string_view keyword, c
 {
     if (platform::iequals(keyword, "=Bottle"))
         return std::make_unique<BottleButton>(in);
+    if (platform::iequals(keyword, "=Gas"))
+        return std::make_unique<GasButton>(in);
+    if (platform::iequals(keyword, "=Lump"))
+        return std::make_unique<LumpButton>(in, "Rod");
+    if (platform::iequals(keyword, "=Chunk"))
+        return std::make_unique<ChunkButton>(in);
     if (platform::iequals(keyword, "=Dummy"))
         return std::make_unique<DummyButton>(in);
     if (is_plain_button_keyword(keyword))

@@ -10,12 +10,14 @@
 #include "apparatus/vessels/labelled_vessel.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
+#include "chemistry/species/species.h"
 #include "chemistry/species/well_known_species.h"
 #include "kernel/image/palette_manager.h"
 #include "kernel/scene/label.h"
 #include "support/fatal_message.h"
 #include "ui/toolbox/bottle_button.h"
 #include "ui/toolbox/plain_buttons.h"
+#include "ui/toolbox/species_buttons.h"
 #include "ui/toolbox/toolbox_host.h"
 
 namespace {
@@ -101,6 +103,11 @@ TEST_F(ResourceButtons, NamesTheReaderRefusesAreDataFileErrors)
          "Unknown substance Xx[aq] in Stuff"},
         {"=Bottle", head + "SChem reagent_bottle \"X\" \"\"\n=Spec ABCDEFGHIJKLMNOPQRS[aq] 1\nEChem\n",
          "Species ABCDEFGHIJKLMNOPQRS is too long"},
+        {"=Gas", head + "SChem beaker_100 \"O_2\" \"\"\n=Pat steel\n=Spec Xx[g]\nEChem\n", "Unknown substance Xx[g] in Gas"},
+        {"=Gas", head + "SChem beaker_100 \"O_2\" \"\"\n=Pat nothing\n=Spec O2[g]\nEChem\n",
+         "Could not find named object nothing"},
+        {"=Lump", head + "SChem beaker_100\n=Spec Yy[s] 2\nEChem\n", "Unknown substance Yy[s] in Rod"},
+        {"=Chunk", head + "SChem beaker_100\n=Spec Yy[s] 2\nEChem\n", "Unknown substance Yy[s] in Chunk"},
     };
     for (const auto& c : cases) {
         const std::string message = test_support::fatal_message([&] { read_button(c.keyword, c.text); });
@@ -191,6 +198,15 @@ TEST_F(ResourceButtons, TheBubbleShowsWordsOrTheFormula)
     acid->set_tool_tip(false, 0, 0, toolbox, true);
     EXPECT_EQ(toolbox.removed, (std::vector<int>{3}));
     EXPECT_EQ(acid->give_tool_tip_id(), 0);
+}
+
+TEST_F(ResourceButtons, GasAndLumpButtonsKeepTheirSpecies)
+{
+    auto gas = read_button("=Gas", head + "SChem beaker_100 \"O_2\" \"\"\n=Pat steel\n=Spec O2[g]\nEChem\n");
+    EXPECT_EQ(static_cast<ui::GasButton&>(*gas).give_gas().species, chemistry::find_spec("O2[g]", false));
+    auto lump = read_button("=Lump", head + "SChem beaker_100\n=Spec Mg[s] 2.5\nEChem\n");
+    EXPECT_EQ(static_cast<ui::LumpButton&>(*lump).give_number(), 2.5);
+    EXPECT_EQ(lump->create_body(scene(), 400, 300, toolbox), nullptr);
 }
 
 TEST_F(ResourceButtons, ADummyIsAlwaysDisabledAndBuildsNothing)
