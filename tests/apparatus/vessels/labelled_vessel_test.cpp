@@ -117,6 +117,32 @@ TEST_F(LabelledVessels, AReloadedBottleStillKnowsWhatItHolds)
     EXPECT_TRUE(shown(first->give_label()));
 }
 
+TEST_F(LabelledVessels, ALabelTextOverThirtyTwoCharactersIsADamagedDocument)
+{
+    label(bottle(400), "HCl", "0.10M");
+    platform::ArchiveWriter out;
+    session->store(out);
+    const std::vector<std::byte> saved = out.bytes();
+    // The label's place (20, 18) in the compact form, no label mixture, then
+    // the label text's length; the label itself, written before, holds the
+    // same place followed by its two angles.
+    const std::vector<std::byte> mark = {std::byte{40}, std::byte{0}, std::byte{36}, std::byte{0},
+                                         std::byte{0},  std::byte{0}, std::byte{0},  std::byte{0},
+                                         std::byte{0},  std::byte{0}, std::byte{0},  std::byte{0}};
+    const auto at = std::find_end(saved.begin(), saved.end(), mark.begin(), mark.end());
+    ASSERT_NE(at, saved.end());
+    const std::size_t length_at = static_cast<std::size_t>(at - saved.begin()) + 8;
+    for (const std::size_t length : {std::size_t{32}, std::size_t{33}}) {
+        std::vector<std::byte> bytes = saved;
+        bytes[length_at] = static_cast<std::byte>(length);
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(length_at) + 4, length, std::byte{'a'});
+        if (length == 32)
+            EXPECT_NO_THROW(session->load(bytes));
+        else
+            EXPECT_THROW(session->load(bytes), platform::ArchiveError);
+    }
+}
+
 class NeckVessels : public ApparatusLab {};
 
 TEST_F(NeckVessels, TheNeckFollowsTheVessel)
