@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include <QPainter>
+
 #include "chemistry/database/data_file.h"
 #include "chemistry/database/named_objects.h"
 #include "kernel/bodies/rigid_body.h"
@@ -10,6 +12,7 @@
 #include "kernel/image/palette_manager.h"
 #include "kernel/scene/variable_things.h"
 #include "ui/toolbox/toolbox_host.h"
+#include "ui/views/lab_view.h"
 
 namespace ui {
 
@@ -43,6 +46,17 @@ bool has_burette(const kernel::VariableThings& scene)
         if (const kernel::RigidBody* body = placed.get(i); body && body->is_burette())
             return true;
     return false;
+}
+
+// A copy of the named picture with its background in the button face.
+std::optional<kernel::IndexedImage> button_picture(const std::string& name, bool centre)
+{
+    const chemistry::NamedObject* entry = chemistry::find_named_entry(name);
+    if (!entry || entry->kind != chemistry::NamedKind::bitmap)
+        return std::nullopt;
+    kernel::IndexedImage copy = *static_cast<const kernel::IndexedImage*>(entry->value.get());
+    copy.mark_button_face(centre);
+    return copy;
 }
 
 }  // namespace
@@ -123,6 +137,36 @@ ResourceButton::State ResourceButton::update_state(const kernel::VariableThings&
     if (always_disabled)
         state = disabled;
     return state;
+}
+
+void ResourceButton::draw(QPainter& painter, const QPoint& scroll, const QRect& clip, const QFont& font,
+                          const kernel::VariableThings& scene, const ToolboxHost& host)
+{
+    update_state(scene, host);
+    const QPoint at = QPoint(position.x, position.y) - scroll;
+    if (clip.right() >= 1 && !QRect(at, QSize(size.width + 1, size.height + 1)).intersects(clip))
+        return;
+    const QPoint press_offset = state == pressed ? QPoint(1, 1) : QPoint(0, 0);
+    if (const auto picture = button_picture(picture_name + (state == pressed ? "p" : "r"), true))
+        painter.drawImage(at, palette_image(*picture));
+    const bool keeps_icon = prototype_name == "condenser" || prototype_name == "burette";
+    if (state != disabled || keeps_icon)
+        if (const auto icon = button_picture(icon_name, false))
+            painter.drawImage(at + QPoint(icon_position.x, icon_position.y) + press_offset, palette_image(*icon));
+    if (caption.starts_with("Null"))
+        return;
+    painter.setFont(font);
+    const QString text = QString::fromStdString(caption);
+    const auto write = [&](QPoint corner, QColor colour) {
+        painter.setPen(colour);
+        painter.drawText(QRect(corner, QSize(size.width, size.height)), Qt::AlignLeft | Qt::AlignTop, text);
+    };
+    if (state == disabled) {
+        write(at + QPoint(21, 4), Qt::white);
+        write(at + QPoint(20, 3), QColor(128, 128, 128));
+    } else {
+        write(at + QPoint(20, 3) + press_offset, Qt::black);
+    }
 }
 
 void ResourceButton::set_tool_tip(bool show, int scroll_x, int scroll_y, ToolboxHost& host, bool split)

@@ -18,6 +18,11 @@
 
 #include "kernel/geometry/point.h"
 
+class QFont;
+class QPainter;
+class QPoint;
+class QRect;
+
 namespace chemistry {
 class DataFile;
 }
@@ -65,6 +70,13 @@ public:
     // holds a condenser, a bottle while the chosen concentration is beyond
     // what dissolves, a dummy always, are disabled.
     State update_state(const kernel::VariableThings& scene, const ToolboxHost& host);
+    // Draws the button in its state into the toolbox window scrolled to
+    // scroll: its picture (the name + "r", or + "p" pressed) and icon with
+    // their background in the button face, and the caption, embossed when
+    // disabled. With a clip whose right edge is 1 or more, only a button that
+    // meets it is drawn.
+    void draw(QPainter& painter, const QPoint& scroll, const QRect& clip, const QFont& font,
+              const kernel::VariableThings& scene, const ToolboxHost& host);
     // Registers or removes the bubble; with split, the bubble "name (formula)"
     // shows the words or the formula as the host asks.
     void set_tool_tip(bool show, int scroll_x, int scroll_y, ToolboxHost& host, bool split);

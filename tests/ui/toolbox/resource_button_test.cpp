@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+#include <QPainter>
+
 #include "app_fixture.h"
+#include "chemistry/database/named_objects.h"
 #include "apparatus/vessels/labelled_vessel.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
 #include "chemistry/species/species.h"
 #include "chemistry/species/well_known_species.h"
+#include "kernel/image/indexed_image.h"
 #include "kernel/image/palette_manager.h"
 #include "kernel/scene/label.h"
 #include "support/fatal_message.h"
@@ -207,6 +212,46 @@ TEST_F(ResourceButtons, GasAndLumpButtonsKeepTheirSpecies)
     auto lump = read_button("=Lump", head + "SChem beaker_100\n=Spec Mg[s] 2.5\nEChem\n");
     EXPECT_EQ(static_cast<ui::LumpButton&>(*lump).give_number(), 2.5);
     EXPECT_EQ(lump->create_body(scene(), 400, 300, toolbox), nullptr);
+}
+
+// Two button pictures: the released one all one colour, the pressed one with a
+// black bottom row.
+void define_pictures()
+{
+    if (chemistry::find_named_entry("s22w180r"))
+        return;
+    auto released = std::make_unique<kernel::IndexedImage>(180, 22, 7, true);
+    auto pressed = std::make_unique<kernel::IndexedImage>(180, 22, 7, true);
+    pressed->fill_span(0, 179, 0, 0);
+    chemistry::add_named_object("s22w180r", chemistry::NamedKind::bitmap, chemistry::owned_value(std::move(released)));
+    chemistry::add_named_object("s22w180p", chemistry::NamedKind::bitmap, chemistry::owned_value(std::move(pressed)));
+}
+
+TEST_F(ResourceButtons, DrawsItsPictureForItsStateInTheButtonFace)
+{
+    define_pictures();
+    auto flask = read_button("=NeckVessel", "=BPos 10 20 \"s22w180\"\n=Name \"Null\"\n=IPos 2 2 \"none\"\n"
+                                            "=Bubble \"\"\n=Group \"\"\n=ReagentType \"\"\n=Proto conical_flask\n");
+    const QColor face = QColor::fromRgb(0xFF000000u | kernel::palette_manager.rgb_of(242));
+    const auto drawn = [&](bool pressed, QRect clip) {
+        flask->set_pressed(pressed);
+        QImage window(220, 60, QImage::Format_RGB32);
+        window.fill(Qt::white);
+        QPainter painter(&window);
+        flask->draw(painter, QPoint(5, 5), clip, QFont(), scene(), toolbox);
+        painter.end();
+        return window;
+    };
+    const QImage released = drawn(false, QRect());
+    const QImage pressed = drawn(true, QRect());
+    // The button stands at (10, 20) less the scroll (5, 5).
+    EXPECT_EQ(released.pixelColor(5, 4), QColor(Qt::white));
+    EXPECT_EQ(released.pixelColor(5, 15), face);
+    EXPECT_EQ(pressed.pixelColor(5, 20), face);
+    EXPECT_EQ(pressed.pixelColor(5, 36), QColor(Qt::black));
+    EXPECT_EQ(released.pixelColor(184, 36), face);
+    EXPECT_EQ(released.pixelColor(185, 36), QColor(Qt::white));
+    EXPECT_EQ(drawn(false, QRect(0, 0, 4, 4)).pixelColor(5, 15), QColor(Qt::white));
 }
 
 TEST_F(ResourceButtons, ADummyIsAlwaysDisabledAndBuildsNothing)
