@@ -254,6 +254,21 @@ TEST_F(ResourceButtons, DrawsItsPictureForItsStateInTheButtonFace)
     EXPECT_EQ(drawn(false, QRect(0, 0, 4, 4)).pixelColor(5, 15), QColor(Qt::white));
 }
 
+TEST_F(ResourceButtons, TheCondenserButtonIsDisabledWhileACondenserIsPlaced)
+{
+    // The laboratory has no condenser of its own yet: a flask stands in.
+    if (!chemistry::find_named_entry("condenser"))
+        chemistry::add_named_object("condenser", chemistry::NamedKind::prototype,
+                                    chemistry::borrowed_value(const_cast<kernel::RigidBody*>(
+                                        &test_support::prototype("conical_flask"))));
+    auto condenser = read_button("=Condenser", head + "=Proto condenser\n");
+    EXPECT_EQ(condenser->update_state(scene(), toolbox), ui::ResourceButton::released);
+    kernel::RigidBody& placed = test_support::place(document(), "conical_flask", 400, 300);
+    placed.flags |= kernel::body_condenser;
+    EXPECT_EQ(condenser->update_state(scene(), toolbox), ui::ResourceButton::disabled);
+    placed.flags &= ~static_cast<std::uint32_t>(kernel::body_condenser);
+}
+
 TEST_F(ResourceButtons, ADummyIsAlwaysDisabledAndBuildsNothing)
 {
     auto dummy = read_button("=Dummy", head);
