@@ -109,6 +109,12 @@ Condenser::Condenser(kernel::BodyScene* scene, const Condenser& prototype) : Nec
     flags |= kernel::body_rotatable;
 }
 
+Condenser::~Condenser()
+{
+    if (auto* s = dynamic_cast<kernel::VariableThings*>(scene); s && s->condenser == this)
+        s->condenser = nullptr;
+}
+
 std::unique_ptr<kernel::RigidBody> Condenser::clone(kernel::BodyScene* into) const
 {
     return std::make_unique<Condenser>(into, *this);

@@ -50,6 +50,8 @@ public:
     Condenser();
     explicit Condenser(chemistry::DataFile& in);
     Condenser(kernel::BodyScene* scene, const Condenser& prototype);
+    // A condenser the scene registered leaves the scene's slot empty.
+    ~Condenser() override;
 
     std::unique_ptr<kernel::RigidBody> clone(kernel::BodyScene* scene) const override;
     void load(platform::ArchiveReader& in) override;

@@ -38,6 +38,17 @@ struct TestPlug : NeckPlug {
     int removed = 0;
 };
 
+// A condenser 40 × 90 with its neck at the top and its opening at the bottom.
+std::unique_ptr<Condenser> read_condenser()
+{
+    const std::string block =
+        "Nprt 1\nNPcv 4\n=Pnl 0 0 0 0\n=Pnl 40 0 40 0\n=Pnl 40 90 40 90\n=Pnl 0 90 0 90\n=Pat NULL\n=Col black\n"
+        "=Mass 10\n=Autoclamp 0\n=Clamps 0 0 0 0\n=Cog 20 45\n=Slider 0\n=HCL 0.01\n=Cap 10\n=Backscale 0\n"
+        "NOpn 0\n=Neck 20 90\n=BottomOpening 0 0 20 0\nEFile\n";
+    chemistry::DataFile in(chemistry::DataSource::in_memory("condenser", block), chemistry::DataFile::Mode::strict);
+    return std::make_unique<Condenser>(in);
+}
+
 }  // namespace
 
 class LabelledVessels : public ApparatusLab {
@@ -182,16 +193,11 @@ TEST_F(NeckVessels, APlugMayOverlapItsNeckAndBlowsOutUnlessItCannotMove)
     flask->neck_plug = nullptr;
 }
 
-TEST_F(NeckVessels, ACondensersPlugIsNeverBlownOutAndItsFillPointFollowsIt)
+TEST_F(NeckVessels, ACondensersFillPointFollowsItAndItLeavesTheScenesSlot)
 {
-    const std::string block =
-        "Nprt 1\nNPcv 4\n=Pnl 0 0 0 0\n=Pnl 40 0 40 0\n=Pnl 40 90 40 90\n=Pnl 0 90 0 90\n=Pat NULL\n=Col black\n"
-        "=Mass 10\n=Autoclamp 0\n=Clamps 0 0 0 0\n=Cog 20 45\n=Slider 0\n=HCL 0.01\n=Cap 10\n=Backscale 0\n"
-        "NOpn 0\n=Neck 20 90\n=BottomOpening 0 0 20 0\nEFile\n";
-    chemistry::DataFile in(chemistry::DataSource::in_memory("condenser", block), chemistry::DataFile::Mode::strict);
-    const Condenser prototype(in);
-    EXPECT_TRUE(prototype.flags & kernel::body_condenser);
-    auto made = prototype.clone(&session->scene());
+    const std::unique_ptr<Condenser> prototype = read_condenser();
+    EXPECT_TRUE(prototype->flags & kernel::body_condenser);
+    auto made = prototype->clone(&session->scene());
     auto& condenser = dynamic_cast<Condenser&>(*made);
     EXPECT_TRUE(condenser.flags & kernel::body_rotatable);
     condenser.set_position(100, 50, 0);
@@ -199,6 +205,15 @@ TEST_F(NeckVessels, ACondensersPlugIsNeverBlownOutAndItsFillPointFollowsIt)
     condenser.set_position(100, 50, 16 * 90);
     EXPECT_EQ(condenser.give_fill_point(), (kernel::Point2D{55, 71}));
 
+    session->scene().condenser = &condenser;
+    made.reset();
+    EXPECT_EQ(session->scene().condenser, nullptr);
+}
+
+TEST_F(NeckVessels, ACondensersPlugIsNeverBlownOut)
+{
+    const std::unique_ptr<Condenser> made = read_condenser();
+    Condenser& condenser = *made;
     TestPlug plug(condenser, true);
     condenser.neck_plug = &plug;
     condenser.blow_out_plug();
