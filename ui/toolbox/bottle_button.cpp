@@ -110,7 +110,7 @@ kernel::RigidBody* BottleButton::create_body(kernel::VariableThings& scene, int 
 {
     if (!room_for_a_body(host))
         return nullptr;
-    const auto* prototype = dynamic_cast<const apparatus::LabelledVessel*>(find_prototype(prototype_name));
+    const auto* prototype = dynamic_cast<const apparatus::LabelledVessel*>(prototype_for(host));
     if (!prototype)
         return nullptr;
     std::unique_ptr<kernel::RigidBody> made = prototype->clone(&scene);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "apparatus/vessels/vessel.h"
 #include "chemistry/database/data_file.h"
+#include "chemistry/mixture/stuff.h"
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/scene/variable_things.h"
 #include "platform/text.h"
@@ -20,7 +22,6 @@ constexpr std::string_view plain_keywords[] = {
     "=Spill",    "=Thermometer", "=Coulomb",  "=Battery",     "=Bulb",
 };
 
-constexpr std::string_view building_keywords[] = {"=Vessel", "=NeckVessel", "=Condenser"};
 
 bool among(std::string_view keyword, std::span<const std::string_view> list)
 {
@@ -34,22 +35,34 @@ bool is_plain_button_keyword(std::string_view keyword)
     return among(keyword, plain_keywords);
 }
 
-PlainButton::PlainButton(std::string_view keyword, chemistry::DataFile& in)
-    : ResourceButton(in), builds_(among(keyword, building_keywords))
+PlainButton::PlainButton(std::string_view keyword, chemistry::DataFile& in) : ResourceButton(in)
 {
+    if (platform::iequals(keyword, "=Vessel")) {
+        kind = Kind::glassware;
+        dx = 20;
+    } else if (platform::iequals(keyword, "=NeckVessel")) {
+        kind = Kind::glassware;
+        dx = 10;
+    } else if (platform::iequals(keyword, "=Thing")) {
+        kind = Kind::thing;
+        dx = 10;
+    }
     in.read_identifier();
     read_prototype_name(in);
 }
 
 kernel::RigidBody* PlainButton::create_body(kernel::VariableThings& scene, int x, int y, ToolboxHost& host)
 {
-    if (!builds_)
+    if (kind == Kind::none)
         return nullptr;
-    const kernel::RigidBody* prototype = find_prototype(prototype_name);
+    const kernel::RigidBody* prototype = kind == Kind::glassware ? prototype_for(host) : find_prototype(prototype_name);
     std::unique_ptr<kernel::RigidBody> body = prototype->clone(&scene);
+    if (auto* vessel = dynamic_cast<apparatus::Vessel*>(body.get()))
+        if (kernel::GasHost* gas = vessel->create_gas())
+            if (chemistry::Stuff* air = gas->give_stuff())
+                air->update_gas_colour();
     kernel::RigidBody* built = body.get();
-    const kernel::Rectangle r = body->bounds_rectangle();
-    return place_body(std::move(body), x, y, (r.right - r.left) / 2, scene, host) ? built : nullptr;
+    return place_body(std::move(body), x, y, dx, scene, host) ? built : nullptr;
 }
 
 DummyButton::DummyButton(chemistry::DataFile& in) : ResourceButton(in)

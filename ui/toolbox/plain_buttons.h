@@ -3,8 +3,10 @@
 // statements) and the dummy, which fills a place and is always disabled.
 //
 // A plain button builds a clone of its prototype at the pointer. The members
-// whose apparatus is in the laboratory today are the glassware's: =Vessel,
-// =NeckVessel and =Condenser; the others are read and shown and build nothing.
+// whose apparatus is in the laboratory today build: =Vessel and =NeckVessel
+// (glassware, with the gas space of room air) and =Thing (a plain body). The
+// others, the condenser among them (its pipes have not landed), are read and
+// shown and build nothing.
 
 #include "ui/toolbox/resource_button.h"
 
@@ -16,10 +18,14 @@ public:
 
     kernel::RigidBody* create_body(kernel::VariableThings& scene, int x, int y, ToolboxHost& host) override;
 
-    bool builds() const { return builds_; }
+    bool builds() const { return kind != Kind::none; }
 
 private:
-    bool builds_ = false;
+    enum class Kind { none, glassware, thing };
+
+    Kind kind = Kind::none;
+    // How far left of the pointer the body's reference point goes.
+    int dx = 0;
 };
 
 class DummyButton : public ResourceButton {

@@ -116,6 +116,14 @@ void ResourceButton::read_prototype_name(chemistry::DataFile& in)
         in.fatal_error("No prototype %s for a toolbox button", prototype_name);
 }
 
+const kernel::RigidBody* ResourceButton::prototype_for(const ToolboxHost& host) const
+{
+    if (host.document_option_c() == 0)
+        if (const kernel::RigidBody* older = find_prototype(prototype_name + "p"))
+            return older;
+    return find_prototype(prototype_name);
+}
+
 bool ResourceButton::contains(kernel::Point2D p) const
 {
     return state != disabled && p.x >= position.x && p.x <= position.x + size.width && p.y >= position.y &&

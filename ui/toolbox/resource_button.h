@@ -93,6 +93,9 @@ protected:
     // The laboratory's prototype of the name, checked when the button is read.
     static const kernel::RigidBody* find_prototype(std::string_view name);
     void read_prototype_name(chemistry::DataFile& in);
+    // The prototype a bottle or glassware button builds from: with option_c
+    // 0 the one named with a "p" when the laboratory has it, else its own.
+    const kernel::RigidBody* prototype_for(const ToolboxHost& host) const;
     // Whether the palette has room for another body; tells the user when not.
     static bool room_for_a_body(ToolboxHost& host);
     // Places a body built from the button at the pointer: lifted with the

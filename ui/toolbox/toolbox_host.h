@@ -25,6 +25,9 @@ public:
     virtual void remove_tool_tip(int id) = 0;
     // Whether the bubbles name reagents by words or by formulae.
     virtual bool bubbles_in_words() const = 0;
+    // The open document's option_c: 0 in a document of an older program,
+    // whose bottles and glassware were the prototypes named with a "p".
+    virtual int document_option_c() const = 0;
 };
 
 }  // namespace ui

@@ -39,11 +39,13 @@ struct FakeToolbox : ui::ToolboxHost {
     }
     void remove_tool_tip(int id) override { removed.push_back(id); }
     bool bubbles_in_words() const override { return words; }
+    int document_option_c() const override { return option_c; }
 
     double concentration = 0.1;
     std::optional<double> amount = 50.0;
     bool mass = false;
     bool words = true;
+    int option_c = 1;
     std::vector<std::string> messages;
     std::vector<std::string> tips;
     std::vector<int> removed;
@@ -269,13 +271,20 @@ TEST_F(ResourceButtons, TheCondenserButtonIsDisabledWhileACondenserIsPlaced)
     placed.flags &= ~static_cast<std::uint32_t>(kernel::body_condenser);
 }
 
-TEST_F(ResourceButtons, ADummyIsAlwaysDisabledAndBuildsNothing)
+TEST_F(ResourceButtons, ADummyAndTheCondenserBuildNothingAFlaskStandsLeftOfThePointer)
 {
     auto dummy = read_button("=Dummy", head);
     EXPECT_EQ(dummy->update_state(scene(), toolbox), ui::ResourceButton::disabled);
     EXPECT_EQ(dummy->create_body(scene(), 400, 300, toolbox), nullptr);
     auto flask = read_button("=NeckVessel", head + "=Proto conical_flask\n");
-    EXPECT_NE(flask->create_body(scene(), 400, 300, toolbox), nullptr);
+    // An older document's "p" prototype is not in the laboratory: the flask's own serves.
+    toolbox.option_c = 0;
+    kernel::RigidBody* built = flask->create_body(scene(), 400, 300, toolbox);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->name, "conical_flask");
+    EXPECT_EQ(built->give_transform().tx, 390.0);
+    auto condenser = read_button("=Condenser", head + "=Proto conical_flask\n");
+    EXPECT_EQ(condenser->create_body(scene(), 400, 300, toolbox), nullptr);
 }
 
 }  // namespace
