@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "apparatus/contents/incomp.h"
 #include "apparatus/vessels/labelled_vessel.h"
 #include "chemistry/constants.h"
 #include "chemistry/database/data_file.h"
@@ -153,6 +154,9 @@ kernel::RigidBody* BottleButton::create_body(kernel::VariableThings& scene, int 
 
     kernel::RigidBody& placed = *made.release();
     hand_to_scene(placed, scene);
+    // What settles out shows once the bottle stands in the laboratory.
+    if (const apparatus::Incomp* contents = bottle.incomp_contents(); contents && contents->give_stuff())
+        contents->give_stuff()->update_sediment();
     placed.build_image();
     return &placed;
 }
