@@ -115,7 +115,7 @@ void Contents::change_volume_sealed(double d)
         else if (stub_of(liquid) >= 0)
             liquid->t_grow(-sealed_liquid_share(d));
         else if (plug && blow_out_factor * std::fabs(d) > v.capacity)
-            plug->blow_out();
+            v.blow_out_plug();
         return;
     }
     if (stub_of(gas) >= 0) {

@@ -7,11 +7,16 @@
 
 #include "kernel/geometry/point.h"
 
+namespace kernel {
+class RigidBody;
+}
+
 namespace apparatus {
 
 class Contents;
 
-// The plug in a sealed vessel's neck.
+// The plug in a sealed vessel's neck: a spigot, condenser pipes or a syringe.
+// A plug that leaves its neck clears the vessel's neck_plug.
 class NeckPlug {
 public:
     virtual ~NeckPlug() = default;
@@ -19,8 +24,14 @@ public:
     virtual int stub_for(const Contents& contents) const = 0;
     // Sets the contents' links through that stub for the change of volume.
     virtual void route(Contents& contents, int stub, double change) = 0;
-    // The pressure has become too much for the plug.
+    // The pressure has become too much for the plug: it leaves the neck when
+    // it can move.
     virtual void blow_out() = 0;
+    // Takes away the connection at the plug's first stub; false when that stub
+    // has none.
+    virtual bool remove_first_stub_connection() = 0;
+    // The plug's own body, which may overlap the neck it sits in.
+    virtual const kernel::RigidBody* plug_body() const = 0;
 };
 
 // A syringe plugged into a vessel.

@@ -4,6 +4,7 @@
 
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
+#include "apparatus/contents/routes.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/bodies/burning.h"
@@ -283,6 +284,12 @@ void Vessel::contents_arrived()
         if (gas && gas->give_stuff())
             gas->give_stuff()->set_vapour_sources(incomp->give_stuff(), this);
     }
+}
+
+void Vessel::blow_out_plug()
+{
+    if (neck_plug)
+        neck_plug->blow_out();
 }
 
 kernel::Point2D Vessel::give_fill_point() const

@@ -127,6 +127,8 @@ public:
     virtual double give_pixels_per_volume() const { return pixels_per_volume; }
     virtual bool is_labelled() const { return false; }
     virtual kernel::Point2D give_fill_point() const;
+    // The pressure in the sealed vessel is too much for its plug.
+    virtual void blow_out_plug();
 
     // The gas space: built by the installed maker (none until the gas space
     // exists), kept in `gas`.

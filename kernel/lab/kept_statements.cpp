@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "chemistry/database/data_file.h"
+#include "kernel/image/rich_text.h"
 #include "platform/text.h"
 
 namespace kernel {
@@ -41,10 +42,24 @@ std::string_view without_comment(std::string_view text)
     return text;
 }
 
+// Bubble texts are shown as rich text, so a fault in their notation is a
+// fault of the definition, found when it is read.
+void check_bubble(chemistry::DataFile& in, const KeptStatement& statement)
+{
+    std::string_view text = statement.operands;
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = text.substr(1, text.size() - 2);
+    if (const std::string error = rich_text_error(text); !error.empty())
+        in.fatal_error("%s", error);
+}
+
 KeptStatement keep_expected(chemistry::DataFile& in, std::string_view keyword)
 {
     in.expect_identifier(keyword);
-    return keep_rest_of_line(in, std::string(keyword));
+    KeptStatement statement = keep_rest_of_line(in, std::string(keyword));
+    if (keyword == "=InfoBubble" || keyword == "=Bubble")
+        check_bubble(in, statement);
+    return statement;
 }
 
 // The count a kept statement gives as its first operand.

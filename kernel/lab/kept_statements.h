@@ -1,6 +1,6 @@
 #pragma once
 // The laboratory definition's toolbox statements (`=GroupCaption` reagent
-// groups, `=Resources` toolbox pages) and its `DLabelFont` line are read by the
+// groups, `=Resources` toolbox pages) are read by the
 // user interface's classes. Until those are built the laboratory reads each
 // block by its outline grammar and keeps its statements as written, so that a
 // definition with toolbox blocks loads, its errors in that grammar are found,
@@ -13,6 +13,7 @@
 // Toolbox page, after "=Resources":
 //     =TopButton, =ButtonName, =ListSize n (0 … 10), =Simplegroup, =ListPos,
 //     =ListDims, =Default, =Width; then n times =Entry, =Bubble, =Conc, =Group.
+// The bubble texts (=InfoBubble, =Bubble) are rich text and checked as such.
 
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "kernel/bodies/explosion.h"
 #include "kernel/bodies/rigid_body.h"
+#include "kernel/scene/label_font.h"
 #include "kernel/scene/variable_things.h"
 #include "platform/messages.h"
 
@@ -69,10 +70,12 @@ chemistry::LaboratoryHooks kernel_laboratory_hooks()
     using chemistry::StartUp;
     using chemistry::TearDown;
     chemistry::LaboratoryHooks hooks;
+    hooks.on(StartUp::label_font, [](chemistry::Laboratory&) { init_label_font(); });
     hooks.on(StartUp::explosion_colours, [](chemistry::Laboratory&) { Explosion::init_colours(); });
     hooks.on(StartUp::body_shared_bitmaps, [](chemistry::Laboratory&) { RigidBody::load_shared_bitmaps(); });
     hooks.on(StartUp::laboratory_definition, read_definition);
     hooks.on(TearDown::background, free_background);
+    hooks.on(TearDown::label_font_face, [](chemistry::Laboratory&) { release_label_font_face(); });
     hooks.on(TearDown::body_shared_bitmaps, [](chemistry::Laboratory&) { RigidBody::free_shared_bitmaps(); });
     hooks.on(TearDown::explosion_shape, [](chemistry::Laboratory&) { Explosion::free_shape(); });
     hooks.on(TearDown::prototypes, free_prototypes);

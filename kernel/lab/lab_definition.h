@@ -56,10 +56,9 @@ public:
     Point2D left_clamp_offset;
     Point2D right_clamp_offset;
 
-    // The toolbox statements and the label font, kept for the user interface.
+    // The toolbox statements, kept for the user interface.
     std::vector<KeptBlock> reagent_groups;
     std::vector<KeptBlock> toolbox_pages;
-    std::optional<KeptStatement> label_font;
 
     // The background's objects (teardown: before the laboratory's mixtures).
     void free_background();

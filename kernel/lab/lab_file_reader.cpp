@@ -27,6 +27,7 @@
 #include "kernel/image/palette_manager.h"
 #include "kernel/lab/prototype_types.h"
 #include "kernel/bodies/rigid_body.h"
+#include "kernel/scene/label_font.h"
 #include "platform/text.h"
 
 namespace kernel {
@@ -256,7 +257,7 @@ void Laboratory::read_lab_file(DataFile& in)
         } else if (is(keyword, "DTimer")) {
             // Accepted and ignored: the simulation's timer is fixed.
         } else if (is(keyword, "DLabelFont")) {
-            definition.label_font = keep_rest_of_line(in, keyword);
+            read_label_font(in);
         } else if (is(keyword, "=GroupCaption")) {
             definition.reagent_groups.push_back(read_kept_reagent_group(in));
         } else if (is(keyword, "=Resources")) {

@@ -1,6 +1,6 @@
 #include "kernel/scene/legend.h"
 
-#include "kernel/image/plain_rich_text.h"
+#include "kernel/image/rich_text.h"
 #include "kernel/scene/variable_things.h"
 #include "platform/text_raster.h"
 
@@ -36,7 +36,7 @@ int snap(int v)
 
 std::unique_ptr<RichText> lay_out(const VariableThings* scene, std::string_view text)
 {
-    return scene ? scene->hooks().make_rich_text(text) : std::make_unique<PlainRichText>(text);
+    return scene ? scene->hooks().make_rich_text(text) : std::make_unique<RichText>(text);
 }
 
 }  // namespace

@@ -19,18 +19,6 @@
 
 namespace kernel::test {
 
-class RecordedRichText : public RichText {
-public:
-    explicit RecordedRichText(std::string text) : segments_{{0, std::move(text), RichTextStyle::normal, 0}} {}
-    std::span<const RichTextSegment> segments() const override { return segments_; }
-    int line_height() const override { return 14; }
-    int text_height() const override { return 14; }
-    int text_width() const override { return 6 * static_cast<int>(segments_[0].text.size()); }
-
-private:
-    std::vector<RichTextSegment> segments_;
-};
-
 class FakeDocument : public BodyDocument {
 public:
     void add_handle(const Rectangle& knob, RigidBody& body) override { handles[&body] = knob; }
@@ -45,7 +33,7 @@ public:
     std::unique_ptr<RichText> make_rich_text(std::string_view text) const override
     {
         rich_texts.emplace_back(text);
-        return std::make_unique<RecordedRichText>(std::string(text));
+        return std::make_unique<RichText>(text);
     }
     void move_handle(RigidBody& body, int dx, int dy) override { handle_moves.push_back({&body, dx, dy}); }
     RigidBody* marked_vessel() const override { return marked; }

@@ -132,8 +132,8 @@ TEST_F(QvlabScene, ABodyDroppedOnTheBenchRestsOnItsTop)
     const Outcome o = run("scene\nplace block x=100 y=400\ntick n=100\nbodies\n");
     ASSERT_EQ(o.code, 0) << o.err;
     // The bench's top edge is y = 119; the block's template starts at 0.
-    EXPECT_EQ(o.out, "{\"id\":0,\"name\":\"bench\",\"x\":0,\"y\":0,\"angle\":0,\"settled\":true}\n"
-                     "{\"id\":1,\"name\":\"block\",\"x\":100,\"y\":119,\"angle\":0,\"settled\":true}\n");
+    EXPECT_EQ(o.out, "{\"id\":0,\"name\":\"bench\",\"display_name\":\"bench\",\"x\":0,\"y\":0,\"angle\":0,\"settled\":true}\n"
+                     "{\"id\":1,\"name\":\"block\",\"display_name\":\"block\",\"x\":100,\"y\":119,\"angle\":0,\"settled\":true}\n");
 }
 
 TEST_F(QvlabScene, ExplosionsPushOrDestroyAndAreHeard)
@@ -147,7 +147,7 @@ TEST_F(QvlabScene, ExplosionsPushOrDestroyAndAreHeard)
     EXPECT_NE(small.out.find("{\"sound\":\"tinybang\",\"loop\":false}"), std::string::npos) << small.out;
     EXPECT_NE(small.out.find("\"id\":1,\"name\":\"block\""), std::string::npos) << small.out;
     // The board was thrown off where it lay.
-    EXPECT_EQ(small.out.find("\"name\":\"board\",\"x\":530,\"y\":178,"), std::string::npos) << small.out;
+    EXPECT_EQ(small.out.find("\"name\":\"board\",\"display_name\":\"board\",\"x\":530,\"y\":178,"), std::string::npos) << small.out;
 
     const Outcome large = run(stack + "explode 1 kind=2\ntick n=20\nsounds\nbodies\n");
     ASSERT_EQ(large.code, 0) << large.err;
@@ -164,9 +164,9 @@ TEST_F(QvlabScene, ASavedSceneCarriesItsQueuedSteps)
     const Outcome o = run("scene\nplace block x=560 y=200\ntick n=100\nexplode 1 kind=2\ntick n=1\n"
                           "save busy.qvscene\nscene\nload busy.qvscene\nbodies\ntick n=20\nbodies\n");
     ASSERT_EQ(o.code, 0) << o.err;
-    EXPECT_EQ(o.out, "{\"id\":0,\"name\":\"bench\",\"x\":0,\"y\":0,\"angle\":0,\"settled\":true}\n"
-                     "{\"id\":1,\"name\":\"block\",\"x\":560,\"y\":119,\"angle\":0,\"settled\":true}\n"
-                     "{\"id\":0,\"name\":\"bench\",\"x\":0,\"y\":0,\"angle\":0,\"settled\":true}\n");
+    EXPECT_EQ(o.out, "{\"id\":0,\"name\":\"bench\",\"display_name\":\"bench\",\"x\":0,\"y\":0,\"angle\":0,\"settled\":true}\n"
+                     "{\"id\":1,\"name\":\"block\",\"display_name\":\"block\",\"x\":560,\"y\":119,\"angle\":0,\"settled\":true}\n"
+                     "{\"id\":0,\"name\":\"bench\",\"display_name\":\"bench\",\"x\":0,\"y\":0,\"angle\":0,\"settled\":true}\n");
 }
 
 // Two blocks with a pipe stub and a wire stub on their top faces, for the

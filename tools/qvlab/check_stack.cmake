@@ -17,10 +17,10 @@ if(NOT saved STREQUAL reloaded)
 endif()
 # The bench's top is y = 119, the block 60 high, the board 8.
 set(expected
-  "{\"id\":0,\"name\":\"bench\",\"x\":0,\"y\":0,\"angle\":0,\"settled\":true}"
-  "{\"id\":1,\"name\":\"block\",\"x\":560,\"y\":119,\"angle\":0,\"settled\":true}"
-  "{\"id\":2,\"name\":\"board\",\"x\":530,\"y\":178,\"angle\":0,\"settled\":true}"
-  "{\"id\":3,\"name\":\"corkboard\",\"x\":550,\"y\":185,\"angle\":0,\"settled\":true}")
+  "{\"id\":0,\"name\":\"bench\",\"display_name\":\"bench\",\"x\":0,\"y\":0,\"angle\":0,\"settled\":true}"
+  "{\"id\":1,\"name\":\"block\",\"display_name\":\"block\",\"x\":560,\"y\":119,\"angle\":0,\"settled\":true}"
+  "{\"id\":2,\"name\":\"board\",\"display_name\":\"board\",\"x\":530,\"y\":178,\"angle\":0,\"settled\":true}"
+  "{\"id\":3,\"name\":\"corkboard\",\"display_name\":\"corkboard\",\"x\":550,\"y\":185,\"angle\":0,\"settled\":true}")
 if(NOT saved STREQUAL expected)
   message(FATAL_ERROR "the bodies are not at rest stacked on the bench:\n${out}")
 endif()

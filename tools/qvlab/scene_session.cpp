@@ -3,6 +3,7 @@
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
 #include "apparatus/overlays/fg_polycurve.h"
+#include "apparatus/vessels/labelled_vessel.h"
 #include "apparatus/vessels/vessel.h"
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "kernel/bodies/explosion.h"
 #include "kernel/bodies/rigid_body.h"
 #include "platform/text.h"
+#include "kernel/scene/label.h"
 #include "tools/qvlab/json_line.h"
 #include "tools/qvlab/mixture_json.h"
 
@@ -334,6 +336,15 @@ std::string SceneSession::air_report() const
     return line.finish();
 }
 
+bool SceneSession::label(kernel::RigidBody& body, std::string_view upper, std::string_view lower)
+{
+    auto* vessel = dynamic_cast<apparatus::LabelledVessel*>(&body);
+    if (!vessel)
+        return false;
+    vessel->set_label(std::make_unique<kernel::Label>(&scene(), vessel, upper, 0, lower, 0, vessel->give_label_pos(), 0));
+    return true;
+}
+
 void SceneSession::explode(kernel::RigidBody& body, int kind) { kernel::Explosion::set_off(scene(), body, kind); }
 
 std::vector<std::string> SceneSession::body_reports() const
@@ -343,6 +354,7 @@ std::vector<std::string> SceneSession::body_reports() const
         JsonLine line;
         line.number("id", id_of(body));
         line.string("name", body->name);
+        line.string("display_name", body->give_display_name());
         line.number("x", to_micro_pixel(body->transform.tx));
         line.number("y", to_micro_pixel(body->transform.ty));
         line.number("angle", static_cast<std::int32_t>(body->angle));

@@ -69,6 +69,9 @@ public:
     // Seals the vessel (a stopper without pipes: its gas stays in) or opens
     // it again; false for a body that is no vessel.
     bool seal(kernel::RigidBody& body, bool on);
+    // Gives a labelled vessel a label of two lines in the laboratory file's
+    // markup, as the toolbox labels its bottles; false for another body.
+    bool label(kernel::RigidBody& body, std::string_view upper, std::string_view lower);
     // Heat in joules into the body's contents and glass; false for a body that
     // is no vessel.
     bool heat(kernel::RigidBody& body, double joules);

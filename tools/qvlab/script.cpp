@@ -205,6 +205,18 @@ private:
         return *body;
     }
 
+    // The next double-quoted text of rest, which is left after it.
+    std::string quoted(std::string_view& rest) const
+    {
+        rest = trim(rest);
+        const std::size_t close = rest.size() > 1 ? rest.find('"', 1) : std::string_view::npos;
+        if (rest.empty() || rest.front() != '"' || close == std::string_view::npos)
+            throw ScriptError(line_, "label lines are written in double quotes");
+        std::string text(rest.substr(1, close - 1));
+        rest.remove_prefix(close + 1);
+        return text;
+    }
+
     // "3.0": the body's id, then the stub's index on it.
     std::pair<int, int> stub_operand(std::string_view text) const
     {
@@ -296,6 +308,18 @@ private:
             kernel::RigidBody& body = need_body(scene, parts[1]);
             if (!scene.seal(body, verb == "seal"))
                 throw ScriptError(line_, "body " + std::string(parts[1]) + " (" + body.name + ") is no vessel");
+        } else if (verb == "label") {
+            if (parts.size() < 2)
+                throw ScriptError(line_, "label takes the id of a body and two quoted lines");
+            SceneSession& scene = need_scene();
+            kernel::RigidBody& body = need_body(scene, parts[1]);
+            std::string_view rest = content.substr(content.find(parts[1]) + parts[1].size());
+            const std::string upper = quoted(rest);
+            const std::string lower = quoted(rest);
+            if (!trim(rest).empty())
+                throw ScriptError(line_, "label takes two quoted lines and nothing after them");
+            if (!scene.label(body, upper, lower))
+                throw ScriptError(line_, "body " + std::string(parts[1]) + " (" + body.name + ") takes no label");
         } else if (verb == "contents") {
             if (parts.size() != 2)
                 throw ScriptError(line_, "contents takes the id of a body");

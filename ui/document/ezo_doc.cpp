@@ -5,7 +5,7 @@
 
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/image/palette_manager.h"
-#include "kernel/image/plain_rich_text.h"
+#include "kernel/image/rich_text.h"
 #include "kernel/lab/lab_definition.h"
 #include "kernel/scene/variable_things.h"
 #include "kernel/scheduler/scheduler.h"
@@ -260,7 +260,7 @@ void CEzoDoc::publish_equation_view()
 
 std::unique_ptr<kernel::RichText> CEzoDoc::make_rich_text(std::string_view text) const
 {
-    return std::make_unique<kernel::PlainRichText>(text);
+    return std::make_unique<kernel::RichText>(text);
 }
 
 void CEzoDoc::add_clamped(kernel::RigidBody& body)

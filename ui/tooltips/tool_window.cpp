@@ -5,7 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "kernel/image/plain_rich_text.h"
+#include "kernel/image/rich_text.h"
 #include "ui/bars/label_fonts.h"
 #include "ui/document/ezo_doc.h"
 
@@ -27,7 +27,7 @@ ToolWindow::ToolWindow(QWidget& frame, std::string_view text, int x, int y, QFon
     : QWidget(&frame), font_(std::move(font)), small_font_(small_label_font())
 {
     setObjectName(QStringLiteral("ToolWindow"));
-    text_ = current_document ? current_document->make_rich_text(text) : std::make_unique<kernel::PlainRichText>(text);
+    text_ = current_document ? current_document->make_rich_text(text) : std::make_unique<kernel::RichText>(text);
     width_ = measure();
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);

@@ -97,6 +97,8 @@ struct TestPlug : NeckPlug {
         routed_change = change;
     }
     void blow_out() override { ++blown; }
+    bool remove_first_stub_connection() override { return false; }
+    const kernel::RigidBody* plug_body() const override { return nullptr; }
 
     const Contents* reaching = nullptr;
     const Contents* routed = nullptr;

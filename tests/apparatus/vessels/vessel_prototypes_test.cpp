@@ -17,8 +17,9 @@ bool fillable(std::uint8_t p)
     return p >= 234 && p <= 237;
 }
 
-const char* const glassware[] = {"beaker_100",   "beaker_250",   "conical_flask",     "round_flask",
-                                 "test_tube",    "boiling_tube", "measuring_cylinder"};
+const char* const glassware[] = {"beaker_100",   "beaker_250",         "conical_flask",  "round_flask",
+                                 "test_tube",    "boiling_tube",       "reagent_bottle", "powder_jar",
+                                 "measuring_cylinder"};
 
 }  // namespace
 

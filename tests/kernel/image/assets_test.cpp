@@ -87,6 +87,8 @@ const std::map<std::string, PictureUse> picture_uses = {
     {"newfmlap2_bmp", {44, 14, true, true}},
     {"newfmlap3_bmp", {44, 14, true, true}},
     {"newfmlap4_bmp", {44, 14, true, true}},
+    {"reagent_bottle_bodybmp", {40, 64, true, false}},
+    {"powder_jar_bodybmp", {46, 46, true, false}},
 };
 
 std::vector<std::string> resource_names(const char* type)

@@ -81,24 +81,11 @@ TEST_F(ImageTextTest, TextAtTheEdgeIsClipped)
     EXPECT_EQ(box.min_y, 4);
 }
 
-class Label : public kernel::RichText {
-public:
-    explicit Label(std::vector<RichTextSegment> segments) : segments_(std::move(segments)) {}
-    std::span<const RichTextSegment> segments() const override { return segments_; }
-    int line_height() const override { return 14; }
-    int text_height() const override { return 14; }
-    int text_width() const override { return 0; }
-
-private:
-    std::vector<RichTextSegment> segments_;
-};
-
 TEST_F(ImageTextTest, RichTextPlacesEachSegmentInItsFont)
 {
     const auto& normal = platform::label_fonts.normal;
     const auto& small = platform::label_fonts.small;
-    const Label label({{0, "H", RichTextStyle::normal, 0}, {0, "2", RichTextStyle::subscript, 0},
-                       {0, "O", RichTextStyle::normal, 40}});
+    const kernel::RichText label("H_2!%t<40>O");
     IndexedImage image(120, 40, 7, false);
     image.draw_rich_text(0, 0, label);
 
@@ -113,7 +100,7 @@ TEST_F(ImageTextTest, RichTextPlacesEachSegmentInItsFont)
     EXPECT_EQ(image.get_pixel(42, 3), 7);
     EXPECT_EQ(image.get_pixel(43, 3), 219);
 
-    const Label lines({{0, "A", RichTextStyle::normal, 0}, {0, "B", RichTextStyle::superscript, -1}});
+    const kernel::RichText lines("A\\^B");
     IndexedImage second(60, 40, 7, false);
     second.draw_rich_text(5, 0, lines);
     EXPECT_EQ(second.get_pixel(2, 14 + 8), 219);

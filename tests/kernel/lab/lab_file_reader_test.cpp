@@ -14,6 +14,7 @@
 #include "kernel/lab/lab_definition.h"
 #include "kernel/image/palette_manager.h"
 #include "kernel/bodies/rigid_body.h"
+#include "kernel/scene/label_font.h"
 #include "kernel/scene/variable_things.h"
 #include "support/fatal_message.h"
 
@@ -56,7 +57,7 @@ TEST_F(LabFileReader, TheEmbeddedDefinitionBuildsTheWholeLaboratoryAndTheTeardow
     EXPECT_EQ(lab->width, 1280);
     EXPECT_EQ(lab->height, 1000);
     EXPECT_EQ(definition.bounds, (kernel::BoundingBox{0, 0, 1279, 999}));
-    EXPECT_EQ(definition.prototypes->count(), 17);
+    EXPECT_EQ(definition.prototypes->count(), 19);
     ASSERT_NE(definition.bench_proto, nullptr);
     EXPECT_EQ(definition.bench_proto->name, "bench");
     for (const char* name : {"bench", "stand", "block", "board", "corkboard"}) {
@@ -116,7 +117,7 @@ TEST_F(LabFileReader, StatementsFillTheirTargetsAndTheLastPrototypeOfASlotStays)
                                      "proto rigid first\n") +
                          block_body + "Proto Bench one\n" + block_body + "Proto BENCH two\n" + block_body +
                          "=TapPosition 706 180\n=BenchPosition 3 4\n"
-                         "DLabelFont 14 0 Normal 0 0 0 \"Arial\"   // label text\n"
+                         "DLabelFont 12 3 demibold True False True \"Arial\"   // label text\n"
                          "=GroupCaption \"Acids\"\n=ReagentType Bottle\n=InternalName acids\n=Size 1\n=UseMass 0\n"
                          "=InfoBubble \"Acids\"\n=ValuePos 1 2\n=ValueDims 3 4\n=ValueCaption \"M\"\n"
                          "=Valuedefault 1.0\n=Bottle HCl 1\n"
@@ -137,8 +138,13 @@ TEST_F(LabFileReader, StatementsFillTheirTargetsAndTheLastPrototypeOfASlotStays)
     EXPECT_DOUBLE_EQ(chemistry::room_temperature, 290.5);
     EXPECT_DOUBLE_EQ(lab->room_pressure, 0.9);
     EXPECT_EQ(definition.bench_position, (kernel::Point2D{3, 4}));
-    ASSERT_TRUE(definition.label_font);
-    EXPECT_EQ(definition.label_font->operands, "14 0 Normal 0 0 0 \"Arial\"");
+    EXPECT_EQ(kernel::label_font.height, 12);
+    EXPECT_EQ(kernel::label_font.width, 3);
+    EXPECT_EQ(kernel::label_font.weight, 600);
+    EXPECT_TRUE(kernel::label_font.italic);
+    EXPECT_FALSE(kernel::label_font.underline);
+    EXPECT_TRUE(kernel::label_font.strike_out);
+    EXPECT_EQ(kernel::label_font.face, "Arial");
     ASSERT_EQ(definition.reagent_groups.size(), 1u);
     EXPECT_EQ(definition.reagent_groups[0].front(), (kernel::KeptStatement{"=GroupCaption", "Acids"}));
     EXPECT_EQ(definition.reagent_groups[0].back(), (kernel::KeptStatement{"=Bottle", "HCl 1"}));
@@ -186,6 +192,15 @@ TEST_F(LabFileReader, BadDefinitionsStopAtTheirFirstErrorAndLeaveNothingBehind)
                                            "=UseMass 0\n=InfoBubble \"\"\n=ValuePos 0 0\n=ValueDims 0 0\n"
                                            "=ValueCaption \"\"\n=Valuedefault 0\n=Flask x\nEFile\n",
          "Datafile format error line 12 at char 6: Button not recognised"},
+        {"bubble with a bad tab", sfile + "=Resources\n=TopButton 1\n=ButtonName \"\"\n=ListSize 1\n=Simplegroup 0\n"
+                                          "=ListPos 0 0\n=ListDims 1 1\n=Default 0\n=Width 1\n=Entry \"a\"\n"
+                                          "=Bubble \"%t<1a>\"\n=Conc 1\n=Group g\nEFile\n",
+         "Datafile format error line 12 at char 16: Bad tab in segment"},
+        {"group bubble with a bad code", sfile + "=GroupCaption \"G\"\n=ReagentType a\n=InternalName b\n=Size 0\n"
+                                                 "=UseMass 0\n=InfoBubble \"%x\"\nEFile\n",
+         "Datafile format error line 7 at char 16: Bad code in Editor macro"},
+        {"label font weight unknown", sfile + "DLabelFont 14 0 Fat False False False \"\"\nEFile\n",
+         "Datafile format error line 2 at char 19: Constant Fat is not amongst the list of suitable values"},
         {"toolbox list too long", sfile + "=Resources\n=TopButton 1\n=ButtonName \"\"\n=ListSize 11\nEFile\n",
          "Datafile format error line 5 at char 12: Bad count 11 for =ListSize"},
     };

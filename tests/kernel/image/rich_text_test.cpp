@@ -1,15 +1,13 @@
-#include "kernel/image/plain_rich_text.h"
+#include "kernel/image/rich_text.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "support/fatal_message.h"
-
 namespace {
 
-using kernel::PlainRichText;
+using kernel::RichText;
 using kernel::RichTextSegment;
 using kernel::RichTextStyle;
 
@@ -20,12 +18,12 @@ struct Case {
     int height;
 };
 
-class PlainRichTextCases : public testing::TestWithParam<Case> {};
+class RichTextCases : public testing::TestWithParam<Case> {};
 
-TEST_P(PlainRichTextCases, SplitsTheNotationIntoSegments)
+TEST_P(RichTextCases, SplitsTheNotationIntoSegments)
 {
     const Case& c = GetParam();
-    const PlainRichText text(c.text);
+    const RichText text(c.text);
     ASSERT_EQ(text.segments().size(), c.segments.size()) << c.text;
     for (std::size_t i = 0; i < c.segments.size(); ++i) {
         const RichTextSegment& got = text.segments()[i];
@@ -42,7 +40,7 @@ TEST_P(PlainRichTextCases, SplitsTheNotationIntoSegments)
 constexpr auto normal = RichTextStyle::normal;
 
 INSTANTIATE_TEST_SUITE_P(
-    Notation, PlainRichTextCases,
+    Notation, RichTextCases,
     testing::Values(
         Case{"H_2!O", {{0, "H", normal, 0}, {0, "2", RichTextStyle::subscript, 0}, {0, "O", normal, 0}}, 18, 14},
         Case{"%Rred", {{0x0000FF, "red", normal, 0}}, 18, 14},
@@ -52,24 +50,40 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"x^2", {{0, "x", normal, 0}, {0, "2", RichTextStyle::superscript, 0}}, 12, 14}),
     [](const testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
 
-TEST(PlainRichText, FaultsOfTheNotationAreReported)
+TEST(RichText, FaultsAreReportedWhenReadAndDrawnLiterallyWhenShown)
 {
     const struct {
         const char* text;
         const char* message;
+        const char* shown;
     } cases[] = {
-        {"50%", "Bad code in Editor macro"},
-        {"%q", "Bad code in Editor macro"},
-        {"%t4", "Bad tab in segment"},
-        {"%t<4a>", "Bad tab in segment"},
-        {"%t<12", "Bad tab in segment"},
+        {"50%", "Bad code in Editor macro", "50%"},
+        {"%q", "Bad code in Editor macro", "%q"},
+        {"%x", "Bad code in Editor macro", "%x"},
+        {"%t4", "Bad tab in segment", "%t4"},
+        {"%t<1a>", "Bad tab in segment", "%t<1a>"},
+        {"%t<12", "Bad tab in segment", "%t<12"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(kernel::rich_text_error(c.text), c.message) << c.text;
-        EXPECT_EQ(test_support::fatal_message([&] { PlainRichText text(c.text); }), c.message) << c.text;
+        const RichText text(c.text);
+        std::string shown;
+        for (const RichTextSegment& segment : text.segments())
+            shown += segment.text;
+        EXPECT_EQ(shown, c.shown);
     }
-    EXPECT_EQ(kernel::rich_text_error(std::string(2001, 'a')), "");
-    EXPECT_EQ(kernel::rich_text_error(std::string(2002, 'a')), "Segment too long");
+}
+
+TEST(RichText, HasNoLengthLimit)
+{
+    std::string note;
+    for (int i = 0; i < 2000; ++i)
+        note += "%%";
+    EXPECT_EQ(kernel::rich_text_error(note), "");
+    const RichText text(note);
+    ASSERT_EQ(text.segments().size(), 2000u);
+    EXPECT_EQ(text.segments().back().text, "%");
+    EXPECT_EQ(text.text_width(), 12000);
 }
 
 }  // namespace

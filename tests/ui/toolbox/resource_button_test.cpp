@@ -1,0 +1,290 @@
+#include "ui/toolbox/resource_button.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
+
+#include "app_fixture.h"
+#include "chemistry/database/named_objects.h"
+#include "apparatus/vessels/labelled_vessel.h"
+#include "chemistry/database/data_file.h"
+#include "chemistry/mixture/stuff.h"
+#include "chemistry/species/species.h"
+#include "chemistry/species/well_known_species.h"
+#include "kernel/image/indexed_image.h"
+#include "kernel/image/palette_manager.h"
+#include "kernel/scene/label.h"
+#include "support/fatal_message.h"
+#include "ui/toolbox/bottle_button.h"
+#include "ui/toolbox/plain_buttons.h"
+#include "ui/toolbox/species_buttons.h"
+#include "ui/toolbox/toolbox_host.h"
+
+namespace {
+
+struct FakeToolbox : ui::ToolboxHost {
+    double chosen_concentration() const override { return concentration; }
+    std::optional<double> chosen_amount() const override { return amount; }
+    bool amount_is_mass() const override { return mass; }
+    void show_message(std::string_view text) override { messages.emplace_back(text); }
+    int add_tool_tip(int, int, int, int, std::string text) override
+    {
+        tips.push_back(std::move(text));
+        return static_cast<int>(tips.size());
+    }
+    void remove_tool_tip(int id) override { removed.push_back(id); }
+    bool bubbles_in_words() const override { return words; }
+    int document_option_c() const override { return option_c; }
+
+    double concentration = 0.1;
+    std::optional<double> amount = 50.0;
+    bool mass = false;
+    bool words = true;
+    int option_c = 1;
+    std::vector<std::string> messages;
+    std::vector<std::string> tips;
+    std::vector<int> removed;
+};
+
+const std::string head = "=BPos 0 0 \"s44w044\"\n=Name \"Null\"\n=IPos 2 2 \"bottle\"\n"
+                         "=Bubble \"Hydrochloric acid (HCl)\"\n=Group \"acids\"\n=ReagentType \"aqueous\"\n";
+
+std::unique_ptr<ui::ResourceButton> read_button(const std::string& keyword, const std::string& text)
+{
+    chemistry::DataFile in(chemistry::DataSource::in_memory("buttons", text + "EFile\n"),
+                           chemistry::DataFile::Mode::strict);
+    return ui::read_resource_button(keyword, in);
+}
+
+std::unique_ptr<ui::BottleButton> bottle(const std::string& contents)
+{
+    auto button = read_button("=Bottle", head + contents);
+    return std::unique_ptr<ui::BottleButton>(static_cast<ui::BottleButton*>(button.release()));
+}
+
+// Amounts in a bottle with a solubility are concentrations per litre of its
+// water.
+const std::string hydrochloric = "=Solubility 72\nSChem reagent_bottle \"HCl\" \"\"\n=Spec H2O[l] 1000\n"
+                                 "=Spec H+[aq] 1\n=Spec Cl-[aq] 1\nEChem\n";
+const std::string limewater =
+    "=Solubility 0.173\nSChem reagent_bottle \"Ca(OH)_2\" \"\"\n=Spec Ca++[aq] 1\n=Spec OH-[aq] 2\nEChem\n";
+
+class ResourceButtons : public test_support::AppFixture {
+protected:
+    void SetUp() override
+    {
+        app->OnFileNew();
+        ASSERT_NE(document().scene(), nullptr);
+    }
+    kernel::VariableThings& scene() { return *document().scene(); }
+    FakeToolbox toolbox;
+};
+
+TEST(ButtonSize, ComesFromThePictureName)
+{
+    EXPECT_EQ(ui::button_size("s22w180"), (ui::ButtonSize{22, 180}));
+    EXPECT_EQ(ui::button_size("s44w044"), (ui::ButtonSize{44, 44}));
+    for (const char* bad : {"s22x180", "s2xw180", "s22w18", "", "s00w100"})
+        EXPECT_FALSE(ui::button_size(bad)) << bad;
+}
+
+TEST_F(ResourceButtons, NamesTheReaderRefusesAreDataFileErrors)
+{
+    const struct {
+        std::string keyword;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"=Dummy", "=BPos 0 0 \"s22w1800\"\n", "Button picture name s22w1800 is too long"},
+        {"=Dummy", "=BPos 0 0 \"big\"\n", "Button picture name big gives no size"},
+        {"=Dummy", "=BPos 0 0 \"s22w180\"\n=Name \"\"\n=IPos 0 0 \"an_icon_name_too_long\"\n",
+         "Button icon name an_icon_name_too_long is too long"},
+        {"=Vessel", head + "=Proto no_such_flask\n", "No prototype no_such_flask for a toolbox button"},
+        {"=Bottle", head + "SChem reagent_bottle \"X\" \"\"\n=Ind \"Nothing\"\nEChem\n", "Unknown indicator Nothing"},
+        {"=Bottle", head + "SChem reagent_bottle \"X\" \"\"\n=Spec Xx[aq] 1\nEChem\n",
+         "Unknown substance Xx[aq] in Stuff"},
+        {"=Bottle", head + "SChem reagent_bottle \"X\" \"\"\n=Spec ABCDEFGHIJKLMNOPQRS[aq] 1\nEChem\n",
+         "Species ABCDEFGHIJKLMNOPQRS is too long"},
+        {"=Gas", head + "SChem beaker_100 \"O_2\" \"\"\n=Pat steel\n=Spec Xx[g]\nEChem\n", "Unknown substance Xx[g] in Gas"},
+        {"=Gas", head + "SChem beaker_100 \"O_2\" \"\"\n=Pat nothing\n=Spec O2[g]\nEChem\n",
+         "Could not find named object nothing"},
+        {"=Lump", head + "SChem beaker_100\n=Spec Yy[s] 2\nEChem\n", "Unknown substance Yy[s] in Rod"},
+        {"=Chunk", head + "SChem beaker_100\n=Spec Yy[s] 2\nEChem\n", "Unknown substance Yy[s] in Chunk"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = test_support::fatal_message([&] { read_button(c.keyword, c.text); });
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+}
+
+TEST_F(ResourceButtons, LimewaterHoldsWhatDissolvesAndIsDisabledBeyondIt)
+{
+    auto lime = bottle(limewater);
+    EXPECT_NEAR(lime->give_maximum_concentration(), 0.0233, 0.00005);
+    toolbox.concentration = 0.1;
+    EXPECT_EQ(lime->update_state(scene(), toolbox), ui::ResourceButton::disabled);
+    EXPECT_FALSE(lime->contains({10, 10}));
+    toolbox.concentration = 0.02;
+    EXPECT_EQ(lime->update_state(scene(), toolbox), ui::ResourceButton::released);
+    EXPECT_TRUE(lime->contains({10, 10}));
+
+    toolbox.concentration = 0.1;
+    auto* built = dynamic_cast<apparatus::LabelledVessel*>(lime->create_body(scene(), 400, 300, toolbox));
+    ASSERT_NE(built, nullptr);
+    ASSERT_NE(built->give_label(), nullptr);
+    EXPECT_EQ(built->give_label()->lower_line().text, "0.02M");
+}
+
+TEST_F(ResourceButtons, NoAmountWithoutAnIndicatorIsAnEmptyBottle)
+{
+    toolbox.amount = 0.0;
+    auto* built = dynamic_cast<apparatus::LabelledVessel*>(bottle(hydrochloric)->create_body(scene(), 400, 300, toolbox));
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->give_label()->upper_line().text, "Empty");
+    EXPECT_EQ(built->give_label()->lower_line().text, "bottle");
+    EXPECT_EQ(built->give_liquid_stuff(), nullptr);
+}
+
+TEST_F(ResourceButtons, AnAcidBottleIsCentredLabelledAndFilled)
+{
+    auto* built = dynamic_cast<apparatus::LabelledVessel*>(bottle(hydrochloric)->create_body(scene(), 400, 300, toolbox));
+    ASSERT_NE(built, nullptr);
+    const kernel::BoundingBox& box = built->bounds;
+    // The bounds carry a margin of their own.
+    EXPECT_NEAR((box.min_x + box.max_x) / 2.0, 400.0, 2.0);
+    EXPECT_NEAR((box.min_y + box.max_y) / 2.0, 300.0, 2.0);
+    EXPECT_EQ(built->give_display_name(), "HCl");
+    EXPECT_EQ(built->give_label()->lower_line().text, "0.10M");
+    EXPECT_EQ(scene().current_body(), built);
+    EXPECT_TRUE(built->flags & kernel::body_placed);
+    // The next tick brings its contents up to date.
+    test_support::tick(document(), 1);
+    const chemistry::Stuff* liquid = built->give_liquid_stuff();
+    ASSERT_NE(liquid, nullptr);
+    EXPECT_NEAR(liquid->volume, 50.0, 0.05);
+    const auto acid = std::find_if(liquid->entries.begin(), liquid->entries.end(),
+                                   [](const auto& entry) { return entry.species == chemistry::hydrogen_ion; });
+    ASSERT_NE(acid, liquid->entries.end());
+    EXPECT_NEAR(-std::log10(acid->concentration), 1.0, 0.005);
+}
+
+TEST_F(ResourceButtons, ABottleArrivingOverAnotherBodyIsLiftedWithThePointer)
+{
+    auto acid = bottle(hydrochloric);
+    ASSERT_NE(acid->create_body(scene(), 400, 300, toolbox), nullptr);
+    kernel::RigidBody* second = acid->create_body(scene(), 400, 300, toolbox);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->flags & kernel::body_placed);
+}
+
+TEST_F(ResourceButtons, AFullPaletteBuildsNothingAndSaysSo)
+{
+    std::vector<int> taken;
+    while (kernel::palette_manager.count_free_slots() >= ui::ResourceButton::least_free_slots)
+        taken.push_back(kernel::palette_manager.allocate_slot());
+    EXPECT_EQ(bottle(hydrochloric)->create_body(scene(), 400, 300, toolbox), nullptr);
+    ASSERT_EQ(toolbox.messages.size(), 1u);
+    EXPECT_EQ(toolbox.messages[0], "Too many objects. You must delete at least ten before you bring on any more.");
+    for (int slot : taken)
+        kernel::palette_manager.free_slot(slot);
+}
+
+TEST_F(ResourceButtons, TheBubbleShowsWordsOrTheFormula)
+{
+    auto acid = bottle(hydrochloric);
+    acid->set_tool_tip(true, 0, 0, toolbox, false);
+    acid->set_tool_tip(true, 0, 0, toolbox, true);
+    toolbox.words = false;
+    acid->set_tool_tip(true, 0, 0, toolbox, true);
+    EXPECT_EQ(toolbox.tips, (std::vector<std::string>{"Hydrochloric acid (HCl)", "Hydrochloric acid ", "HCl"}));
+    acid->set_tool_tip(false, 0, 0, toolbox, true);
+    EXPECT_EQ(toolbox.removed, (std::vector<int>{3}));
+    EXPECT_EQ(acid->give_tool_tip_id(), 0);
+}
+
+TEST_F(ResourceButtons, GasAndLumpButtonsKeepTheirSpecies)
+{
+    auto gas = read_button("=Gas", head + "SChem beaker_100 \"O_2\" \"\"\n=Pat steel\n=Spec O2[g]\nEChem\n");
+    EXPECT_EQ(static_cast<ui::GasButton&>(*gas).give_gas().species, chemistry::find_spec("O2[g]", false));
+    auto lump = read_button("=Lump", head + "SChem beaker_100\n=Spec Mg[s] 2.5\nEChem\n");
+    EXPECT_EQ(static_cast<ui::LumpButton&>(*lump).give_number(), 2.5);
+    EXPECT_EQ(lump->create_body(scene(), 400, 300, toolbox), nullptr);
+}
+
+// Two button pictures: the released one all one colour, the pressed one with a
+// black bottom row.
+void define_pictures()
+{
+    if (chemistry::find_named_entry("s22w180r"))
+        return;
+    auto released = std::make_unique<kernel::IndexedImage>(180, 22, 7, true);
+    auto pressed = std::make_unique<kernel::IndexedImage>(180, 22, 7, true);
+    pressed->fill_span(0, 179, 0, 0);
+    chemistry::add_named_object("s22w180r", chemistry::NamedKind::bitmap, chemistry::owned_value(std::move(released)));
+    chemistry::add_named_object("s22w180p", chemistry::NamedKind::bitmap, chemistry::owned_value(std::move(pressed)));
+}
+
+TEST_F(ResourceButtons, DrawsItsPictureForItsStateInTheButtonFace)
+{
+    define_pictures();
+    auto flask = read_button("=NeckVessel", "=BPos 10 20 \"s22w180\"\n=Name \"Null\"\n=IPos 2 2 \"none\"\n"
+                                            "=Bubble \"\"\n=Group \"\"\n=ReagentType \"\"\n=Proto conical_flask\n");
+    const QColor face = QColor::fromRgb(0xFF000000u | kernel::palette_manager.rgb_of(242));
+    const auto drawn = [&](bool pressed, QRect clip) {
+        flask->set_pressed(pressed);
+        QImage window(220, 60, QImage::Format_RGB32);
+        window.fill(Qt::white);
+        QPainter painter(&window);
+        flask->draw(painter, QPoint(5, 5), clip, QFont(), scene(), toolbox);
+        painter.end();
+        return window;
+    };
+    const QImage released = drawn(false, QRect());
+    const QImage pressed = drawn(true, QRect());
+    // The button stands at (10, 20) less the scroll (5, 5).
+    EXPECT_EQ(released.pixelColor(5, 4), QColor(Qt::white));
+    EXPECT_EQ(released.pixelColor(5, 15), face);
+    EXPECT_EQ(pressed.pixelColor(5, 20), face);
+    EXPECT_EQ(pressed.pixelColor(5, 36), QColor(Qt::black));
+    EXPECT_EQ(released.pixelColor(184, 36), face);
+    EXPECT_EQ(released.pixelColor(185, 36), QColor(Qt::white));
+    EXPECT_EQ(drawn(false, QRect(0, 0, 4, 4)).pixelColor(5, 15), QColor(Qt::white));
+}
+
+TEST_F(ResourceButtons, TheCondenserButtonIsDisabledWhileACondenserIsPlaced)
+{
+    // The laboratory has no condenser of its own yet: a flask stands in.
+    if (!chemistry::find_named_entry("condenser"))
+        chemistry::add_named_object("condenser", chemistry::NamedKind::prototype,
+                                    chemistry::borrowed_value(const_cast<kernel::RigidBody*>(
+                                        &test_support::prototype("conical_flask"))));
+    auto condenser = read_button("=Condenser", head + "=Proto condenser\n");
+    EXPECT_EQ(condenser->update_state(scene(), toolbox), ui::ResourceButton::released);
+    kernel::RigidBody& placed = test_support::place(document(), "conical_flask", 400, 300);
+    placed.flags |= kernel::body_condenser;
+    EXPECT_EQ(condenser->update_state(scene(), toolbox), ui::ResourceButton::disabled);
+    placed.flags &= ~static_cast<std::uint32_t>(kernel::body_condenser);
+}
+
+TEST_F(ResourceButtons, ADummyAndTheCondenserBuildNothingAFlaskStandsLeftOfThePointer)
+{
+    auto dummy = read_button("=Dummy", head);
+    EXPECT_EQ(dummy->update_state(scene(), toolbox), ui::ResourceButton::disabled);
+    EXPECT_EQ(dummy->create_body(scene(), 400, 300, toolbox), nullptr);
+    auto flask = read_button("=NeckVessel", head + "=Proto conical_flask\n");
+    // An older document's "p" prototype is not in the laboratory: the flask's own serves.
+    toolbox.option_c = 0;
+    kernel::RigidBody* built = flask->create_body(scene(), 400, 300, toolbox);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->name, "conical_flask");
+    EXPECT_EQ(built->give_transform().tx, 390.0);
+    auto condenser = read_button("=Condenser", head + "=Proto conical_flask\n");
+    EXPECT_EQ(condenser->create_body(scene(), 400, 300, toolbox), nullptr);
+}
+
+}  // namespace

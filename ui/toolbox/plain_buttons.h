@@ -1,0 +1,41 @@
+#pragma once
+// The buttons that only name a prototype ("=Proto name" after the common
+// statements) and the dummy, which fills a place and is always disabled.
+//
+// A plain button builds a clone of its prototype at the pointer. The members
+// whose apparatus is in the laboratory today build: =Vessel and =NeckVessel
+// (glassware, with the gas space of room air) and =Thing (a plain body). The
+// others, the condenser among them (its pipes have not landed), are read and
+// shown and build nothing.
+
+#include "ui/toolbox/resource_button.h"
+
+namespace ui {
+
+class PlainButton : public ResourceButton {
+public:
+    PlainButton(std::string_view keyword, chemistry::DataFile& in);
+
+    kernel::RigidBody* create_body(kernel::VariableThings& scene, int x, int y, ToolboxHost& host) override;
+
+    bool builds() const { return kind != Kind::none; }
+
+private:
+    enum class Kind { none, glassware, thing };
+
+    Kind kind = Kind::none;
+    // How far left of the pointer the body's reference point goes.
+    int dx = 0;
+};
+
+class DummyButton : public ResourceButton {
+public:
+    explicit DummyButton(chemistry::DataFile& in);
+
+    kernel::RigidBody* create_body(kernel::VariableThings&, int, int, ToolboxHost&) override { return nullptr; }
+};
+
+// Whether the item keyword is one of the plain buttons'.
+bool is_plain_button_keyword(std::string_view keyword);
+
+}  // namespace ui
