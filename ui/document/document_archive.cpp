@@ -280,7 +280,6 @@ void CEzoDoc::serialize_body(platform::ArchiveReader& in)
 
     // All read: the document takes it.
     panes = p;
-    panes.lab_view_scroll = scroll_after_read;
     options = o;
     options.vessel_marked = marked ? 1 : 0;
     kernel::DocumentFlags& f = flags();

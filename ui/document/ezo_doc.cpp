@@ -58,6 +58,15 @@ CEzoDoc::~CEzoDoc()
     if (current_document == this)
         current_document = nullptr;
     disable_readout('B');
+    lab_view = nullptr;
+    retire_laboratory();
+    messages.clear();
+    app_.unregister_document(*this);
+    liveness = 0;
+}
+
+void CEzoDoc::retire_laboratory()
+{
     if (scene_) {
         if (kernel::IndexedImage* screen = scene_->give_screen()) {
             if (scene_->selection_frame)
@@ -68,16 +77,12 @@ CEzoDoc::~CEzoDoc()
         scene_->selection_frame.reset();
         scene_->marked_frame.reset();
     }
-    lab_view = nullptr;
     if (scheduler_)
         scheduler_->destroy_queues();
     scheduler_.reset();
     if (scene_)
         scene_->destroy_all();
     scene_.reset();
-    messages.clear();
-    app_.unregister_document(*this);
-    liveness = 0;
 }
 
 void CEzoDoc::make_scene()

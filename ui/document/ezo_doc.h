@@ -13,6 +13,8 @@
 
 #include <array>
 #include <cstddef>
+#include <ctime>
+#include <optional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@
 #include "kernel/constants.h"
 #include "kernel/scene/ui_hooks.h"
 #include "platform/archive.h"
+#include "ui/document/undo.h"
 
 namespace kernel {
 class RigidBody;
@@ -130,6 +133,20 @@ public:
     void serialize_body(platform::ArchiveReader& in);
     void capture_view_sizes();
 
+    // Undo and redo. A snapshot is the body as serialize_body writes it;
+    // none when writing it failed. A checkpoint that cannot write its
+    // snapshot changes nothing, and a restore that cannot read the whole
+    // snapshot shows a message and leaves the document as it was.
+    std::optional<std::vector<std::byte>> take_snapshot();
+    void checkpoint() override;
+    bool restore_snapshot(std::span<const std::byte> snapshot);
+    bool can_undo() const;
+    bool can_redo() const;
+    void undo();
+    void redo();
+    // Undo and Redo are offered while no movie records or plays.
+    bool undo_allowed() const { return !recording_movie && !playing_movie; }
+
     // Pausing.
     int set_user_pause(int flag);
     void set_dialog_pause(int flag);
@@ -142,6 +159,8 @@ public:
     static std::string quantity_name(int index);
     double to_display_unit(int index, double value) const;
     void set_unit(int index, int value);
+    // The whole laboratory is drawn again by the next tick.
+    void request_full_redraw();
 
     // Marking the vessel whose readings the information displays follow.
     void mark_vessel(kernel::RigidBody* body);
@@ -206,6 +225,12 @@ public:
     std::vector<std::unique_ptr<CMessage>> messages;
     int header_bit1 = 0;
     int liveness = live_marker;
+    UndoTable undo_table;
+    std::time_t checkpoint_time = 0;
+    // How large one snapshot may grow in memory.
+    std::size_t snapshot_capacity = static_cast<std::size_t>(-1);
+    int recording_movie = 0;
+    int playing_movie = 0;
 
 private:
     // The fresh, empty laboratory of a new document (and of a movie read).
@@ -213,6 +238,18 @@ private:
     void reset_new_document_options();
     void make_scene();
     void publish_equation_view();
+    // Takes the laboratory away as the document's end does: its frames
+    // hidden, the Scheduler's queues emptied, the scene emptied, both deleted.
+    void retire_laboratory();
+    // The laboratory a restore replaced.
+    void retire_restored_over(std::unique_ptr<kernel::VariableThings> scene,
+                              std::unique_ptr<kernel::Scheduler> scheduler);
+    // The table, numbering and modified flag as they stand, put back when a
+    // step of undo fails.
+    struct UndoState {
+        UndoTable table;
+        bool modified;
+    };
     void read_movie_form(platform::ArchiveReader& in, std::int32_t start_length, std::int32_t end_length);
     void check_body_fields(platform::ArchiveReader& in) const;
 
