@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "ui/app/ezo_app.h"
 #include "ui/app/prompts.h"
+#include "ui/commands/command_hosts.h"
 #include "ui/document/movie_message.h"
 #include "ui/frames/splitter_frame.h"
 
@@ -112,6 +113,25 @@ void CEzoDoc::make_empty_laboratory()
     f.show_equations_request = 1;
     options.salt_bridge_present = 0;
     current_document = this;
+}
+
+void CEzoDoc::clear_laboratory()
+{
+    current_document = this;
+    flags().marked_vessel = nullptr;
+    options.vessel_marked = 0;
+    retire_laboratory();
+    clamped_bodies.clear();
+    scheduler_ = std::make_unique<kernel::Scheduler>(this);
+    make_scene();
+    apply_run_state();
+    request_full_redraw();
+}
+
+void CEzoDoc::show_toolbox_page(int page, bool default_choice)
+{
+    if (toolbox)
+        toolbox->show_page(page, default_choice);
 }
 
 void CEzoDoc::reset_new_document_options()

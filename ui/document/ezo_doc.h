@@ -34,6 +34,8 @@ class VariableThings;
 namespace ui {
 
 class C3WaySplitterFrame;
+class ProbeLogs;
+class ToolboxPanels;
 class CEzoApp;
 class CMessage;
 class LabView;
@@ -147,6 +149,14 @@ public:
     // Undo and Redo are offered while no movie records or plays.
     bool undo_allowed() const { return !recording_movie && !playing_movie; }
 
+    // Delete All: an empty laboratory with a Scheduler of its own, in place
+    // of the one there was.
+    void clear_laboratory();
+    // The toolbox shows a page (0 none), with its list's default entry when
+    // asked; nothing until the document has a toolbox.
+    void show_toolbox_page(int page) override { show_toolbox_page(page, false); }
+    void show_toolbox_page(int page, bool default_choice);
+
     // Pausing.
     int set_user_pause(int flag);
     void set_dialog_pause(int flag);
@@ -159,6 +169,8 @@ public:
     static std::string quantity_name(int index);
     double to_display_unit(int index, double value) const;
     void set_unit(int index, int value);
+    // The equation view the kernel reads follows the three formula options.
+    void publish_equation_view();
     // The whole laboratory is drawn again by the next tick.
     void request_full_redraw();
 
@@ -229,6 +241,9 @@ public:
     std::time_t checkpoint_time = 0;
     // How large one snapshot may grow in memory.
     std::size_t snapshot_capacity = static_cast<std::size_t>(-1);
+    // The toolbox pane's panels and the probe logs; none until they exist.
+    ToolboxPanels* toolbox = nullptr;
+    ProbeLogs* probe_logs = nullptr;
     int recording_movie = 0;
     int playing_movie = 0;
 
@@ -237,7 +252,6 @@ private:
     void make_empty_laboratory();
     void reset_new_document_options();
     void make_scene();
-    void publish_equation_view();
     // Takes the laboratory away as the document's end does: its frames
     // hidden, the Scheduler's queues emptied, the scene emptied, both deleted.
     void retire_laboratory();
