@@ -212,7 +212,9 @@ void DocumentCommands::OnDelete(CEzoDoc& document)
     body.unclamp();
     drop_current_away(document, body);
     if (body.is_burette()) {
-        scene.damaged_area = kernel::bb_union(scene.damaged_area, body.bounds.stretched(burette_margin, 0));
+        const kernel::BoundingBox wide =
+            kernel::bb_union(body.bounds.stretched(-burette_margin, 0), body.bounds.stretched(burette_margin, 0));
+        scene.damaged_area = kernel::bb_union(scene.damaged_area, wide);
         scene.full_redraw = 1;
     }
 }
