@@ -24,6 +24,7 @@
 #include "ui/dialogs/units_dlg.h"
 #include "ui/document/ezo_doc.h"
 #include "ui/frames/splitter_frame.h"
+#include "ui/graph/scope_control.h"
 
 namespace ui {
 
@@ -240,9 +241,17 @@ void DocumentCommands::OnPause(CEzoDoc& document)
 
 void DocumentCommands::OnGraph(CEzoDoc& document)
 {
-    document.show_toolbox_page(0);
+    CScopeControl& settings = document.graph_settings();
+    if (!settings.panel())
+        document.show_toolbox_page(0);
+    QWidget* parent = document.toolbox ? document.toolbox->panel_parent() : nullptr;
+    if (!parent && document.splitter_frame)
+        parent = document.splitter_frame->toolbox_pane();
+    if (parent)
+        settings.create_panel(parent);
     if (document.splitter_frame)
         document.splitter_frame->show_graph_pane();
+    settings.relayout();
     if (document.toolbox)
         document.toolbox->redraw();
 }
@@ -272,6 +281,8 @@ void DocumentCommands::OnUnits(CEzoDoc& document)
     dialog.exec();
     for (int i = 0; i < unit_choices; ++i)
         document.set_unit(i, dialog.give_choice(i));
+    if (document.splitter_frame && document.splitter_frame->graph_pane()->isVisible())
+        document.graph_settings().relayout();
 }
 
 void DocumentCommands::OnInfoBubbles(CEzoDoc& document)

@@ -15,6 +15,7 @@
 #include "ui/commands/command_hosts.h"
 #include "ui/document/movie_message.h"
 #include "ui/frames/splitter_frame.h"
+#include "ui/graph/scope_control.h"
 
 namespace ui {
 
@@ -39,8 +40,9 @@ std::vector<std::byte> read_whole_file(const std::filesystem::path& path)
 
 }  // namespace
 
-CEzoDoc::CEzoDoc(CEzoApp& app) : app_(app)
+CEzoDoc::CEzoDoc(CEzoApp& app) : app_(app), graph_settings_(std::make_unique<CScopeControl>())
 {
+    graph_settings_->document = this;
     // The shared palette starts afresh only when no other document's bodies
     // hold colours in it: a document being read while another is open must
     // not take the open one's colours away.

@@ -34,6 +34,7 @@ class VariableThings;
 namespace ui {
 
 class C3WaySplitterFrame;
+class CScopeControl;
 class ProbeLogs;
 class ToolboxPanels;
 class CEzoApp;
@@ -157,6 +158,9 @@ public:
     void show_toolbox_page(int page) override { show_toolbox_page(page, false); }
     void show_toolbox_page(int page, bool default_choice);
 
+    // The graph's settings and their panel.
+    CScopeControl& graph_settings() const { return *graph_settings_; }
+
     // Pausing.
     int set_user_pause(int flag);
     void set_dialog_pause(int flag);
@@ -270,6 +274,7 @@ private:
     CEzoApp& app_;
     std::unique_ptr<kernel::Scheduler> scheduler_;
     std::unique_ptr<kernel::VariableThings> scene_;
+    std::unique_ptr<CScopeControl> graph_settings_;
     int has_movie_ = 0;
     bool modified = false;
     std::string title_;
