@@ -181,20 +181,27 @@ QAction* DocumentCommands::action(int id) const
 void DocumentCommands::update()
 {
     CEzoDoc* doc = current_document;
-    for (const auto& [id, item] : actions_)
-        item->setEnabled(doc != nullptr);
-    if (!doc)
+    if (!doc) {
+        for (const auto& [id, item] : actions_)
+            item->setEnabled(false);
         return;
+    }
     const int mask = doc->flags().pause_mask;
-    actions_[undo_id]->setEnabled(doc->can_undo() && doc->undo_allowed());
-    actions_[redo_id]->setEnabled(doc->can_redo() && doc->undo_allowed());
+    const kernel::RigidBody* current = doc->scene() ? doc->scene()->current : nullptr;
+    const std::map<int, bool> rules = {
+        {undo_id, doc->can_undo() && doc->undo_allowed()},
+        {redo_id, doc->can_redo() && doc->undo_allowed()},
+        {text_id, doc->options.text_editing != 0},
+        {mark_vessel_id, doc->options.follow_marked_vessel && current && current->has_contents()},
+    };
+    for (const auto& [id, item] : actions_) {
+        const auto rule = rules.find(id);
+        item->setEnabled(rule == rules.end() || rule->second);
+    }
     actions_[tap_id]->setChecked(doc->flags().tap_running != 0);
     actions_[pause_id]->setChecked((mask & (kernel::pause_user | kernel::pause_dialog)) != 0);
     actions_[pause_id]->setText((mask & kernel::pause_user) ? continue_text : pause_text);
-    actions_[text_id]->setEnabled(doc->options.text_editing != 0);
     actions_[text_editing_id]->setChecked(doc->options.text_editing != 0);
-    const kernel::RigidBody* current = doc->scene() ? doc->scene()->current : nullptr;
-    actions_[mark_vessel_id]->setEnabled(doc->options.follow_marked_vessel && current && current->has_contents());
     for (QAction* save : {frame_.save_action(), frame_.save_as_action()})
         save->setEnabled(!doc->recording_movie);
 }
