@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QAction>
+#include <QLabel>
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -28,6 +29,19 @@ class TestBurette final : public kernel::RigidBody {
 public:
     TestBurette(kernel::BodyScene* scene, const kernel::RigidBody& prototype) : RigidBody(scene, prototype) {}
     bool is_burette() const override { return true; }
+};
+
+// Records what the commands ask of the toolbox.
+class TestToolbox final : public ui::ToolboxPanels {
+public:
+    void show_page(int page, bool default_choice) override { pages.emplace_back(page, default_choice); }
+    void open_chemical_panel() override { ++panels; }
+    QWidget* panel_parent() override { return nullptr; }
+    void redraw() override { ++redraws; }
+
+    std::vector<std::pair<int, bool>> pages;
+    int panels = 0;
+    int redraws = 0;
 };
 
 class TestProbeLogs final : public ui::ProbeLogs {
@@ -248,6 +262,69 @@ TEST_F(Commands, TapAndDeleteAllTakeACheckpoint)
     tick(document(), 2);
     document().undo();
     EXPECT_EQ(body_count(), bodies);
+}
+
+TEST_F(Commands, PagesAndPanelsGoToTheToolbox)
+{
+    TestToolbox toolbox;
+    document().toolbox = &toolbox;
+    for (int page = 1; page <= 12; ++page)
+        command(DocumentCommands::page_ids[static_cast<std::size_t>(page - 1)]).trigger();
+    ASSERT_EQ(toolbox.pages.size(), 12u);
+    EXPECT_EQ(toolbox.pages.front(), (std::pair{1, false}));
+    EXPECT_EQ(toolbox.pages.back(), (std::pair{12, false}));
+    command(DocumentCommands::atomic_animation_id).trigger();
+    EXPECT_EQ(toolbox.panels, 1);
+
+    toolbox.pages.clear();
+    command(DocumentCommands::delete_all_id).trigger();
+    EXPECT_EQ(toolbox.pages, (std::vector<std::pair<int, bool>>{{10, true}}));
+
+    for (const int page : {0, 4}) {
+        toolbox.pages.clear();
+        document().flags().toolbox_page = page;
+        test_support::when_shown<ui::CInfoBubblesDlg>([](ui::CInfoBubblesDlg& dialog) { dialog.accept(); });
+        command(DocumentCommands::info_bubbles_id).trigger();
+        EXPECT_EQ(toolbox.panels, 2);
+        EXPECT_EQ(toolbox.pages.size(), page ? 1u : 0u);
+    }
+    command(DocumentCommands::graph_id).trigger();
+    EXPECT_EQ(toolbox.pages.back(), (std::pair{0, false}));
+    EXPECT_EQ(toolbox.redraws, 1);
+    document().toolbox = nullptr;
+}
+
+TEST_F(Commands, InformationWindowStopsTheTimerAroundItsDialog)
+{
+    view().timer().start(ui::LabView::timer_period_ms);
+    bool timer_during = true;
+    int mask_during = 0;
+    document().flags().show_equations_request = 0;
+    test_support::when_shown<QDialog>([&, this](QDialog& dialog) {
+        timer_during = view().timer().isActive();
+        mask_during = document().flags().pause_mask;
+        dialog.reject();
+    });
+    command(DocumentCommands::info_window_id).trigger();
+    EXPECT_FALSE(timer_during);
+    EXPECT_EQ(mask_during, kernel::pause_user);
+    EXPECT_TRUE(view().timer().isActive());
+    EXPECT_EQ(document().flags().pause_mask, 0);
+    EXPECT_EQ(document().flags().show_equations_request, 1);
+    view().timer().stop();
+}
+
+TEST_F(Commands, CreditsNameTheProgramAndItsVersion)
+{
+    QString shown;
+    test_support::when_shown<QDialog>([&shown](QDialog& dialog) {
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            shown += label->text() + QLatin1Char('\n');
+        dialog.accept();
+    });
+    main_frame().commands().update();
+    QTest::keyClick(&main_frame(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(shown, QStringLiteral("Quorvel\nVersion 1.22\n"));
 }
 
 }  // namespace

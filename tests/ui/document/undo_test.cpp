@@ -190,11 +190,14 @@ TEST_F(Undo, ACutSnapshotRestoresNothing)
     const auto shown = positions();
     const std::vector<std::byte> state = *document().take_snapshot();
     const kernel::Scheduler* scheduler = document().scheduler();
+    const std::int32_t time = scheduler->time;
+    ASSERT_GT(time, 0);
     for (std::size_t k = 0; k < snapshot.size(); k += 1) {
         messages.clear();
         ASSERT_FALSE(document().restore_snapshot(std::span(snapshot).first(k))) << k;
         ASSERT_EQ(messages.size(), 1u) << k;
         ASSERT_EQ(document().scheduler(), scheduler) << k;
+        ASSERT_EQ(document().scheduler()->time, time) << k;
         ASSERT_EQ(positions(), shown) << k;
     }
     EXPECT_EQ(*document().take_snapshot(), state);
