@@ -130,8 +130,7 @@ public:
     void Serialize(std::span<const std::byte> file);
     // The document body, as files, undo snapshots and movies hold it. The
     // probe manager and the two cell slots are written as null references
-    // until the document has them; the graph's settings join it with the
-    // graph.
+    // until the document has them.
     void serialize_body(platform::ArchiveWriter& out);
     void serialize_body(platform::ArchiveReader& in);
     void capture_view_sizes();

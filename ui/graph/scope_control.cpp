@@ -24,7 +24,7 @@ struct Limits {
     const char* min_unit;
 };
 
-constexpr std::array<Limits, CScopeControl::quantity_count> constructed = {{
+constexpr std::array<Limits, GraphSettings::quantity_count> constructed = {{
     {120, 0, "MaxTemp", "MinTemp"},
     {14, 0, "T", "T"},
     {5, 0, "T", "T"},
@@ -39,23 +39,25 @@ constexpr int orp_limits_range = 4;
 constexpr int time_range = 2;
 constexpr double constructed_time_step = 2;
 
-constexpr std::array<const char*, CScopeControl::probe_count> probe_texts = {"Red", "Blue", "Purple", "Green"};
+constexpr std::array<const char*, GraphSettings::probe_count> probe_texts = {"Red", "Blue", "Purple", "Green"};
 constexpr const char* erase_picture = "erase_data_bmp.bmp";
 
 }  // namespace
 
-CScopeControl::CScopeControl()
+GraphSettings::GraphSettings()
 {
-    for (auto& plot : maxima_)
+    for (auto& plot : maxima)
         for (std::size_t q = 0; q < plot.size(); ++q)
             plot[q].set(constructed[q].maximum, CNumber::no_prefix, constructed[q].max_unit, limits_range);
-    for (auto& plot : minima_)
+    for (auto& plot : minima)
         for (std::size_t q = 0; q < plot.size(); ++q)
             plot[q].set(constructed[q].minimum, CNumber::no_prefix, constructed[q].min_unit, limits_range);
-    time_step_.set(constructed_time_step, CNumber::no_prefix, "s", time_range);
-    for (auto& probe : show_probe_)
+    time_step.set(constructed_time_step, CNumber::no_prefix, "s", time_range);
+    for (auto& probe : show_probe)
         probe.fill(1);
 }
+
+CScopeControl::CScopeControl() = default;
 
 CScopeControl::~CScopeControl()
 {
@@ -109,10 +111,10 @@ bool CScopeControl::create_panel(QWidget* parent)
     QObject::connect(combo_, &QComboBox::currentIndexChanged, panel_, [this] { on_quantity_changed(); });
     QObject::connect(max_edit_, &QLineEdit::textChanged, panel_, [this] { on_typed(selected_maximum(), *max_edit_); });
     QObject::connect(min_edit_, &QLineEdit::textChanged, panel_, [this] { on_typed(selected_minimum(), *min_edit_); });
-    QObject::connect(time_edit_, &QLineEdit::textChanged, panel_, [this] { on_typed(time_step_, *time_edit_); });
+    QObject::connect(time_edit_, &QLineEdit::textChanged, panel_, [this] { on_typed(s_.time_step, *time_edit_); });
     max_spin_->on_delta = [this](int delta) { on_spin(selected_maximum(), *max_spin_, delta); };
     min_spin_->on_delta = [this](int delta) { on_spin(selected_minimum(), *min_spin_, delta); };
-    time_spin_->on_delta = [this](int delta) { on_spin(time_step_, *time_spin_, delta); };
+    time_spin_->on_delta = [this](int delta) { on_spin(s_.time_step, *time_spin_, delta); };
     for (QCheckBox* box : probe_boxes_)
         QObject::connect(box, &QCheckBox::clicked, panel_, [this] { on_checked(true); });
     QObject::connect(two_graphs_box_, &QCheckBox::clicked, panel_, [this] { on_checked(true); });
@@ -128,15 +130,15 @@ bool CScopeControl::create_panel(QWidget* parent)
 
 void CScopeControl::select_plot(int plot)
 {
-    if (plot == selected_plot_ || plot < 0 || plot >= plot_count)
+    if (plot == s_.selected_plot || plot < 0 || plot >= plot_count)
         return;
-    selected_plot_ = plot;
+    s_.selected_plot = plot;
     exchange(true);
 }
 
 void CScopeControl::update_range()
 {
-    const int q = quantity_[static_cast<std::size_t>(selected_plot_)];
+    const int q = s_.quantity[static_cast<std::size_t>(s_.selected_plot)];
     const int range = q == orp ? orp_limits_range : limits_range;
     selected_maximum().range = static_cast<std::int16_t>(range);
     selected_minimum().range = static_cast<std::int16_t>(range);
@@ -160,56 +162,56 @@ std::string CScopeControl::unit_label(int plot) const
 
 bool CScopeControl::shows_probe(Probe probe, int plot) const
 {
-    return show_probe_[probe][static_cast<std::size_t>(plot)] != 0;
+    return s_.show_probe[probe][static_cast<std::size_t>(plot)] != 0;
 }
 
 const CNumber& CScopeControl::maximum(int plot, int q) const
 {
-    return maxima_[static_cast<std::size_t>(plot)][static_cast<std::size_t>(q)];
+    return s_.maxima[static_cast<std::size_t>(plot)][static_cast<std::size_t>(q)];
 }
 
 const CNumber& CScopeControl::minimum(int plot, int q) const
 {
-    return minima_[static_cast<std::size_t>(plot)][static_cast<std::size_t>(q)];
+    return s_.minima[static_cast<std::size_t>(plot)][static_cast<std::size_t>(q)];
 }
 
 CNumber& CScopeControl::selected_maximum()
 {
-    const auto p = static_cast<std::size_t>(selected_plot_);
-    return maxima_[p][static_cast<std::size_t>(quantity_[p])];
+    const auto p = static_cast<std::size_t>(s_.selected_plot);
+    return s_.maxima[p][static_cast<std::size_t>(s_.quantity[p])];
 }
 
 CNumber& CScopeControl::selected_minimum()
 {
-    const auto p = static_cast<std::size_t>(selected_plot_);
-    return minima_[p][static_cast<std::size_t>(quantity_[p])];
+    const auto p = static_cast<std::size_t>(s_.selected_plot);
+    return s_.minima[p][static_cast<std::size_t>(s_.quantity[p])];
 }
 
 void CScopeControl::exchange(bool fill)
 {
     if (!panel_)
         return;
-    const auto p = static_cast<std::size_t>(selected_plot_);
+    const auto p = static_cast<std::size_t>(s_.selected_plot);
     if (!fill) {
-        auto_pause_ = auto_pause_box_->isChecked() ? 1 : 0;
-        two_graphs_ = two_graphs_box_->isChecked() ? 1 : 0;
+        s_.auto_pause = auto_pause_box_->isChecked() ? 1 : 0;
+        s_.two_graphs = two_graphs_box_->isChecked() ? 1 : 0;
         if (combo_->currentIndex() >= 0)
-            quantity_[p] = combo_->currentIndex();
+            s_.quantity[p] = combo_->currentIndex();
         for (std::size_t probe = 0; probe < probe_boxes_.size(); ++probe)
-            show_probe_[probe][p] = probe_boxes_[probe]->isChecked() ? 1 : 0;
+            s_.show_probe[probe][p] = probe_boxes_[probe]->isChecked() ? 1 : 0;
         return;
     }
     // Filling the controls is no edit of the user's.
     filling_ = true;
-    auto_pause_box_->setChecked(auto_pause_ != 0);
-    two_graphs_box_->setChecked(two_graphs_ != 0);
-    combo_->setCurrentIndex(quantity_[p]);
+    auto_pause_box_->setChecked(s_.auto_pause != 0);
+    two_graphs_box_->setChecked(s_.two_graphs != 0);
+    combo_->setCurrentIndex(s_.quantity[p]);
     for (std::size_t probe = 0; probe < probe_boxes_.size(); ++probe)
-        probe_boxes_[probe]->setChecked(show_probe_[probe][p] != 0);
+        probe_boxes_[probe]->setChecked(s_.show_probe[probe][p] != 0);
     max_edit_->setText(QString::fromStdString(selected_maximum().give_text(false)));
     min_edit_->setText(QString::fromStdString(selected_minimum().give_text(false)));
-    time_edit_->setText(QString::fromStdString(time_step_.give_text(false)));
-    const QString unit = QString::fromStdString(unit_label(selected_plot_));
+    time_edit_->setText(QString::fromStdString(s_.time_step.give_text(false)));
+    const QString unit = QString::fromStdString(unit_label(s_.selected_plot));
     max_unit_->setText(unit);
     min_unit_->setText(unit);
     filling_ = false;
@@ -251,57 +253,58 @@ void CScopeControl::on_checked(bool relayout_after)
         relayout();
 }
 
-void CScopeControl::store(platform::ArchiveWriter& out) const
+void GraphSettings::store(platform::ArchiveWriter& out) const
 {
     for (std::size_t p = 0; p < plot_count; ++p) {
-        for (const auto& probe : show_probe_)
+        for (const auto& probe : show_probe)
             out.write_i16(static_cast<std::int16_t>(probe[p]));
-        out.write_i32(quantity_[p]);
+        out.write_i32(quantity[p]);
         for (std::size_t q = 0; q < quantity_count; ++q) {
-            maxima_[p][q].store(out);
-            minima_[p][q].store(out);
+            maxima[p][q].store(out);
+            minima[p][q].store(out);
         }
     }
-    out.write_i16(static_cast<std::int16_t>(two_graphs_));
-    out.write_i16(static_cast<std::int16_t>(auto_pause_));
-    out.write_i32(selected_plot_);
-    time_step_.store(out);
+    out.write_i16(static_cast<std::int16_t>(two_graphs));
+    out.write_i16(static_cast<std::int16_t>(auto_pause));
+    out.write_i32(selected_plot);
+    time_step.store(out);
+}
+
+void GraphSettings::load(platform::ArchiveReader& in)
+{
+    GraphSettings read;
+    for (std::size_t p = 0; p < plot_count; ++p) {
+        for (auto& probe : read.show_probe)
+            probe[p] = in.read_i16();
+        read.quantity[p] = in.read_i32();
+        if (read.quantity[p] < 0 || read.quantity[p] >= plotted_quantities)
+            in.fail("A graph shows a quantity it cannot plot");
+        for (std::size_t q = 0; q < quantity_count; ++q) {
+            read.maxima[p][q].load(in);
+            read.minima[p][q].load(in);
+        }
+    }
+    read.two_graphs = in.read_i16();
+    read.auto_pause = in.read_i16();
+    read.selected_plot = in.read_i32();
+    if (read.selected_plot < 0 || read.selected_plot >= plot_count)
+        in.fail("The graph settings edit a plot that does not exist");
+    read.time_step.load(in);
+    *this = std::move(read);
+}
+
+void CScopeControl::take(const GraphSettings& settings)
+{
+    s_ = settings;
+    update_range();
+    exchange(true);
 }
 
 void CScopeControl::load(platform::ArchiveReader& in)
 {
-    auto show_probe = show_probe_;
-    auto quantity = quantity_;
-    auto maxima = maxima_;
-    auto minima = minima_;
-    for (std::size_t p = 0; p < plot_count; ++p) {
-        for (auto& probe : show_probe)
-            probe[p] = in.read_i16();
-        quantity[p] = in.read_i32();
-        if (quantity[p] < 0 || quantity[p] >= plotted_quantities)
-            in.fail("A graph shows a quantity it cannot plot");
-        for (std::size_t q = 0; q < quantity_count; ++q) {
-            maxima[p][q].load(in);
-            minima[p][q].load(in);
-        }
-    }
-    const int two_graphs = in.read_i16();
-    const int auto_pause = in.read_i16();
-    const int selected = in.read_i32();
-    if (selected < 0 || selected >= plot_count)
-        in.fail("The graph settings edit a plot that does not exist");
-    CNumber time_step;
-    time_step.load(in);
-    show_probe_ = show_probe;
-    quantity_ = quantity;
-    maxima_ = maxima;
-    minima_ = minima;
-    two_graphs_ = two_graphs;
-    auto_pause_ = auto_pause;
-    selected_plot_ = selected;
-    time_step_ = time_step;
-    update_range();
-    exchange(true);
+    GraphSettings read;
+    read.load(in);
+    take(read);
 }
 
 }  // namespace ui

@@ -34,13 +34,37 @@ public:
     virtual void erase_data() = 0;
 };
 
-class CScopeControl {
-public:
+// The settings themselves, as the document keeps them.
+struct GraphSettings {
     static constexpr int plot_count = 2;
     static constexpr int quantity_count = 7;
     // The quantities a plot can show: all but density.
     static constexpr int plotted_quantities = 6;
     static constexpr int probe_count = 4;
+
+    // The values a new graph starts with.
+    GraphSettings();
+
+    void store(platform::ArchiveWriter& out) const;
+    // A quantity outside the combo's six or a plot other than 0 and 1 is a
+    // damaged document; nothing is taken then.
+    void load(platform::ArchiveReader& in);
+
+    std::array<int, plot_count> quantity{};
+    std::array<std::array<CNumber, quantity_count>, plot_count> maxima;
+    std::array<std::array<CNumber, quantity_count>, plot_count> minima;
+    CNumber time_step;
+    int auto_pause = 0;
+    int two_graphs = 0;
+    int selected_plot = 0;
+    // By probe (red, blue, purple, green), then by plot.
+    std::array<std::array<int, plot_count>, probe_count> show_probe{};
+};
+
+class CScopeControl {
+public:
+    static constexpr int plot_count = GraphSettings::plot_count;
+    static constexpr int plotted_quantities = GraphSettings::plotted_quantities;
     static constexpr int orp = 2;
     enum Probe { red, blue, purple, green };
     static constexpr int erase_button_size = 39;
@@ -58,23 +82,24 @@ public:
     void relayout();
 
     // What the graph reads.
-    int quantity(int plot) const { return quantity_[static_cast<std::size_t>(plot)]; }
+    int quantity(int plot) const { return s_.quantity[static_cast<std::size_t>(plot)]; }
     std::string quantity_name(int plot) const;
     std::string unit_label(int plot) const;
     bool shows_probe(Probe probe, int plot) const;
-    bool two_graphs() const { return two_graphs_ != 0; }
-    bool auto_pause() const { return auto_pause_ != 0; }
-    int selected_plot() const { return selected_plot_; }
-    const CNumber& time_step() const { return time_step_; }
+    bool two_graphs() const { return s_.two_graphs != 0; }
+    bool auto_pause() const { return s_.auto_pause != 0; }
+    int selected_plot() const { return s_.selected_plot; }
+    const CNumber& time_step() const { return s_.time_step; }
+    const GraphSettings& settings() const { return s_; }
+    // Settings read from a document take the place of these.
+    void take(const GraphSettings& settings);
     const CNumber& maximum(int plot, int quantity) const;
     const CNumber& minimum(int plot, int quantity) const;
 
     // Moves the fields into the panel's controls, or reads them back.
     void exchange(bool fill);
 
-    void store(platform::ArchiveWriter& out) const;
-    // A quantity outside the combo's six or a plot other than 0 and 1 is a
-    // damaged document; nothing is taken then.
+    void store(platform::ArchiveWriter& out) const { s_.store(out); }
     void load(platform::ArchiveReader& in);
 
     // The panel's controls, while it exists.
@@ -101,14 +126,7 @@ private:
     void on_spin(CNumber& number, AcceleratingSpin& spin, int delta);
     void on_checked(bool relayout_after);
 
-    std::array<int, plot_count> quantity_{};
-    std::array<std::array<CNumber, quantity_count>, plot_count> maxima_;
-    std::array<std::array<CNumber, quantity_count>, plot_count> minima_;
-    CNumber time_step_;
-    int auto_pause_ = 0;
-    int two_graphs_ = 0;
-    int selected_plot_ = 0;
-    std::array<std::array<int, plot_count>, probe_count> show_probe_{};
+    GraphSettings s_;
 
     QPointer<QWidget> panel_;
     QComboBox* combo_ = nullptr;
@@ -120,7 +138,7 @@ private:
     AcceleratingSpin* max_spin_ = nullptr;
     AcceleratingSpin* min_spin_ = nullptr;
     AcceleratingSpin* time_spin_ = nullptr;
-    std::array<QCheckBox*, probe_count> probe_boxes_{};
+    std::array<QCheckBox*, GraphSettings::probe_count> probe_boxes_{};
     QCheckBox* two_graphs_box_ = nullptr;
     QCheckBox* auto_pause_box_ = nullptr;
     QPushButton* erase_ = nullptr;

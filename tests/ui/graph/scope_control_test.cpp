@@ -31,7 +31,11 @@ protected:
         main_frame().commands().update();
         main_frame().commands().action(ui::DocumentCommands::graph_id)->trigger();
     }
-    ~GraphPanel() override { settings().graph = nullptr; }
+    ~GraphPanel() override
+    {
+        if (ui::current_document)
+            settings().graph = nullptr;
+    }
 
     CScopeControl& settings() const { return document().graph_settings(); }
     QWidget& panel() const { return *settings().panel(); }
@@ -169,6 +173,25 @@ TEST_F(GraphSettingsArchive, AGraphIsReadBackWithItsChoicesAndLimits)
     EXPECT_EQ(read.maximum(1, 1).unit, "T");
     EXPECT_DOUBLE_EQ(read.maximum(0, 1).value, 14.0);
     EXPECT_EQ(read.time_step().unit, "s");
+    platform::ArchiveWriter again;
+    read.store(again);
+    EXPECT_EQ(again.bytes(), bytes);
+}
+
+TEST_F(GraphSettingsArchive, ADocumentKeepsItsGraphs)
+{
+    const std::vector<std::byte> bytes = stored();
+    ASSERT_TRUE(document().OnSaveDocument(file("graphs.qvs")));
+    answer = ui::SaveAnswer::no;
+    settings().graph = nullptr;
+    ui::CEzoDoc* opened = app->OpenDocumentFile(file("graphs.qvs"));
+    ASSERT_NE(opened, nullptr);
+    const CScopeControl& read = opened->graph_settings();
+    EXPECT_TRUE(read.two_graphs());
+    EXPECT_EQ(read.quantity(1), 1);
+    EXPECT_TRUE(read.shows_probe(CScopeControl::blue, 1));
+    EXPECT_FALSE(read.shows_probe(CScopeControl::red, 1));
+    EXPECT_DOUBLE_EQ(read.maximum(1, 1).value, 12.0);
     platform::ArchiveWriter again;
     read.store(again);
     EXPECT_EQ(again.bytes(), bytes);
