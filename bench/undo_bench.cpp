@@ -97,8 +97,11 @@ private:
     ui::CEzoApp app_;
 };
 
-void report_share(benchmark::State& state, std::size_t snapshot_bytes)
+void report_share(benchmark::State& state, ui::CEzoDoc& doc, std::size_t snapshot_bytes)
 {
+    kernel::VariableThings& scene = *doc.scene();
+    state.counters["bodies"] = scene.bodies().count() + scene.lifted().count();
+    state.counters["mixtures"] = scene.stuff_count();
     state.counters["budget_share"] =
         benchmark::Counter(0.050, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["snapshot_bytes"] = static_cast<double>(snapshot_bytes);
@@ -110,7 +113,7 @@ void BM_Checkpoint(benchmark::State& state)
     ui::CEzoDoc& doc = busy.document();
     for (auto _ : state)
         doc.checkpoint();
-    report_share(state, doc.undo_table.entries().back().bytes->size());
+    report_share(state, doc, doc.undo_table.entries().back().bytes->size());
 }
 
 void BM_Restore(benchmark::State& state)
@@ -121,7 +124,7 @@ void BM_Restore(benchmark::State& state)
     for (auto _ : state)
         if (!doc.restore_snapshot(snapshot))
             state.SkipWithError("the snapshot was not restored");
-    report_share(state, snapshot.size());
+    report_share(state, doc, snapshot.size());
 }
 
 BENCHMARK(BM_Checkpoint)->Unit(benchmark::kMillisecond);
