@@ -237,6 +237,10 @@ TEST_F(Commands, TextMakesANoteOnlyWhileTextEditingIsOn)
     const auto* note = dynamic_cast<const kernel::Legend*>(document().scene()->background_objects().back().get());
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->give_edit_text(), "Water");
+    const kernel::Legend at_corner(2, 2, "Water", document().scene());
+    EXPECT_EQ(note->give_x(), at_corner.give_x());
+    EXPECT_EQ(note->give_y(), at_corner.give_y());
+    EXPECT_EQ(note->give_bb(), at_corner.give_bb());
     EXPECT_EQ(document().scene()->full_redraw, 1);
 }
 
