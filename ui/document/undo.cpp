@@ -8,6 +8,7 @@
 #include "ui/document/ezo_doc.h"
 #include "ui/document/undo.h"
 #include "ui/frames/splitter_frame.h"
+#include "ui/graph/scope_control.h"
 
 namespace ui {
 
@@ -123,7 +124,13 @@ bool CEzoDoc::restore_snapshot(std::span<const std::byte> snapshot)
 {
     std::unique_ptr<kernel::VariableThings> old_scene = std::move(scene_);
     std::unique_ptr<kernel::Scheduler> old_scheduler = std::move(scheduler_);
+    // What the body's read takes as it ends, put back should the reader then
+    // find the snapshot wrong after all.
     const std::vector<kernel::RigidBody*> old_clamped = clamped_bodies;
+    const kernel::DocumentFlags old_flags = flags();
+    const DocumentOptions old_options = options;
+    const PaneLayout old_panes = panes;
+    const GraphSettings old_graph = graph_settings_->settings();
     restoring = 1;
     current_document = this;
     scene_ = std::make_unique<kernel::VariableThings>();
@@ -136,9 +143,14 @@ bool CEzoDoc::restore_snapshot(std::span<const std::byte> snapshot)
         in.require_all_taken();
     } catch (const platform::ArchiveError& error) {
         retire_laboratory();
+        process_after_load.clear();
         scene_ = std::move(old_scene);
         scheduler_ = std::move(old_scheduler);
         clamped_bodies = old_clamped;
+        flags() = old_flags;
+        options = old_options;
+        panes = old_panes;
+        graph_settings_->take(old_graph);
         restoring = 0;
         prompts().show_message(std::string("The laboratory cannot be restored: ") + error.what());
         return false;

@@ -204,6 +204,19 @@ TEST_F(Undo, ACutSnapshotRestoresNothing)
     tick(document(), 2);
 }
 
+TEST_F(Undo, ASnapshotThatGoesOnAfterItsEndRestoresNothing)
+{
+    document().mark_vessel(beaker);
+    std::vector<std::byte> snapshot = *document().take_snapshot();
+    snapshot.push_back(std::byte{0});
+    document().options.decimals_normal = 5;
+    ASSERT_FALSE(document().restore_snapshot(snapshot));
+    EXPECT_EQ(document().flags().marked_vessel, beaker);
+    EXPECT_EQ(document().options.decimals_normal, 5);
+    EXPECT_GE(document().scene()->body_index(*beaker), 0);
+    tick(document(), 2);
+}
+
 TEST_F(Undo, AFailedUndoKeepsTheNumbering)
 {
     act(30);
