@@ -57,6 +57,7 @@ const std::map<std::string, PictureUse> picture_uses = {
     {"readout_mask_bmp", {15, 15, false, false}},
     {"movie_playing_bmp", {16, 16, false, false}},
     {"movie_recording_bmp", {16, 16, false, false}},
+    {"erase_data_bmp", {32, 32, false, false}},
 };
 
 std::vector<std::string> resource_names(const char* type)
