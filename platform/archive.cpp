@@ -63,8 +63,15 @@ const RuntimeClass* RuntimeClass::find(std::string_view name)
     return nullptr;
 }
 
+void ArchiveWriter::make_room(std::size_t count)
+{
+    if (count > capacity_ - bytes_.size())
+        throw ArchiveError("The memory file is full");
+}
+
 void ArchiveWriter::write_u8(std::uint8_t v)
 {
+    make_room(1);
     bytes_.push_back(static_cast<std::byte>(v));
 }
 
@@ -104,6 +111,7 @@ void ArchiveWriter::write_string(std::string_view s)
 
 void ArchiveWriter::write_bytes(std::span<const std::byte> bytes)
 {
+    make_room(bytes.size());
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
 }
 

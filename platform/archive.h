@@ -98,12 +98,18 @@ public:
     void write_object(const Persistent* object);
 
     const std::vector<std::byte>& bytes() const { return bytes_; }
+    // A memory file that cannot grow without bound: a write that would take
+    // it past this many bytes raises ArchiveError, the bytes before it kept.
+    void set_capacity(std::size_t bytes) { capacity_ = bytes; }
     // Saves to a temporary file beside the target, then renames it. The file
     // ends with the CRC-32 of every byte before it.
     void save_to_file(const std::filesystem::path& target) const;
 
 private:
+    void make_room(std::size_t count);
+
     std::vector<std::byte> bytes_;
+    std::size_t capacity_ = static_cast<std::size_t>(-1);
     std::unordered_map<const Persistent*, std::uint32_t> objects_;
     std::unordered_map<const RuntimeClass*, std::uint32_t> classes_;
 };

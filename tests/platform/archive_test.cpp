@@ -308,4 +308,24 @@ TEST(Archive, AFileEndsWithTheCrcOfItsBytesAndAnyChangeIsDamage)
     std::filesystem::remove(path);
 }
 
+// A write past the capacity fails at the byte that does not fit: the bytes
+// before it stay, and a write that fits exactly is whole.
+TEST(Archive, AMemoryFileRefusesToGrowPastItsCapacity)
+{
+    const auto write_all = [](platform::ArchiveWriter& out) {
+        out.write_u32(0x04030201);
+        out.write_string("ab");
+    };
+    for (const std::size_t capacity : {0, 1, 4, 5, 8, 9}) {
+        platform::ArchiveWriter out;
+        out.set_capacity(capacity);
+        EXPECT_THROW(write_all(out), platform::ArchiveError) << capacity;
+        EXPECT_EQ(out.bytes().size(), std::min<std::size_t>(capacity, 8)) << capacity;
+    }
+    platform::ArchiveWriter whole;
+    whole.set_capacity(10);
+    write_all(whole);
+    EXPECT_EQ(whole.bytes().size(), 10u);
+}
+
 }  // namespace

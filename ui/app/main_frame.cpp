@@ -14,6 +14,7 @@
 #include "ui/app/ezo_app.h"
 #include "ui/bars/main_toolbar.h"
 #include "ui/bars/readout_status_bar.h"
+#include "ui/commands/document_commands.h"
 #include "ui/document/ezo_doc.h"
 #include "ui/frames/splitter_frame.h"
 #include "ui/tooltips/tool_tip_manager.h"
@@ -43,6 +44,7 @@ CMainFrame::CMainFrame(CEzoApp& app) : app_(app)
     create_options_menu();
     create_help_menu();
     create_bars();
+    commands_ = new DocumentCommands(*this);
     statusBar()->showMessage(QStringLiteral("Ready"));
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { OnActivateApp(state == Qt::ApplicationActive); });
@@ -60,9 +62,9 @@ void CMainFrame::create_file_menu()
     item->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     item = file->addAction(QStringLiteral("&Open..."), [this] { app_.OnFileOpen(); });
     item->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    item = file->addAction(QStringLiteral("&Save"), [this] { app_.OnFileSave(); });
-    item->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    file->addAction(QStringLiteral("Save &As..."), [this] { app_.OnFileSaveAs(); });
+    save_ = file->addAction(QStringLiteral("&Save"), [this] { app_.OnFileSave(); });
+    save_->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    save_as_ = file->addAction(QStringLiteral("Save &As..."), [this] { app_.OnFileSaveAs(); });
     file->addSeparator();
     item = file->addAction(QStringLiteral("&Print..."), on_lab_view(&LabView::OnFilePrint));
     item->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
@@ -90,7 +92,7 @@ void CMainFrame::create_start_menu()
 
 void CMainFrame::create_options_menu()
 {
-    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+    QMenu* options = options_ = menuBar()->addMenu(QStringLiteral("&Options"));
     sound_ = options->addAction(QStringLiteral("Sound"), [this] { app_.OnSound(); });
     sound_->setCheckable(true);
     connect(options, &QMenu::aboutToShow, this, [this] { sound_->setChecked(sound_on != 0); });
@@ -107,7 +109,7 @@ void CMainFrame::create_help_menu()
 
 void CMainFrame::create_edit_and_view_menus()
 {
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QMenu* edit = edit_ = menuBar()->addMenu(QStringLiteral("&Edit"));
     QAction* item = edit->addAction(QStringLiteral("&Copy All"), on_lab_view(&LabView::OnCopyPicture));
     item->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
 

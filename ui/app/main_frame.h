@@ -22,6 +22,7 @@ namespace ui {
 class C3WaySplitterFrame;
 class CEzoApp;
 class CEzoDoc;
+class DocumentCommands;
 class InfoBar;
 class MainToolBar;
 class ReadoutStatusBar;
@@ -65,6 +66,11 @@ public:
     void refresh_recent_files();
 
     QAction* sound_action() const { return sound_; }
+    QAction* save_action() const { return save_; }
+    QAction* save_as_action() const { return save_as_; }
+    QMenu* edit_menu() const { return edit_; }
+    QMenu* options_menu() const { return options_; }
+    DocumentCommands& commands() const { return *commands_; }
     QAction* recent_action(int index) const { return recent_[static_cast<std::size_t>(index)]; }
     QAction* example_action(int index) const { return examples_[static_cast<std::size_t>(index)]; }
 
@@ -87,6 +93,11 @@ private:
 
     CEzoApp& app_;
     QAction* sound_ = nullptr;
+    QAction* save_ = nullptr;
+    QAction* save_as_ = nullptr;
+    QMenu* edit_ = nullptr;
+    QMenu* options_ = nullptr;
+    DocumentCommands* commands_ = nullptr;
     std::array<QAction*, 4> recent_{};
     std::array<QAction*, 6> examples_{};
     QAction* recent_separator_ = nullptr;

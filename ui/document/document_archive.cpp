@@ -9,6 +9,7 @@
 #include "platform/crc32.h"
 #include "ui/document/ezo_doc.h"
 #include "ui/document/movie_message.h"
+#include "ui/graph/scope_control.h"
 
 namespace ui {
 
@@ -207,6 +208,7 @@ void CEzoDoc::serialize_body(platform::ArchiveWriter& out)
     scene_->restore_wait_cursor();
     scene_->store(out);
     out.write_i32(f.pause_mask);
+    graph_settings_->store(out);
     for (int i = 0; i < 7; ++i)
         out.write_i32(o.units[static_cast<std::size_t>(i)]);
     out.write_i16(static_cast<std::int16_t>(o.magnified));
@@ -271,6 +273,8 @@ void CEzoDoc::serialize_body(platform::ArchiveReader& in)
     const std::int32_t pause = in.read_i32();
     if (pause & ~known_pause_bits)
         in.fail("The pause state is out of range");
+    GraphSettings graph;
+    graph.load(in);
     for (int i = 0; i < 7; ++i)
         o.units[static_cast<std::size_t>(i)] = in.read_i32();
     o.magnified = in.read_i16();
@@ -280,7 +284,6 @@ void CEzoDoc::serialize_body(platform::ArchiveReader& in)
 
     // All read: the document takes it.
     panes = p;
-    panes.lab_view_scroll = scroll_after_read;
     options = o;
     options.vessel_marked = marked ? 1 : 0;
     kernel::DocumentFlags& f = flags();
@@ -294,6 +297,7 @@ void CEzoDoc::serialize_body(platform::ArchiveReader& in)
     f.pause_mask = (pause & kernel::pause_user) | (f.pause_mask & ~kernel::pause_user);
     f.show_equations_request = 1;
     f.checkpoint_pending = 0;
+    graph_settings_->take(graph);
     scheduler_->cancel_action(nullptr);
     for (kernel::RigidBody* body : process_after_load)
         body->schedule_process_next_tick();

@@ -12,8 +12,10 @@
 #include "platform/paths.h"
 #include "ui/app/ezo_app.h"
 #include "ui/app/prompts.h"
+#include "ui/commands/command_hosts.h"
 #include "ui/document/movie_message.h"
 #include "ui/frames/splitter_frame.h"
+#include "ui/graph/scope_control.h"
 
 namespace ui {
 
@@ -38,8 +40,9 @@ std::vector<std::byte> read_whole_file(const std::filesystem::path& path)
 
 }  // namespace
 
-CEzoDoc::CEzoDoc(CEzoApp& app) : app_(app)
+CEzoDoc::CEzoDoc(CEzoApp& app) : app_(app), graph_settings_(std::make_unique<CScopeControl>())
 {
+    graph_settings_->document = this;
     // The shared palette starts afresh only when no other document's bodies
     // hold colours in it: a document being read while another is open must
     // not take the open one's colours away.
@@ -58,6 +61,15 @@ CEzoDoc::~CEzoDoc()
     if (current_document == this)
         current_document = nullptr;
     disable_readout('B');
+    lab_view = nullptr;
+    retire_laboratory();
+    messages.clear();
+    app_.unregister_document(*this);
+    liveness = 0;
+}
+
+void CEzoDoc::retire_laboratory()
+{
     if (scene_) {
         if (kernel::IndexedImage* screen = scene_->give_screen()) {
             if (scene_->selection_frame)
@@ -68,16 +80,12 @@ CEzoDoc::~CEzoDoc()
         scene_->selection_frame.reset();
         scene_->marked_frame.reset();
     }
-    lab_view = nullptr;
     if (scheduler_)
         scheduler_->destroy_queues();
     scheduler_.reset();
     if (scene_)
         scene_->destroy_all();
     scene_.reset();
-    messages.clear();
-    app_.unregister_document(*this);
-    liveness = 0;
 }
 
 void CEzoDoc::make_scene()
@@ -107,6 +115,25 @@ void CEzoDoc::make_empty_laboratory()
     f.show_equations_request = 1;
     options.salt_bridge_present = 0;
     current_document = this;
+}
+
+void CEzoDoc::clear_laboratory()
+{
+    current_document = this;
+    flags().marked_vessel = nullptr;
+    options.vessel_marked = 0;
+    retire_laboratory();
+    clamped_bodies.clear();
+    scheduler_ = std::make_unique<kernel::Scheduler>(this);
+    make_scene();
+    apply_run_state();
+    request_full_redraw();
+}
+
+void CEzoDoc::show_toolbox_page(int page, bool default_choice)
+{
+    if (toolbox)
+        toolbox->show_page(page, default_choice);
 }
 
 void CEzoDoc::reset_new_document_options()

@@ -13,6 +13,8 @@
 
 #include <array>
 #include <cstddef>
+#include <ctime>
+#include <optional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@
 #include "kernel/constants.h"
 #include "kernel/scene/ui_hooks.h"
 #include "platform/archive.h"
+#include "ui/document/undo.h"
 
 namespace kernel {
 class RigidBody;
@@ -31,6 +34,9 @@ class VariableThings;
 namespace ui {
 
 class C3WaySplitterFrame;
+class CScopeControl;
+class ProbeLogs;
+class ToolboxPanels;
 class CEzoApp;
 class CMessage;
 class LabView;
@@ -124,11 +130,35 @@ public:
     void Serialize(std::span<const std::byte> file);
     // The document body, as files, undo snapshots and movies hold it. The
     // probe manager and the two cell slots are written as null references
-    // until the document has them; the graph's settings join it with the
-    // graph.
+    // until the document has them.
     void serialize_body(platform::ArchiveWriter& out);
     void serialize_body(platform::ArchiveReader& in);
     void capture_view_sizes();
+
+    // Undo and redo. A snapshot is the body as serialize_body writes it;
+    // none when writing it failed. A checkpoint that cannot write its
+    // snapshot changes nothing, and a restore that cannot read the whole
+    // snapshot shows a message and leaves the document as it was.
+    std::optional<std::vector<std::byte>> take_snapshot();
+    void checkpoint() override;
+    bool restore_snapshot(std::span<const std::byte> snapshot);
+    bool can_undo() const;
+    bool can_redo() const;
+    void undo();
+    void redo();
+    // Undo and Redo are offered while no movie records or plays.
+    bool undo_allowed() const { return !recording_movie && !playing_movie; }
+
+    // Delete All: an empty laboratory with a Scheduler of its own, in place
+    // of the one there was.
+    void clear_laboratory();
+    // The toolbox shows a page (0 none), with its list's default entry when
+    // asked; nothing until the document has a toolbox.
+    void show_toolbox_page(int page) override { show_toolbox_page(page, false); }
+    void show_toolbox_page(int page, bool default_choice);
+
+    // The graph's settings and their panel.
+    CScopeControl& graph_settings() const { return *graph_settings_; }
 
     // Pausing.
     int set_user_pause(int flag);
@@ -142,6 +172,10 @@ public:
     static std::string quantity_name(int index);
     double to_display_unit(int index, double value) const;
     void set_unit(int index, int value);
+    // The equation view the kernel reads follows the three formula options.
+    void publish_equation_view();
+    // The whole laboratory is drawn again by the next tick.
+    void request_full_redraw();
 
     // Marking the vessel whose readings the information displays follow.
     void mark_vessel(kernel::RigidBody* body);
@@ -206,19 +240,40 @@ public:
     std::vector<std::unique_ptr<CMessage>> messages;
     int header_bit1 = 0;
     int liveness = live_marker;
+    UndoTable undo_table;
+    std::time_t checkpoint_time = 0;
+    // How large one snapshot may grow in memory.
+    std::size_t snapshot_capacity = static_cast<std::size_t>(-1);
+    // The toolbox pane's panels and the probe logs; none until they exist.
+    ToolboxPanels* toolbox = nullptr;
+    ProbeLogs* probe_logs = nullptr;
+    int recording_movie = 0;
+    int playing_movie = 0;
 
 private:
     // The fresh, empty laboratory of a new document (and of a movie read).
     void make_empty_laboratory();
     void reset_new_document_options();
     void make_scene();
-    void publish_equation_view();
+    // Takes the laboratory away as the document's end does: its frames
+    // hidden, the Scheduler's queues emptied, the scene emptied, both deleted.
+    void retire_laboratory();
+    // The laboratory a restore replaced.
+    void retire_restored_over(std::unique_ptr<kernel::VariableThings> scene,
+                              std::unique_ptr<kernel::Scheduler> scheduler);
+    // The table, numbering and modified flag as they stand, put back when a
+    // step of undo fails.
+    struct UndoState {
+        UndoTable table;
+        bool modified;
+    };
     void read_movie_form(platform::ArchiveReader& in, std::int32_t start_length, std::int32_t end_length);
     void check_body_fields(platform::ArchiveReader& in) const;
 
     CEzoApp& app_;
     std::unique_ptr<kernel::Scheduler> scheduler_;
     std::unique_ptr<kernel::VariableThings> scene_;
+    std::unique_ptr<CScopeControl> graph_settings_;
     int has_movie_ = 0;
     bool modified = false;
     std::string title_;

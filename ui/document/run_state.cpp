@@ -120,6 +120,11 @@ void CEzoDoc::set_unit(int index, int value)
     if (index < 0 || index >= static_cast<int>(options.units.size()))
         return;
     options.units[static_cast<std::size_t>(index)] = value;
+    request_full_redraw();
+}
+
+void CEzoDoc::request_full_redraw()
+{
     if (scene_) {
         scene_->damaged_area = kernel::BoundingBox(1, 1, scene_->lab_width() - 1, scene_->lab_height() - 2);
         scene_->full_redraw = 1;

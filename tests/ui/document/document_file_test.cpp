@@ -3,6 +3,7 @@
 #include "app_fixture.h"
 
 #include "ui/document/movie_message.h"
+#include "ui/graph/scope_control.h"
 
 namespace {
 
@@ -194,6 +195,10 @@ TEST_F(DocumentFile, DamagedFileGivesAMessageAndLeavesTheOpenDocument)
         bytes.resize(length + 4);
         return with_crc(bytes);
     };
+    // The graph's settings stand between the pause state and the end.
+    platform::ArchiveWriter graph;
+    ui::GraphSettings().store(graph);
+    const std::size_t graph_bytes = graph.bytes().size();
     std::vector<std::byte> wrong_header = good;
     wrong_header[0] = std::byte{'X'};
     std::vector<std::byte> flipped = good;
@@ -214,14 +219,15 @@ TEST_F(DocumentFile, DamagedFileGivesAMessageAndLeavesTheOpenDocument)
         {"flipped byte", flipped, "damaged"},
         {"truncated after the header", truncated(body_offset), "end of file"},
         {"truncated in the pane sizes", truncated(body_offset + 22), "end of file"},
-        {"truncated in the scene", truncated(good.size() / 2), "body list"},
+        {"truncated in the scene", truncated((good.size() - graph_bytes) / 2), "body list"},
         {"truncated before the annotation", truncated(good.size() - 8), "end of file"},
         {"unknown class", with_crc(unknown_class), "Unknown class Schedulex"},
         {"page 13", patched(toolbox_page_offset, 13), "toolbox page"},
         {"group choice -2", patched(toolbox_page_offset + 4, -2), "toolbox list"},
         {"movie block past the end", with_crc(movie_past_end), "movie block"},
         {"annotation past the messages", patched(good.size() - 8, 0), "annotation"},
-        {"unknown pause bit", patched(good.size() - 8 - 2 - 28 - 4, 16), "pause state"},
+        {"unknown pause bit", patched(good.size() - 8 - 2 - 28 - graph_bytes - 4, 16), "pause state"},
+        {"a graph of density", patched(good.size() - 8 - 2 - 28 - graph_bytes + 8, 6), "cannot plot"},
         {"marked vessel outside the scene", stray_marked, "marked vessel"},
         {"nine decimals", nine_decimals, "number of decimals is"},
         {"eleven decimals of concentrations", eleven_decimals, "decimals of concentrations"},

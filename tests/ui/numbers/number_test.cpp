@@ -1,0 +1,101 @@
+#include "ui/numbers/number.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui::CNumber;
+
+CNumber number(double shown, int range, int code = CNumber::no_prefix)
+{
+    CNumber n;
+    n.set(shown, code, "", range);
+    return n;
+}
+
+TEST(Number, TypedTextIsClampedToTheRangeRecord)
+{
+    const struct {
+        double before;
+        const char* typed;
+        int status;
+        double after;
+    } cases[] = {
+        {100, "300", 2, 250}, {250, "300", 4, 250}, {250, "abc", 1, 0},  {0, "abc", 0, 0},
+        {100, "120.5 g", 1, 120.5}, {100, "100", 0, 100}, {100, "-5", 2, 0},
+    };
+    for (const auto& c : cases) {
+        CNumber n = number(c.before, 6);
+        EXPECT_EQ(n.parse_text(c.typed), c.status) << c.before << " " << c.typed;
+        EXPECT_DOUBLE_EQ(n.value, c.after) << c.typed;
+    }
+}
+
+TEST(Number, TypedNumbersKeepTheirPrefix)
+{
+    CNumber milli = number(5, 4, 3);
+    EXPECT_EQ(milli.parse_text("200"), 1);
+    EXPECT_DOUBLE_EQ(milli.value, 0.2);
+    EXPECT_EQ(milli.give_text(false), "200");
+    CNumber plain = number(5, 3);
+    EXPECT_EQ(plain.parse_text("5000"), 2);
+    EXPECT_DOUBLE_EQ(plain.value, 1000);
+}
+
+TEST(Number, StepsFollowTheFourthSignificantDigit)
+{
+    const struct {
+        double shown;
+        int steps;
+        double after;
+    } cases[] = {{120, 1, 120.1}, {120.1, 2, 121}, {125, 3, 130}, {120.1, 4, 170}, {120, -1, 119.9},
+                 {999.9, 1, 1000}, {1000, 1, 1000}};
+    for (const auto& c : cases) {
+        CNumber n = number(c.shown, 3);
+        n.step(1);
+        n.set(c.shown, CNumber::no_prefix, "", 3);
+        const int changed = n.step(c.steps);
+        EXPECT_NEAR(n.value, c.after, 1e-9) << c.shown << " by " << c.steps;
+        EXPECT_EQ(changed, c.after != c.shown ? 1 : 0) << c.shown;
+    }
+}
+
+TEST(Number, ClampingTakesTheRecordsLimitsAndPrefixes)
+{
+    CNumber n = number(0.05, 2);
+    double shown = 0.05;
+    int code = 6;
+    EXPECT_EQ(n.clamp_to_range(shown, code), 2);
+    EXPECT_DOUBLE_EQ(shown, 0.1);
+    EXPECT_EQ(code, 4);
+    shown = 0.5;
+    EXPECT_EQ(n.clamp_to_range(shown, code), 1);
+    EXPECT_EQ(CNumber::format_number(123.456, false), "123.5");
+    EXPECT_EQ(CNumber::format_number(2, true), "2.00");
+}
+
+TEST(Number, ItsArchiveRefusesABadRangeOrPrefix)
+{
+    CNumber n = number(12, 4, 3);
+    n.unit = "MaxTemp";
+    platform::ArchiveWriter out;
+    n.store(out);
+    CNumber read;
+    platform::ArchiveReader in(out.bytes());
+    read.load(in);
+    EXPECT_DOUBLE_EQ(read.value, n.value);
+    EXPECT_EQ(read.prefix, 'm');
+    EXPECT_EQ(read.unit, "MaxTemp");
+    EXPECT_EQ(read.range, 4);
+    for (const auto& [at, byte] : {std::pair{out.bytes().size() - 2, std::byte{7}},
+                                   std::pair{out.bytes().size() - 1, std::byte{0x80}}, std::pair{std::size_t{16}, std::byte{0x78}}}) {
+        std::vector<std::byte> damaged = out.bytes();
+        damaged[at] = byte;
+        CNumber bad;
+        platform::ArchiveReader damaged_in(damaged);
+        EXPECT_THROW(bad.load(damaged_in), platform::ArchiveError) << at;
+        EXPECT_EQ(bad.range, 1);
+    }
+}
+
+}  // namespace

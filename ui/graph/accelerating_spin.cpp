@@ -1,0 +1,61 @@
+#include "ui/graph/accelerating_spin.h"
+
+#include <array>
+#include <tuple>
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/clock.h"
+
+namespace ui {
+
+namespace {
+
+// The held times, in milliseconds, up to which each acceleration holds.
+constexpr std::array<std::int64_t, 4> held_limits = {2000, 5000, 8000, 12000};
+
+}  // namespace
+
+AcceleratingSpin::AcceleratingSpin(QWidget* parent)
+    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (auto [button, arrow, delta] : {std::tuple{up_, Qt::UpArrow, -1}, std::tuple{down_, Qt::DownArrow, 1}}) {
+        button->setArrowType(arrow);
+        button->setAutoRepeat(true);
+        layout->addWidget(button);
+        // A held button repeats its press and release; only the first press
+        // and the real release count.
+        connect(button, &QToolButton::pressed, this, [this] {
+            if (pressed_at == 0)
+                pressed_at = platform::millisecond_clock();
+        });
+        connect(button, &QToolButton::released, this, [this, b = button] {
+            if (!b->isDown())
+                pressed_at = 0;
+        });
+        connect(button, &QToolButton::clicked, this, [this, d = delta] {
+            if (on_delta)
+                on_delta(d);
+        });
+    }
+}
+
+int AcceleratingSpin::acceleration() const
+{
+    if (pressed_at == 0)
+        return 1;
+    const std::int64_t held = platform::millisecond_clock() - pressed_at;
+    int level = 1;
+    for (const std::int64_t limit : held_limits) {
+        if (held <= limit)
+            return level;
+        ++level;
+    }
+    return level;
+}
+
+}  // namespace ui
