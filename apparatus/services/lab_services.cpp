@@ -1,5 +1,6 @@
 #include "apparatus/services/lab_services.h"
 
+#include "apparatus/streams/stream.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/laboratory.h"
 #include "chemistry/mixture/stuff.h"
@@ -16,6 +17,15 @@ void LabApparatusServices::stop_burning(kernel::RigidBody& body)
 {
     if (auto* vessel = dynamic_cast<Vessel*>(&body))
         vessel->stop_burning();
+}
+
+void LabApparatusServices::start_stream(kernel::VariableThings& lab, const kernel::StreamRequest& request)
+{
+    if (!request.stuff)
+        return;
+    const Throat entry(request.left, request.right, request.head, request.throat_flag);
+    // The stream's transfer deletes it.
+    new Stream(entry, -1, -1, -1, 0, *request.stuff, request.amount, request.visible ? 1 : 0, request.name, lab, 0);
 }
 
 void LabChemistryServices::process(chemistry::Stuff& stuff, kernel::VesselBody* described)

@@ -14,6 +14,9 @@ public:
     const chemistry::Stuff* tap_water() const override;
     // A lifted vessel's flame goes out.
     void stop_burning(kernel::RigidBody& body) override;
+    // A stream from no body, which the laboratory owns until its transfer
+    // lands it.
+    void start_stream(kernel::VariableThings& lab, const kernel::StreamRequest& request) override;
 };
 
 // The mixture step of the chemistry pass: each mixture's own step, its

@@ -296,6 +296,10 @@ private:
             kernel::RigidBody& body = need_body(scene, parts[1]);
             if (!scene.seal(body, verb == "seal"))
                 throw ScriptError(line_, "body " + std::string(parts[1]) + " (" + body.name + ") is no vessel");
+        } else if (verb == "clamp") {
+            if (parts.size() != 2)
+                throw ScriptError(line_, "clamp takes the id of a body");
+            need_body(need_scene(), parts[1]).clamp(kernel::silent_clamp);
         } else if (verb == "contents") {
             if (parts.size() != 2)
                 throw ScriptError(line_, "contents takes the id of a body");
