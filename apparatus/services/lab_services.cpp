@@ -1,10 +1,12 @@
 #include "apparatus/services/lab_services.h"
 
+#include "apparatus/drops/drop.h"
 #include "apparatus/streams/stream.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/laboratory.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/lab/lab_definition.h"
+#include "kernel/scene/variable_things.h"
 
 namespace apparatus {
 
@@ -28,6 +30,28 @@ void LabApparatusServices::start_stream(kernel::VariableThings& lab, const kerne
     new Stream(entry, -1, -1, -1, 0, *request.stuff, request.amount, request.visible ? 1 : 0, request.name, lab, 0);
 }
 
+void LabApparatusServices::release_drops(kernel::RigidBody& body)
+{
+    body.release_drops();
+}
+
+kernel::DropHost* LabApparatusServices::find_drop(kernel::RigidBody& body, int part, int edge)
+{
+    return dynamic_cast<Drop*>(body.find_drop(part, edge));
+}
+
+void LabApparatusServices::add_drop(kernel::RigidBody& body, int part, int edge, kernel::Point2D at, double volume,
+                                    const chemistry::Stuff& stuff)
+{
+    body.add_drop(part, edge, std::make_unique<Drop>(kernel::laboratory_of(body), at.x, at.y, volume, stuff), 0);
+}
+
+void LabApparatusServices::delete_drop(kernel::RigidBody& body, int part, int edge)
+{
+    if (body.find_drop(part, edge))
+        body.delete_drop(part, edge);
+}
+
 void LabChemistryServices::process(chemistry::Stuff& stuff, kernel::VesselBody* described)
 {
     stuff.process(described);
@@ -41,7 +65,10 @@ LabApparatusServices& lab_apparatus_services()
 
 chemistry::LaboratoryHooks apparatus_laboratory_hooks()
 {
-    return kernel::kernel_laboratory_hooks();
+    chemistry::LaboratoryHooks hooks = kernel::kernel_laboratory_hooks();
+    hooks.on(chemistry::StartUp::drop_bitmaps, [](chemistry::Laboratory&) { Drop::load_bitmaps(); });
+    hooks.on(chemistry::TearDown::drop_bitmaps, [](chemistry::Laboratory&) { Drop::free_bitmaps(); });
+    return hooks;
 }
 
 namespace {
