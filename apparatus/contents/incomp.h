@@ -116,6 +116,7 @@ public:
     void draw_Incomp(int start_x, int start_row, const Outlets& outlets);
     void draw_liquid(int start_x, int start_row, const Outlets& outlets);
     void draw_powder(int start_x, int start_row, const Outlets& outlets);
+    void draw_pyramid(int start_x, int start_row, const Outlets& outlets);
     // Pours count pixels from the seeds upwards; the row after the last
     // filled one. The count may end below 0: a row is always finished.
     int fill(int start_row, std::vector<int>& seeds, int& count, std::uint8_t first_code, std::uint8_t second_code);
@@ -151,6 +152,18 @@ public:
     std::int32_t bubble_count = 0;
 
 private:
+    // The liquid fill, or the powder's: grain-coloured, through obstacles.
+    int flood(int start_row, std::vector<int>& seeds, int& count, std::uint8_t first_code, std::uint8_t second_code,
+              bool powder);
+    // The powder colour at a picture pixel: colour 4 on a grain, else 2.
+    std::uint8_t powder_colour(int x, int row) const;
+    bool on_grain(int x, int row) const;
+    // The palette entry of contents colour 1 … 4, the empty ones falling back.
+    std::uint8_t contents_colour_of(int slot) const;
+    // The scene's background behind a picture pixel is its plain colour.
+    bool plain_background(int x, int row) const;
+    void recolour_liquid(int top, bool settled);
+    void slope_powder(int top);
     void join_vessel(kernel::VariableThings* lab, Vessel* vessel);
     void leave_scene_array();
 

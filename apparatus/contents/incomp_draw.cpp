@@ -11,6 +11,7 @@
 #include "apparatus/streams/stream.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/mixture/stuff.h"
+#include "kernel/bodies/rigid_body.h"
 #include "kernel/scene/variable_things.h"
 #include "platform/messages.h"
 
@@ -23,7 +24,8 @@ constexpr std::uint8_t cloudy_first = 231;
 constexpr std::uint8_t clear_second = 232;
 constexpr std::uint8_t cloudy_second = 233;
 constexpr std::uint8_t surface_code = 226;
-constexpr std::uint8_t powder_line = 214;
+constexpr std::uint8_t brown_ring_first = 221;
+constexpr std::uint8_t plain_background_code = 219;
 
 bool fill_target(std::uint8_t code)
 {
@@ -76,6 +78,12 @@ void Incomp::plot()
         clear_closed_opening();
     else
         clear_openings();
+    // A crumb of a heap too light to matter goes, unless its volume is so
+    // small that the removal would add to it. Last: it may discard us.
+    const int n = static_cast<int>(owner->give_pixels_per_volume() * stuff->volume);
+    if (start.y >= 0 && stuff->kind == chemistry::MixtureKind::solid && n < 2 * owner->image->width() &&
+        stuff->mass < 0.01 && stuff->volume > least_addition)
+        remove(stuff->volume - least_addition);
 }
 
 void Incomp::draw_Incomp(int start_x, int start_row, const Outlets& outlets)
@@ -83,11 +91,12 @@ void Incomp::draw_Incomp(int start_x, int start_row, const Outlets& outlets)
     if (!alive())
         fatal_error("Bad incomp in draw_Incomp");
     brown_ring = stuff->shows_brown_ring() ? 1 : 0;
+    const int n = std::max(1, static_cast<int>(owner->give_pixels_per_volume() * stuff->volume));
     if (stuff->kind == chemistry::MixtureKind::solid) {
-        draw_powder(start_x, start_row, outlets);
-        // A crumb too light to matter goes, unless removing it would add.
-        if (stuff->mass < 0.01 && stuff->volume > least_addition)
-            remove(stuff->volume - least_addition);
+        if (n < 2 * owner->image->width())
+            draw_pyramid(start_x, start_row, outlets);
+        else
+            draw_powder(start_x, start_row, outlets);
         return;
     }
     draw_liquid(start_x, start_row, outlets);
@@ -96,6 +105,12 @@ void Incomp::draw_Incomp(int start_x, int start_row, const Outlets& outlets)
 int Incomp::fill(int start_row, std::vector<int>& seeds, int& count, std::uint8_t first_code,
                  std::uint8_t second_code)
 {
+    return flood(start_row, seeds, count, first_code, second_code, false);
+}
+
+int Incomp::flood(int start_row, std::vector<int>& seeds, int& count, std::uint8_t first_code,
+                  std::uint8_t second_code, bool powder)
+{
     if (!alive())
         fatal_error("Bad incomp in Incomp::fill");
     kernel::IndexedImage& image = *owner->image;
@@ -103,10 +118,11 @@ int Incomp::fill(int start_row, std::vector<int>& seeds, int& count, std::uint8_
     left_throat_first = left_throat_last = right_throat_first = right_throat_last = {};
     fill_min_x = 9999;
     fill_max_x = -9999;
-    std::vector<int> current = seeds;
+    std::vector<int> current(seeds.begin(), std::find(seeds.begin(), seeds.end(), 0));
     std::vector<int> above;
     current.reserve(static_cast<std::size_t>(2 * width));
     above.reserve(static_cast<std::size_t>(2 * width));
+    auto wanted = [&](std::uint8_t code) { return fill_target(code) || (powder && code == mask::body); };
     int row = start_row;
     while (count > 0 && !current.empty() && row < image.height()) {
         row_min_x = 9999;
@@ -119,14 +135,22 @@ int Incomp::fill(int start_row, std::vector<int>& seeds, int& count, std::uint8_
             if (x < 1 || x > width - 2)
                 continue;
             const std::uint8_t code = image.get_pixel(x, row);
-            if (mask::is_fillable(code)) {
-                image.put_pixel(x, row, code < mask::free_tinted ? first_code : second_code);
-                --count;
-                if (fill_target(image.get_pixel(x + 1, row)))
+            const bool interior = mask::is_fillable(code);
+            const bool obstacle = powder && code == mask::body;
+            if (interior || obstacle) {
+                if (obstacle)
+                    image.put_pixel(x, row, 0);
+                else if (powder)
+                    image.put_pixel(x, row, powder_colour(x, row));
+                else
+                    image.put_pixel(x, row, code < mask::free_tinted ? first_code : second_code);
+                if (interior)
+                    --count;
+                if (wanted(image.get_pixel(x + 1, row)))
                     current.push_back(x + 1);
-                if (fill_target(image.get_pixel(x - 1, row)))
+                if (wanted(image.get_pixel(x - 1, row)))
                     current.push_back(x - 1);
-                if (row + 1 < image.height() && fill_target(image.get_pixel(x, row + 1)))
+                if (row + 1 < image.height() && wanted(image.get_pixel(x, row + 1)))
                     above.push_back(x);
             } else if (code == mask::left_throat || code == mask::right_throat) {
                 kernel::Point2D& first = code == mask::left_throat ? left_throat_first : right_throat_first;
@@ -135,16 +159,89 @@ int Incomp::fill(int start_row, std::vector<int>& seeds, int& count, std::uint8_
                     first = {x, row};
                 last = {x, row};
             }
-            row_min_x = std::min(row_min_x, x);
-            row_max_x = std::max(row_max_x, x);
+            if (!powder || interior || obstacle) {
+                row_min_x = std::min(row_min_x, x);
+                row_max_x = std::max(row_max_x, x);
+            }
         }
         fill_min_x = std::min(fill_min_x, row_min_x);
         fill_max_x = std::max(fill_max_x, row_max_x);
         ++row;
         std::swap(current, above);
     }
+    // The seeds of the row above, ended by a 0.
+    current.resize(std::min<std::size_t>(current.size(), seed_capacity - 1));
     seeds = current;
+    seeds.push_back(0);
     return row;
+}
+
+bool Incomp::on_grain(int x, int row) const
+{
+    const kernel::IndexedImage* grains = owner->colour_kind == 1   ? kernel::fine_grains_bitmap.get()
+                                         : owner->colour_kind == 2 ? kernel::grains_bitmap.get()
+                                                                   : nullptr;
+    if (!grains || grains->width() <= 0 || grains->height() <= 0)
+        return false;
+    // Read modulo the texture: a vessel may be wider than it.
+    auto wrap = [](int v, int n) { return ((v % n) + n) % n; };
+    return grains->get_pixel(wrap(x + owner->grain_offset_x, grains->width()),
+                             wrap(row + owner->grain_offset_y, grains->height())) != mask::free_first;
+}
+
+std::uint8_t Incomp::contents_colour_of(int slot) const
+{
+    return contents_colour(*owner, slot);
+}
+
+std::uint8_t Incomp::powder_colour(int x, int row) const
+{
+    return contents_colour(*owner, on_grain(x, row) ? 4 : 2);
+}
+
+bool Incomp::plain_background(int x, int row) const
+{
+    const kernel::IndexedImage* background = lab ? lab->give_background_image() : nullptr;
+    if (!background)
+        return true;
+    const int bx = vessel_box.min_x + owner->image->stride() / 4 + x / 2;
+    const int by = vessel_box.min_y + row;
+    // Off the background image counts as plain.
+    if (bx < 0 || by < 0 || bx >= background->width() || by >= background->height())
+        return true;
+    const int stored = background->top_down() ? background->height() - 1 - by : by;
+    return background->get_pixel(bx, stored) == plain_background_code;
+}
+
+void Incomp::recolour_liquid(int top, bool settled)
+{
+    kernel::IndexedImage& image = *owner->image;
+    const bool background_mode = lab && lab->hooks().show_background();
+    for (int row = 0; row < image.height(); ++row)
+        for (int x = 0; x < image.width(); ++x) {
+            const std::uint8_t code = image.get_pixel(x, row);
+            if (code < clear_first || code > cloudy_second)
+                continue;
+            const bool ring_row = brown_ring && row >= top - 5 && row <= top;
+            std::uint8_t colour = code;
+            bool ringed = false;
+            if (settled) {
+                if (code == clear_first)
+                    colour = contents_colour(*owner, plain_background(x, row) ? 1 : 3);
+                else if (code == cloudy_first || code == cloudy_second)
+                    colour = contents_colour(*owner, on_grain(x, row) ? 4 : 2);
+            } else if (!background_mode) {
+                colour = contents_colour(*owner, code - clear_first + 1);
+                ringed = ring_row;
+            } else if (code == clear_first || code == cloudy_first) {
+                const bool plain = plain_background(x, row);
+                colour = contents_colour(*owner, (code == clear_first ? 1 : 2) + (plain ? 0 : 2));
+                ringed = ring_row && plain && code == clear_first;
+            }
+            if (ringed)
+                colour = static_cast<std::uint8_t>(brown_ring_first + (top - row) / 2);
+            image.put_pixel(x, row, colour);
+        }
 }
 
 void Incomp::draw_liquid(int start_x, int start_row, const Outlets& outlets)
@@ -183,18 +280,7 @@ void Incomp::draw_liquid(int start_x, int start_row, const Outlets& outlets)
     }
 
     kernel::IndexedImage& image = *owner->image;
-    const std::uint8_t codes[4] = {clear_first, cloudy_first, clear_second, cloudy_second};
-    for (int row = 0; row < image.height(); ++row)
-        for (int x = 0; x < image.width(); ++x) {
-            const std::uint8_t code = image.get_pixel(x, row);
-            for (int k = 0; k < 4; ++k)
-                if (code == codes[k]) {
-                    std::uint8_t colour = contents_colour(*owner, k + 1);
-                    if (brown_ring && row >= top - 5 && row <= top)
-                        colour = static_cast<std::uint8_t>(221 + (top - row) / 2);
-                    image.put_pixel(x, row, colour);
-                }
-        }
+    recolour_liquid(top, a > 0.0 && b > 0.0 && display.sediment_volume >= b);
     if (fill_min_x > fill_max_x) {
         fill_min_x = 0;
         fill_max_x = image.width();
@@ -209,28 +295,6 @@ void Incomp::draw_liquid(int start_x, int start_row, const Outlets& outlets)
             image.put_pixel(x, top - 1, surface_code);
     if (!(owner->flags & kernel::body_gas_collector))
         stream_control(row_start_count, static_cast<int>(a + b), outlets);
-}
-
-void Incomp::draw_powder(int start_x, int start_row, const Outlets& outlets)
-{
-    if (!alive())
-        fatal_error("Bad incomp in draw_powder");
-    pouring = 0;
-    stuff->update_colours();
-    int count = std::max(1, static_cast<int>(owner->give_pixels_per_volume() * stuff->volume));
-    std::vector<int> seeds{start_x};
-    const std::uint8_t powder = contents_colour(*owner, 2);
-    const int top = fill(start_row, seeds, count, powder, powder);
-    const kernel::Point2D origin = vessel_box.give_min();
-    contents_box = kernel::BoundingBox(fill_min_x + origin.x, start_row + origin.y, fill_max_x + origin.x,
-                                       top + origin.y);
-    surface_left = {row_min_x, top};
-    surface_right = {row_max_x, top};
-    kernel::IndexedImage& image = *owner->image;
-    if (owner->colour_kind == 0 && row_min_x <= row_max_x && top >= 1)
-        for (int x = std::max(row_min_x, 0); x <= std::min(row_max_x, image.width() - 1); ++x)
-            image.put_pixel(x, top - 1, powder_line);
-    stream_control(row_start_count, count, outlets);
 }
 
 void Incomp::stream_control(int start_count, int total_pixels, const Outlets& outlets)
