@@ -143,34 +143,30 @@ namespace apparatus::test {
 
 class StreamControlTest : public StreamTest {
 protected:
-    Vessel& beaker = place("beaker_250", 600, 120);
-
-    void SetUp() override
+    // The heads the outlets of a fresh beaker pour with: throats met dh rows
+    // deep on the sides asked for, the amount of each transfer (0 for none).
+    std::pair<double, double> heads(int dh, bool left, bool right, bool sealed = false)
     {
+        Vessel& beaker = place("beaker_250", 100 + 150 * placed++, 120);
         fill(beaker, *water(100));
-        session->tick(100);
-    }
-
-    // The heads the outlets pour with: throats met dh rows deep on the sides
-    // asked for, the amount of each transfer (0 for none).
-    std::pair<double, double> heads(int dh, bool left, bool right)
-    {
+        beaker.set_sealed(sealed);
         Incomp& liquid = *beaker.incomp_contents();
-        for (int slot : {0, 1})
-            if (liquid.stl[static_cast<std::size_t>(slot)])
-                liquid.disconnect_from_stl(slot, liquid.stl[static_cast<std::size_t>(slot)]);
         liquid.left_throat_first = left ? kernel::Point2D{5, 20} : kernel::Point2D{};
         liquid.left_throat_last = {5, 20 + dh - 1};
         liquid.right_throat_first = right ? kernel::Point2D{40, 20} : kernel::Point2D{};
         liquid.right_throat_last = {40, 20 + dh - 1};
         const int index = lab().bodies().index_of(&beaker);
         liquid.stream_control(10, 100, {{index, 0, 0}, {index, 0, 0}});
+        last = &liquid;
         auto amount = [&](int slot) {
             const kernel::Stream_Transfer_Incomp* t = liquid.stl[static_cast<std::size_t>(slot)];
             return t ? t->amount : 0.0;
         };
         return {amount(0), amount(1)};
     }
+
+    int placed = 0;
+    Incomp* last = nullptr;
 };
 
 TEST_F(StreamControlTest, OneOutletPoursFiveTimesItsDepthBothShareUnevenly)
@@ -191,14 +187,13 @@ TEST_F(StreamControlTest, OneOutletPoursFiveTimesItsDepthBothShareUnevenly)
 
 TEST_F(StreamControlTest, ABusySlotOrASealedVesselStartsNone)
 {
-    Incomp& liquid = *beaker.incomp_contents();
     heads(2, true, false);
+    Incomp& liquid = *last;
     kernel::Stream_Transfer_Incomp* busy = liquid.stl[0];
     ASSERT_NE(busy, nullptr);
     liquid.stream_control(10, 100, {});
     EXPECT_EQ(liquid.stl[0], busy);
-    beaker.set_sealed(true);
-    EXPECT_EQ(heads(2, true, true), std::make_pair(0.0, 0.0));
+    EXPECT_EQ(heads(2, true, true, true), std::make_pair(0.0, 0.0));
 }
 
 }  // namespace apparatus::test
