@@ -120,6 +120,9 @@ public:
     // Pours count pixels from the seeds upwards; the row after the last
     // filled one. The count may end below 0: a row is always finished.
     int fill(int start_row, std::vector<int>& seeds, int& count, std::uint8_t first_code, std::uint8_t second_code);
+    // The filled codes 230 … 233 in the contents colours, top being the row
+    // above the surface; settled, the sediment shows its grains.
+    void recolour_liquid(int top, bool settled);
     // The streams out of the outlets the drawing reached.
     void stream_control(int row_start_count, int total_pixels, const Outlets& outlets);
 
@@ -162,7 +165,6 @@ private:
     std::uint8_t contents_colour_of(int slot) const;
     // The scene's background behind a picture pixel is its plain colour.
     bool plain_background(int x, int row) const;
-    void recolour_liquid(int top, bool settled);
     void slope_powder(int top);
     void join_vessel(kernel::VariableThings* lab, Vessel* vessel);
     void leave_scene_array();

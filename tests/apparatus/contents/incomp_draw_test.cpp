@@ -119,3 +119,73 @@ TEST_F(IncompDrawTest, AWidePictureFillsWithinItself)
 }
 
 }  // namespace apparatus::test
+
+namespace apparatus::test {
+
+class IncompColourTest : public IncompDrawTest {
+protected:
+    void SetUp() override
+    {
+        liquid = &contents(*water(10));
+        for (int slot = 1; slot <= 4; ++slot)
+            beaker.palette_slots[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(10 + slot);
+    }
+    void paint_rows(int from, int to, std::uint8_t code)
+    {
+        for (int row = from; row <= to; ++row)
+            for (int x = 1; x < beaker.image->width() - 1; ++x)
+                beaker.image->put_pixel(x, row, code);
+    }
+    Incomp* liquid = nullptr;
+};
+
+TEST_F(IncompColourTest, TheBrownRingDarkensTheRowsUnderTheSurface)
+{
+    picture(12, 12);
+    paint_rows(1, 8, 230);
+    liquid->brown_ring = 1;
+    liquid->recolour_liquid(9, false);
+    for (const auto& [row, colour] : {std::pair{8, 221}, std::pair{7, 222}, std::pair{6, 222}, std::pair{5, 223},
+                                      std::pair{4, 223}, std::pair{3, 11}, std::pair{1, 11}})
+        EXPECT_EQ(filled_in_row(row, static_cast<std::uint8_t>(colour)), 10) << row;
+}
+
+TEST_F(IncompColourTest, SettledSedimentShowsItsGrainsAndTheClearPartItsBackground)
+{
+    picture(60, 10);
+    paint_rows(1, 3, 231);
+    paint_rows(4, 4, 230);
+    beaker.colour_kind = 2;
+    kernel::IndexedImage& background = *session->scene().give_background_image();
+    // One background pixel behind the clear row is patterned.
+    const int bx = liquid->vessel_box.min_x + beaker.image->stride() / 4 + 20 / 2;
+    const int by = liquid->vessel_box.min_y + 4;
+    background.put_pixel(bx, background.top_down() ? background.height() - 1 - by : by, 3);
+    liquid->recolour_liquid(5, true);
+    int grain = 0;
+    int plain = 0;
+    for (int row = 1; row <= 3; ++row) {
+        grain += filled_in_row(row, 14);
+        plain += filled_in_row(row, 12);
+    }
+    EXPECT_GT(grain, 0);
+    EXPECT_GT(plain, 0);
+    EXPECT_EQ(grain + plain, 3 * 58);
+    EXPECT_EQ(beaker.image->get_pixel(20, 4), 13);
+    EXPECT_EQ(beaker.image->get_pixel(21, 4), 13);
+    EXPECT_EQ(filled_in_row(4, 11), 56);
+}
+
+TEST_F(IncompColourTest, AnEmptySecondLiquidOrShadeSlotFallsBack)
+{
+    picture(12, 6);
+    paint_rows(1, 1, 232);
+    paint_rows(2, 2, 233);
+    beaker.palette_slots[3] = 0;
+    beaker.palette_slots[4] = 0;
+    liquid->recolour_liquid(3, false);
+    EXPECT_EQ(filled_in_row(1, 11), 10);
+    EXPECT_EQ(filled_in_row(2, 12), 10);
+}
+
+}  // namespace apparatus::test
