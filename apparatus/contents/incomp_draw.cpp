@@ -11,6 +11,7 @@
 #include "apparatus/streams/stream.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/mixture/stuff.h"
+#include "kernel/bodies/body_hosts.h"
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/scene/variable_things.h"
 #include "platform/messages.h"
@@ -48,7 +49,8 @@ void Incomp::plot()
 {
     if (!alive())
         fatal_error("Bad incomp in plot");
-    if (!owner || !stuff)
+    // A document being read draws nothing: its streams would pour twice.
+    if (!owner || !stuff || kernel::loading_scene)
         return;
     if (!owner->image) {
         owner->build_image();
