@@ -119,7 +119,11 @@ TEST_F(Assets, EveryPictureLoadsAtItsSizeInItsOwnColours)
             for (int x = 0; x < image->width(); ++x) {
                 const int raw = std::to_integer<int>(file[rows_at + y * stride + x]);
                 const int got = image->get_pixel(x, y);
-                if (use->second.transparent_key && raw == key) {
+                // A keyed picture whose top-left pixel is not the key names its
+                // substitution colours in the top row's first three pixels.
+                const bool substitution = use->second.transparent_key && y == image->height() - 1 && x < 3 &&
+                                          std::to_integer<int>(file[rows_at + y * stride]) != key;
+                if (use->second.transparent_key && (raw == key || substitution)) {
                     ASSERT_EQ(got, 234) << x << "," << y;
                     ++transparent;
                     continue;
