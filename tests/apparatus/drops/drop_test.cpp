@@ -93,6 +93,12 @@ TEST_F(DropTest, ATrickleOntoAnUndersideGrowsADropThatFallsPastTheThreshold)
     const Stream& second = *new Stream(throat, index, part, edge, 1, *liquid, 0.006, 1, "Jet", lab(), 0);
     EXPECT_EQ(second.final_state(), state_drop);
     EXPECT_EQ(beaker.find_drop(part, edge), nullptr);
+
+    // A solid never collects in a drop: it falls.
+    const std::unique_ptr<chemistry::Stuff> sand = mixture("SChem\n=Temp 25\n=Spec Mg[s] 1.0 0.001\nEChem\n");
+    const Stream& solid = *new Stream(throat, index, part, edge, 1, *sand, 0.006, 1, "Jet", lab(), 0);
+    EXPECT_NE(solid.final_state(), state_drop);
+    EXPECT_EQ(beaker.find_drop(part, edge), nullptr);
 }
 
 }  // namespace apparatus::test

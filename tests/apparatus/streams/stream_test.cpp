@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "apparatus/streams/stream.h"
+#include "platform/archive.h"
 #include "apparatus_fixture.h"
 #include "kernel/bodies/body_array.h"
 #include "kernel/bodies/sound.h"
@@ -194,6 +195,44 @@ TEST_F(StreamControlTest, ABusySlotOrASealedVesselStartsNone)
     liquid.stream_control(10, 100, {});
     EXPECT_EQ(liquid.stl[0], busy);
     EXPECT_EQ(heads(2, true, true, true), std::make_pair(0.0, 0.0));
+}
+
+}  // namespace apparatus::test
+
+namespace apparatus::test {
+
+TEST_F(StreamTest, AStreamReadBackKeepsItsSpansAndRowsNotMatchingItsBoxAreRefused)
+{
+    Stream& stream = fall(900, 500, 1.0, *water(10));
+    const std::vector<StreamSpan>& spans = stream.give_spans();
+    ASSERT_FALSE(spans.empty());
+    platform::ArchiveWriter out;
+    out.write_object(&stream);
+    std::vector<std::byte> bytes = out.bytes();
+    {
+        platform::ArchiveReader in(bytes);
+        const std::unique_ptr<Stream> back = in.take_object<Stream>();
+        ASSERT_EQ(back->give_spans().size(), spans.size());
+        EXPECT_EQ(back->give_spans().front().left, spans.front().left);
+        EXPECT_NEAR(back->give_amount(), 1.0, 1e-12);
+    }
+    // The row count sits just before the first span's two ends.
+    auto le = [](std::int32_t v) {
+        std::array<std::byte, 4> b{};
+        for (int i = 0; i < 4; ++i)
+            b[static_cast<std::size_t>(i)] = static_cast<std::byte>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+        return b;
+    };
+    std::vector<std::byte> pattern;
+    for (const std::int32_t v : {static_cast<std::int32_t>(spans.size()), spans[0].left, spans[0].right})
+        for (const std::byte b : le(v))
+            pattern.push_back(b);
+    const auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    ASSERT_NE(at, bytes.end());
+    const auto more = le(static_cast<std::int32_t>(spans.size() + 1));
+    std::copy(more.begin(), more.end(), at);
+    platform::ArchiveReader damaged(bytes);
+    EXPECT_THROW(damaged.take_object<Stream>(), platform::ArchiveError);
 }
 
 }  // namespace apparatus::test
