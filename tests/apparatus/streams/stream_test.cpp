@@ -6,6 +6,7 @@
 
 #include "apparatus/streams/stream.h"
 #include "platform/archive.h"
+#include "support/message_capture.h"
 #include "apparatus_fixture.h"
 #include "kernel/bodies/body_array.h"
 #include "kernel/bodies/sound.h"
@@ -233,6 +234,20 @@ TEST_F(StreamTest, AStreamReadBackKeepsItsSpansAndRowsNotMatchingItsBoxAreRefuse
     std::copy(more.begin(), more.end(), at);
     platform::ArchiveReader damaged(bytes);
     EXPECT_THROW(damaged.take_object<Stream>(), platform::ArchiveError);
+}
+
+}  // namespace apparatus::test
+
+namespace apparatus::test {
+
+TEST_F(StreamTest, ASlopingThroatFallsLevelledAtItsLowerEndWithOneWarning)
+{
+    test_support::warnings().clear();
+    const FallingSection section(Throat({1000, 300}, {1006, 296}, 2.0, 0), *water(1), lab());
+    EXPECT_EQ(section.entry.left.y, 296);
+    EXPECT_EQ(section.entry.right.y, 296);
+    EXPECT_EQ(test_support::warnings(), std::vector<std::string>{"Entry throat to falling section not horizontal"});
+    EXPECT_EQ(section.exit.left.y, section.exit.right.y);
 }
 
 }  // namespace apparatus::test
