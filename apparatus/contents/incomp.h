@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "apparatus/contents/contents.h"
 #include "kernel/scheduler/apparatus_hosts.h"
@@ -100,6 +101,41 @@ public:
     void detach_gas_collector(const CollectorLink* collector);
     void initialise_bubbles();
 
+    // Drawing into the vessel's picture (incomp_draw.cpp).
+    struct Outlet {
+        int body_index = -1;
+        int part = -1;
+        int edge = -1;
+    };
+    struct Outlets {
+        Outlet left;
+        Outlet right;
+    };
+    static constexpr int seed_capacity = 400;
+    void plot();
+    void draw_Incomp(int start_x, int start_row, const Outlets& outlets);
+    void draw_liquid(int start_x, int start_row, const Outlets& outlets);
+    void draw_powder(int start_x, int start_row, const Outlets& outlets);
+    void draw_pyramid(int start_x, int start_row, const Outlets& outlets);
+    // Pours count pixels from the seeds upwards; the row after the last
+    // filled one. The count may end below 0: a row is always finished.
+    int fill(int start_row, std::vector<int>& seeds, int& count, std::uint8_t first_code, std::uint8_t second_code);
+    // The filled codes 230 … 233 in the contents colours, top being the row
+    // above the surface; settled, the sediment shows its grains.
+    void recolour_liquid(int top, bool settled);
+    // The streams out of the outlets the drawing reached.
+    void stream_control(int row_start_count, int total_pixels, const Outlets& outlets);
+
+    kernel::Point2D left_throat_first;
+    kernel::Point2D left_throat_last;
+    kernel::Point2D right_throat_first;
+    kernel::Point2D right_throat_last;
+    std::int32_t fill_min_x = 9999;
+    std::int32_t fill_max_x = -9999;
+    std::int32_t row_min_x = 9999;
+    std::int32_t row_max_x = -9999;
+    std::int32_t row_start_count = 0;
+
     std::int32_t bubbles_alive = 0;
     std::int32_t fizz_kinds = 0;
     std::array<Bubble, bubble_records> bubbles{};
@@ -119,6 +155,17 @@ public:
     std::int32_t bubble_count = 0;
 
 private:
+    // The liquid fill, or the powder's: grain-coloured, through obstacles.
+    int flood(int start_row, std::vector<int>& seeds, int& count, std::uint8_t first_code, std::uint8_t second_code,
+              bool powder);
+    // The powder colour at a picture pixel: colour 4 on a grain, else 2.
+    std::uint8_t powder_colour(int x, int row) const;
+    bool on_grain(int x, int row) const;
+    // The palette entry of contents colour 1 … 4, the empty ones falling back.
+    std::uint8_t contents_colour_of(int slot) const;
+    // The scene's background behind a picture pixel is its plain colour.
+    bool plain_background(int x, int row) const;
+    void slope_powder(int top);
     void join_vessel(kernel::VariableThings* lab, Vessel* vessel);
     void leave_scene_array();
 

@@ -4,10 +4,13 @@
 #include "apparatus/overlays/flame.h"
 #include "apparatus/overlays/markers.h"
 #include "apparatus/overlays/scale_views.h"
+#include "apparatus/drops/drop.h"
+#include "apparatus/streams/stream.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/laboratory.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/lab/lab_definition.h"
+#include "kernel/scene/variable_things.h"
 
 namespace apparatus {
 
@@ -26,6 +29,37 @@ void LabApparatusServices::extinguish(kernel::RigidBody& body)
 {
     if (auto* burner = dynamic_cast<Bunsen*>(&body))
         burner->extinguish();
+}
+
+void LabApparatusServices::start_stream(kernel::VariableThings& lab, const kernel::StreamRequest& request)
+{
+    if (!request.stuff)
+        return;
+    const Throat entry(request.left, request.right, request.head, request.throat_flag);
+    // The stream's transfer deletes it.
+    new Stream(entry, -1, -1, -1, 0, *request.stuff, request.amount, request.visible ? 1 : 0, request.name, lab, 0);
+}
+
+void LabApparatusServices::release_drops(kernel::RigidBody& body)
+{
+    body.release_drops();
+}
+
+kernel::DropHost* LabApparatusServices::find_drop(kernel::RigidBody& body, int part, int edge)
+{
+    return dynamic_cast<Drop*>(body.find_drop(part, edge));
+}
+
+void LabApparatusServices::add_drop(kernel::RigidBody& body, int part, int edge, kernel::Point2D at, double volume,
+                                    const chemistry::Stuff& stuff)
+{
+    body.add_drop(part, edge, std::make_unique<Drop>(kernel::laboratory_of(body), at.x, at.y, volume, stuff), 0);
+}
+
+void LabApparatusServices::delete_drop(kernel::RigidBody& body, int part, int edge)
+{
+    if (body.find_drop(part, edge))
+        body.delete_drop(part, edge);
 }
 
 void LabChemistryServices::process(chemistry::Stuff& stuff, kernel::VesselBody* described)
@@ -54,6 +88,8 @@ chemistry::LaboratoryHooks apparatus_laboratory_hooks()
     hooks.on(TearDown::drag_dest_bitmap, FGDragDest::free_bitmap);
     hooks.on(StartUp::hand_cursors, Hand::load_cursors);
     hooks.on(TearDown::hand_cursors, Hand::free_cursors);
+    hooks.on(chemistry::StartUp::drop_bitmaps, [](chemistry::Laboratory&) { Drop::load_bitmaps(); });
+    hooks.on(chemistry::TearDown::drop_bitmaps, [](chemistry::Laboratory&) { Drop::free_bitmaps(); });
     return hooks;
 }
 

@@ -16,6 +16,15 @@ public:
     void extinguish(kernel::RigidBody& body) override;
     // A lifted vessel's flame goes out.
     void stop_burning(kernel::RigidBody& body) override;
+    // A stream from no body, which the laboratory owns until its transfer
+    // lands it.
+    void start_stream(kernel::VariableThings& lab, const kernel::StreamRequest& request) override;
+    // The drops hanging on a body's edges.
+    void release_drops(kernel::RigidBody& body) override;
+    kernel::DropHost* find_drop(kernel::RigidBody& body, int part, int edge) override;
+    void add_drop(kernel::RigidBody& body, int part, int edge, kernel::Point2D at, double volume,
+                  const chemistry::Stuff& stuff) override;
+    void delete_drop(kernel::RigidBody& body, int part, int edge) override;
 };
 
 // The mixture step of the chemistry pass: each mixture's own step, its

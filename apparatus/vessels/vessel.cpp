@@ -328,6 +328,8 @@ void Vessel::build_image()
         incomp->give_surface(left, right);
         burning->set_line(left, right, palette_slots[5], palette_slots[6], -1, -1);
     }
+    if (incomp)
+        incomp->plot();
     if (Gas* space = give_gas_space())
         space->plot();
 }

@@ -1,5 +1,6 @@
 #include "kernel/scheduler/transfer_actions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "chemistry/mixture/stuff.h"
@@ -134,7 +135,16 @@ void Stream_Transfer_Incomp::perform()
         stream = nullptr;
         IncompHost* from = source;
         source = nullptr;
-        from->remove(amount);
+        // Two outlets pouring in one tick each ask for up to three quarters
+        // of the contents: the landing carries only what actually left.
+        const chemistry::Stuff* held = from->give_stuff();
+        const double before = held ? held->volume : 0.0;
+        if (from->remove(amount)) {
+            const chemistry::Stuff* after = from->give_stuff();
+            amount = std::min(amount, std::max(before - (after ? after->volume : 0.0), 0.0));
+        } else {
+            amount = std::min(amount, before);
+        }
     }
     if (destination) {
         if (destination->incoming_transfer == this)

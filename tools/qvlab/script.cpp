@@ -320,6 +320,10 @@ private:
                 throw ScriptError(line_, "label takes two quoted lines and nothing after them");
             if (!scene.label(body, upper, lower))
                 throw ScriptError(line_, "body " + std::string(parts[1]) + " (" + body.name + ") takes no label");
+        } else if (verb == "clamp") {
+            if (parts.size() != 2)
+                throw ScriptError(line_, "clamp takes the id of a body");
+            need_body(need_scene(), parts[1]).clamp(kernel::silent_clamp);
         } else if (verb == "contents") {
             if (parts.size() != 2)
                 throw ScriptError(line_, "contents takes the id of a body");

@@ -39,6 +39,10 @@ const std::map<std::string, PictureUse> picture_uses = {
     {"qvslvb_bmp", {14, 40, false, false}},
     {"grains_bmp", {320, 320, true, false}},
     {"finegrains_bmp", {320, 320, true, false}},
+    {"drop0_bmp", {12, 14, true, false}},
+    {"drop1_bmp", {12, 14, true, false}},
+    {"drop2_bmp", {12, 14, true, false}},
+    {"drop3_bmp", {12, 14, true, false}},
     {"wood_bmp", {32, 16, false, false}},
     {"about_bmp", {96, 96, false, false}},
     {"beaker_100_bodybmp", {34, 40, true, false}},
@@ -151,8 +155,11 @@ TEST_F(Assets, EveryPictureLoadsAtItsSizeInItsOwnColours)
             for (int x = 0; x < image->width(); ++x) {
                 const int raw = std::to_integer<int>(file[rows_at + y * stride + x]);
                 const int got = image->get_pixel(x, y);
-                if (use->second.transparent_key &&
-                    (raw == key || (use->second.mark_keys && y == image->height() - 1 && x < 3))) {
+                // A keyed picture whose top-left pixel is not the key names its
+                // substitution colours in the top row's first three pixels.
+                const bool substitution = use->second.transparent_key && y == image->height() - 1 && x < 3 &&
+                                          std::to_integer<int>(file[rows_at + y * stride]) != key;
+                if (use->second.transparent_key && (raw == key || substitution)) {
                     ASSERT_EQ(got, 234) << x << "," << y;
                     ++transparent;
                     continue;
