@@ -229,6 +229,8 @@ public:
     virtual double size() const { return 0.0; }
     // The part of the size under the liquid.
     virtual double submerged_size() const { return 0.0; }
+    // Grams added to the chunk's mass (negative: taken by a reaction).
+    virtual void add_mass(double) {}
 };
 
 // An electrochemical cell: two electrodes dipped into one vessel's mixture, or

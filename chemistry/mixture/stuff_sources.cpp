@@ -205,6 +205,9 @@ int Stuff::add_solid_mass(const Species* species, double m)
     LumpHost* lump = nullptr;
     if (StuffComponent* entry = find_entry(species)) {
         entry->mass += m;
+        // A chunk is no endless source: what its entry gives comes off it.
+        if (entry->source_chunk)
+            entry->source_chunk->add_mass(m);
         lump = entry->source_lump;
         if (!lump)
             return 1;
