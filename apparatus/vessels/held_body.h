@@ -3,6 +3,16 @@
 // opening (an electrode rod) and a chunk lying in it implement this; a body
 // that does not is held all the same and simply not told.
 
+#include "kernel/geometry/point.h"
+
+namespace chemistry {
+class LumpHost;
+}
+
+namespace kernel {
+class RigidBody;
+}
+
 namespace apparatus {
 
 class Vessel;
@@ -15,6 +25,14 @@ public:
     // The body has left the vessel's contents: a lump leaves the liquid, a
     // chunk touches no liquid any more.
     virtual void left_vessel() {}
+    // The liquid surface runs from p to q; (dx, dy) takes them into laboratory
+    // coordinates.
+    virtual void meet_surface(kernel::Point2D, kernel::Point2D, int, int) {}
+    // What the chemistry sees of a lump's surface; none for other bodies.
+    virtual chemistry::LumpHost* lump_host() const { return nullptr; }
 };
+
+// The lump surface of a held body, or none.
+chemistry::LumpHost* lump_host_of(const kernel::RigidBody& body);
 
 }  // namespace apparatus
