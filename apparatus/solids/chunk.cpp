@@ -130,9 +130,10 @@ void Chunk::process()
 
 void Chunk::add_mass(double grams)
 {
-    mass += grams;
-    if (used_up())
-        mass = 0.0;
+    const double before = mass;
+    mass = std::max(0.0, mass + grams);
+    if (chunk_species)
+        follow_held_mass(holder, mass - before, chunk_species->specific_heat, temperature);
 }
 
 void Chunk::offer_to_vessels()

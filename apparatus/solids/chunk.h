@@ -46,7 +46,16 @@ public:
 
     // HeldBody.
     void held_by(Vessel& vessel) override { holder = &vessel; }
-    void left_vessel() override { contact_area = 0.0; }
+    void vessel_gone(const Vessel& vessel) override
+    {
+        if (holder == &vessel)
+            holder = nullptr;
+    }
+    void left_vessel() override
+    {
+        holder = nullptr;
+        contact_area = 0.0;
+    }
 
     // The next step's measure of contact and displacement.
     void measure_in_liquid();

@@ -118,8 +118,12 @@ void LumpSurface::add_coating(const chemistry::Species* species, double fraction
 
 void LumpSurface::add_mass(double grams)
 {
-    if (lump)
-        lump->mass = std::max(0.0, lump->mass + grams);
+    if (!lump)
+        return;
+    const double before = lump->mass;
+    lump->mass = std::max(0.0, lump->mass + grams);
+    if (lump->lump_species)
+        follow_held_mass(lump->holder, lump->mass - before, lump->lump_species->specific_heat, lump->temperature);
 }
 
 chemistry::LabPoint LumpSurface::surface_edge_start() const

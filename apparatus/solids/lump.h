@@ -97,7 +97,17 @@ public:
     void meet_surface(kernel::Point2D p, kernel::Point2D q, int dx, int dy) override;
     // The vessel took the rod out of its contents.
     void leave_liquid();
-    void left_vessel() override { leave_liquid(); }
+    void held_by(Vessel& vessel) override { holder = &vessel; }
+    void vessel_gone(const Vessel& vessel) override
+    {
+        if (holder == &vessel)
+            holder = nullptr;
+    }
+    void left_vessel() override
+    {
+        holder = nullptr;
+        leave_liquid();
+    }
     chemistry::LumpHost* lump_host() const override { return surface_.get(); }
     // Shares out the rod's area between the layers after the surface moved.
     void update_layers();
@@ -124,6 +134,8 @@ public:
     CoatingList wet_layer;
     CoatingList submerged_layer;
     std::uint8_t reserved_byte = 0;
+    // The vessel it reaches into; not archived (the vessel lists it again).
+    Vessel* holder = nullptr;
 
 private:
     void map_crossings();

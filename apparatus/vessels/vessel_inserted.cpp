@@ -64,6 +64,12 @@ chemistry::LumpHost* lump_host_of(const kernel::RigidBody& body)
     return held ? held->lump_host() : nullptr;
 }
 
+void follow_held_mass(Vessel* holder, double grams, double specific_heat, double temperature)
+{
+    if (holder)
+        holder->join_heat(grams * specific_heat * temperature, grams * specific_heat);
+}
+
 void Vessel::check_inserted_body(kernel::RigidBody& body)
 {
     if (bounds.overlaps(body.bounds) && contains_point(insertion_probe(body))) {
@@ -93,6 +99,8 @@ void Vessel::insert_body(kernel::RigidBody& body)
     inserted_bodies[static_cast<std::size_t>(inserted_count++)] = &body;
     const double capacity_of_body = heat_capacity_of(body);
     join_heat(body.temperature * capacity_of_body, capacity_of_body);
+    if (auto* held = dynamic_cast<HeldBody*>(&body))
+        held->held_by(*this);
     if (chemistry::Stuff* gas_mixture = mixture_of(gas_space()))
         if (auto* lump = lump_host_of(body))
             gas_mixture->link_lump(lump, false);

@@ -211,9 +211,12 @@ int Stuff::add_solid_mass(const Species* species, double m)
         lump = entry->source_lump;
         if (!lump)
             return 1;
-        lump->add_mass(m);
-        if (species == lump->species())
+        // The rod's mass is its own species; a coating is counted on its
+        // layers, not twice.
+        if (species == lump->species()) {
+            lump->add_mass(m);
             return 0;
+        }
     } else {
         if (m <= 0.0)
             return 0;

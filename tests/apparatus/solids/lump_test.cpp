@@ -52,15 +52,15 @@ TEST_F(LumpInBeaker, HalfDippedHasHalfItsAreaUnderTheSurface)
 {
     Lump& rod = rod_of("Zn[s]", 5.0);
     EXPECT_EQ(rod.wet_state, Lump::clean_bit);
-    EXPECT_DOUBLE_EQ(rod.clean_layer.layer_area, 600.0);
+    EXPECT_DOUBLE_EQ(rod.clean_layer.layer_area, 3000.0);
     surface_at(rod, rod.y_range / 2);
     EXPECT_EQ(rod.wet_state, 3);
-    EXPECT_NEAR(rod.submerged_layer.layer_area, 600.0 * 14 / 29, 1e-9);
-    EXPECT_NEAR(rod.clean_layer.layer_area + rod.submerged_layer.layer_area, 600.0, 1e-9);
+    EXPECT_NEAR(rod.submerged_layer.layer_area, 3000.0 * 14 / 29, 1e-9);
+    EXPECT_NEAR(rod.clean_layer.layer_area + rod.submerged_layer.layer_area, 3000.0, 1e-9);
 
     surface_at(rod, rod.y_range + 5);
     EXPECT_EQ(rod.wet_state, 1);
-    EXPECT_DOUBLE_EQ(rod.submerged_layer.layer_area, 600.0);
+    EXPECT_DOUBLE_EQ(rod.submerged_layer.layer_area, 3000.0);
 }
 
 TEST_F(LumpInBeaker, RaisedUncoatedIsCleanAgainCoatedKeepsAWetLayer)
@@ -69,7 +69,7 @@ TEST_F(LumpInBeaker, RaisedUncoatedIsCleanAgainCoatedKeepsAWetLayer)
     surface_at(plain, plain.y_range / 2);
     surface_at(plain, -5);
     EXPECT_EQ(plain.wet_state, Lump::clean_bit);
-    EXPECT_DOUBLE_EQ(plain.clean_layer.layer_area, 600.0);
+    EXPECT_DOUBLE_EQ(plain.clean_layer.layer_area, 3000.0);
     EXPECT_EQ(plain.submerged_layer.layer_area, 0.0);
 
     Lump& coated = rod_of("Zn[s]", 5.0, 200);
@@ -94,7 +94,7 @@ TEST_F(LumpInBeaker, UpsideDownMeasuresFromTheOtherEnd)
     const int quarter = rod.y_range / 4;
     surface_at(rod, quarter);
     EXPECT_EQ(rod.wet_state, 3);
-    EXPECT_NEAR(rod.submerged_layer.layer_area, 600.0 * quarter / 29, 1e-9);
+    EXPECT_NEAR(rod.submerged_layer.layer_area, 3000.0 * quarter / 29, 1e-9);
 }
 
 TEST_F(LumpInBeaker, NameAndAmounts)
@@ -164,6 +164,68 @@ TEST_F(LumpInBeaker, ADamagedLayerCountIsRefused)
     platform::ArchiveReader in(bytes);
     CoatingList layer;
     EXPECT_THROW(layer.load(in), platform::ArchiveError);
+}
+
+}  // namespace apparatus::test
+
+namespace apparatus::test {
+
+class ZincInCopperSulphate : public LumpInBeaker {
+protected:
+    double mol_in_liquid(const char* formula) const
+    {
+        const chemistry::Species* s = spec(formula);
+        return beaker->incomp_contents()->give_stuff()->mass_of(s) / s->molar_mass;
+    }
+    // Ticks with the contents drawing's step for the bodies in the beaker.
+    void run(int ticks)
+    {
+        for (int i = 0; i < ticks; ++i) {
+            session->tick(50);
+            beaker->tell_held_bodies();
+        }
+    }
+
+    Vessel* beaker = nullptr;
+};
+
+TEST_F(ZincInCopperSulphate, CopperCoatsTheRodAsMuchAsLeavesTheSolution)
+{
+    beaker = &place("beaker_100", 400, 120);
+    session->tick(50);
+    fill(*beaker, *mixture("SChem\n=Temp 25\n=Spec H2O[l] 50\n=Spec Cu++[aq] 0.002\n=Spec SO4--[aq] 0.002\nEChem\n"));
+    // The contents' drawing finds the surface; half way up the glass.
+    beaker->incomp_contents()->surface_left = {4, 20};
+    beaker->incomp_contents()->surface_right = {31, 20};
+    Lump& rod = rod_of("Zn[s]", 5.0, beaker->bounds.min_x + 13, beaker->bounds.min_y + 4);
+    rod.offer_to_vessels();
+    ASSERT_EQ(beaker->inserted_count, 1);
+    run(1);
+    EXPECT_EQ(rod.wet_state, 3);
+    const double copper_start = mol_in_liquid("Cu++[aq]");
+    const double heat_capacity_before = beaker->own_heat_capacity();
+    for (int report = 0; report < 5; ++report) {
+        run(200);
+        const double lost = copper_start - mol_in_liquid("Cu++[aq]");
+        ASSERT_GT(lost, 0.0);
+        EXPECT_NEAR(mol_in_liquid("Zn++[aq]"), lost, 0.01 * lost) << report;
+        EXPECT_NEAR(rod.amount_of(spec("Cu[s]")), lost, 0.01 * lost) << report;
+        EXPECT_NEAR((5.0 - rod.mass) / 65.38, lost, 0.01 * lost) << report;
+        EXPECT_LT(rod.submerged_layer.coated_fraction, 1.0);
+    }
+    // Lifted out, the copper is on the wet layer, and the glass holds its own
+    // heat capacity and its contents' only.
+    const double copper_on_rod = rod.amount_of(spec("Cu[s]"));
+    rod.move_by(0, 200);
+    rod.offer_to_vessels();
+    EXPECT_EQ(beaker->inserted_count, 0);
+    EXPECT_EQ(rod.wet_state, 4 | (rod.wet_state & Lump::clean_bit));
+    EXPECT_NEAR(rod.wet_layer.amount_of(spec("Cu[s]")), copper_on_rod, 1e-12);
+    // The vessel follows its evaporating liquid a tick behind (about 1e-5 J/K);
+    // the zinc the rod lost is worth 6e-4 J/K.
+    run(1);
+    EXPECT_NEAR(beaker->heat_capacity(), beaker->parts_heat_capacity(), 1e-4);
+    EXPECT_DOUBLE_EQ(beaker->own_heat_capacity(), heat_capacity_before);
 }
 
 }  // namespace apparatus::test
