@@ -43,6 +43,7 @@ public:
     double submerged_size() const override { return contact_area; }
     void set_reacting(bool on) override { jitter = on ? 1 : 0; }
     void add_mass(double grams) override;
+    double remaining_mass() const override { return mass; }
 
     // HeldBody.
     void held_by(Vessel& vessel) override { holder = &vessel; }
@@ -59,7 +60,9 @@ public:
 
     // The next step's measure of contact and displacement.
     void measure_in_liquid();
-    bool used_up() const { return !(mass > 0.0); }
+    // Below this many grams the reactions leave a chunk alone: it is gone.
+    static constexpr double least_mass = 1e-5;
+    bool used_up() const { return !(mass >= least_mass); }
 
     const chemistry::SpeciesPicture* chunk_picture = nullptr;
     const chemistry::Species* chunk_species = nullptr;

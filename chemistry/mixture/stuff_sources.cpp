@@ -122,7 +122,7 @@ void Stuff::add_chunk_source(ChunkHost* chunk, const Species* species, double am
         StuffComponent fresh;
         fresh.species = species;
         fresh.source_chunk = chunk;
-        fresh.mass = token_source_mass;
+        fresh.mass = chunk->remaining_mass();
         fresh.concentration = 0.0;
         fresh.particle_size = layer_particle_size;
         fresh.source_strength = amount;
@@ -133,7 +133,7 @@ void Stuff::add_chunk_source(ChunkHost* chunk, const Species* species, double am
     if (!keep)
         entry->source_strength = 0.0;
     entry->source_chunk = chunk;
-    entry->mass = token_source_mass;
+    entry->mass = chunk->remaining_mass();
     entry->concentration = 0.0;
     entry->particle_size = layer_particle_size;
     entry->source_strength += amount;

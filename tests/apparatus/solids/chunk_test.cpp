@@ -112,3 +112,30 @@ TEST_F(ChunkInBeaker, RoundTripKeepsItsFields)
 }
 
 }  // namespace apparatus::test
+
+namespace apparatus::test {
+
+TEST_F(ChunkInBeaker, MagnesiumInAcidIsUsedUpIntoItsIons)
+{
+    session->tick(50);
+    fill(beaker, *mixture("SChem\n=Temp 25\n=Spec H2O[l] 50\n=Spec H+[aq] 1.0\n=Spec Cl-[aq] 1.0\nEChem\n"));
+    // The contents' drawing finds the surface; half way up the glass.
+    beaker.incomp_contents()->surface_left = {4, 20};
+    beaker.incomp_contents()->surface_right = {31, 20};
+    Chunk& chunk = chunk_of("Mg[s]", 0.100, beaker.bounds.min_x + 12, beaker.bounds.min_y + 3);
+    chunk.offer_to_vessels();
+    ASSERT_EQ(chunk.holder, &beaker);
+    chunk.schedule_process_now();
+    const chemistry::Species* magnesium_ion = chemistry::find_spec("Mg++[aq]", true);
+    int ticks = 0;
+    while (beaker.chunk_count > 0 && ticks++ < 20000) {
+        session->tick(50);
+        beaker.tell_held_bodies();
+    }
+    EXPECT_EQ(beaker.chunk_count, 0);
+    const chemistry::Stuff& liquid = *beaker.incomp_contents()->give_stuff();
+    EXPECT_NEAR(liquid.mass_of(magnesium_ion) / magnesium_ion->molar_mass, 0.100 / 24.305, 0.01 * 0.100 / 24.305);
+    EXPECT_EQ(liquid.mass_of(chemistry::find_spec("Mg[s]", true)), 0.0);
+}
+
+}  // namespace apparatus::test
