@@ -201,6 +201,9 @@ Lump::~Lump()
 {
     if (flags & kernel::body_prototype)
         return;
+    // Out of the liquid already, so that leaving it queues no step of a rod
+    // that is going.
+    wet_state = clean_bit;
     each_placed_vessel(scene, [&](Vessel& vessel) { vessel.release_body(*this); });
 }
 
