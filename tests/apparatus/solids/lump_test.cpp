@@ -229,3 +229,24 @@ TEST_F(ZincInCopperSulphate, CopperCoatsTheRodAsMuchAsLeavesTheSolution)
 }
 
 }  // namespace apparatus::test
+
+namespace apparatus::test {
+
+TEST_F(ZincInCopperSulphate, ARodDeletedWhileDippedLeavesNothingBehind)
+{
+    beaker = &place("beaker_100", 400, 120);
+    session->tick(50);
+    fill(*beaker, *water(50));
+    beaker->incomp_contents()->surface_left = {4, 20};
+    beaker->incomp_contents()->surface_right = {31, 20};
+    Lump& rod = rod_of("Zn[s]", 5.0, beaker->bounds.min_x + 13, beaker->bounds.min_y + 4);
+    rod.offer_to_vessels();
+    run(2);
+    ASSERT_EQ(rod.wet_state, 3);
+    rod.remove_from_lab();
+    EXPECT_EQ(beaker->inserted_count, 0);
+    run(5);
+    EXPECT_NEAR(beaker->heat_capacity(), beaker->parts_heat_capacity(), 1e-4);
+}
+
+}  // namespace apparatus::test
