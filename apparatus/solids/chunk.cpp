@@ -87,8 +87,6 @@ void Chunk::load(platform::ArchiveReader& in)
     jitter = in.read_i32();
     floating = in.read_i32();
     take_picture();
-    // It froze after a load or an undo: nothing queued its step again.
-    schedule_process_next_tick();
 }
 
 void Chunk::measure_in_liquid()

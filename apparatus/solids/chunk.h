@@ -31,7 +31,8 @@ public:
 
     std::unique_ptr<kernel::RigidBody> clone(kernel::BodyScene* scene) const override;
     void store(platform::ArchiveWriter& out) const override;
-    // A loaded chunk steps again from the next tick.
+    // Its pending step is stored with the scheduler's queues and comes back
+    // with them.
     void load(platform::ArchiveReader& in) override;
 
     void process() override;

@@ -95,6 +95,7 @@ TEST_F(ChunkInBeaker, RoundTripKeepsItsFields)
     dip(chunk, 5);
     chunk.measure_in_liquid();
     chunk.floating = 1;
+    chunk.schedule_process(Chunk::step_ms);
     platform::ArchiveWriter out;
     session->store(out);
     session->load(out.bytes());
@@ -107,7 +108,12 @@ TEST_F(ChunkInBeaker, RoundTripKeepsItsFields)
     EXPECT_DOUBLE_EQ(loaded->contact_area, 10.0);
     EXPECT_EQ(loaded->floating, 1);
     EXPECT_DOUBLE_EQ(loaded->mass, 2.0);
-    // It steps again after the load.
+    // It keeps stepping after the load: its next step measures again.
+    EXPECT_NE(loaded->pending_process, nullptr);
+    loaded->contact_area = 123.0;
+    for (int i = 0; i < 3; ++i)
+        session->tick(50);
+    EXPECT_NE(loaded->contact_area, 123.0);
     EXPECT_NE(loaded->pending_process, nullptr);
 }
 
