@@ -138,6 +138,8 @@ TEST_F(LumpInBeaker, RoundTripKeepsLayersAndCrossings)
     Lump& rod = rod_of("Zn[s]", 5.0);
     surface_at(rod, rod.y_range / 2);
     rod.submerged_layer.add(spec("Cu[s]"), 0.2);
+    // The load frees the rod placed here.
+    const std::array<kernel::Point2D, 4> crossings = rod.crossings;
     platform::ArchiveWriter out;
     session->store(out);
     session->load(out.bytes());
@@ -146,7 +148,7 @@ TEST_F(LumpInBeaker, RoundTripKeepsLayersAndCrossings)
         loaded = dynamic_cast<Lump*>(session->body(id));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->wet_state, 3);
-    EXPECT_EQ(loaded->crossings, rod.crossings);
+    EXPECT_EQ(loaded->crossings, crossings);
     ASSERT_EQ(loaded->submerged_layer.coatings.size(), 1u);
     EXPECT_EQ(loaded->submerged_layer.coatings[0].species, spec("Cu[s]"));
     EXPECT_EQ(loaded->surface().lump, loaded);
