@@ -5,6 +5,7 @@
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
 #include "apparatus/contents/routes.h"
+#include "apparatus/vessels/held_body.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/bodies/burning.h"
@@ -114,6 +115,12 @@ Vessel::Vessel(kernel::BodyScene* scene, const Vessel& prototype)
 
 Vessel::~Vessel()
 {
+    for (int i = 0; i < inserted_count; ++i)
+        if (auto* held = dynamic_cast<HeldBody*>(inserted_bodies[static_cast<std::size_t>(i)]))
+            held->vessel_gone(*this);
+    for (int i = 0; i < chunk_count; ++i)
+        if (auto* held = dynamic_cast<HeldBody*>(chunks[static_cast<std::size_t>(i)]))
+            held->vessel_gone(*this);
     for (std::uint8_t& slot : palette_slots) {
         if (slot)
             kernel::palette_manager.free_slot(slot);

@@ -166,6 +166,10 @@ public:
     void check_chunks() override;
     void add_chunk(kernel::ChunkBody& chunk);
     void remove_chunk(kernel::ChunkBody& chunk);
+    // What the contents' drawing does for the bodies in them: each inserted
+    // body is told where the surface lies, and the bodies and chunks are linked
+    // to the liquid and the gas.
+    void tell_held_bodies();
     // Run after an inserted body left and by the liquid; nothing to do yet.
     void note_contents_changed() {}
     // The liquid's top in laboratory y; −1 without a liquid.

@@ -2,6 +2,7 @@
 // heat_content / heat_capacity.
 
 #include "apparatus/contents/incomp.h"
+#include "apparatus/vessels/held_body.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/mixture/stuff.h"
 #include "chemistry/species/species.h"
@@ -51,7 +52,7 @@ void Vessel::join_heat(double joules, double joules_per_kelvin)
 double Vessel::heat_capacity_of(const kernel::RigidBody& body)
 {
     const chemistry::Species* species = nullptr;
-    if (const auto* lump = dynamic_cast<const chemistry::LumpHost*>(&body))
+    if (const auto* lump = lump_host_of(body))
         species = lump->species();
     else if (const auto* chunk = dynamic_cast<const chemistry::ChunkHost*>(&body))
         species = chunk->species();

@@ -58,6 +58,18 @@ chemistry::Stuff* mixture_of(const Contents* contents)
 
 }  // namespace
 
+chemistry::LumpHost* lump_host_of(const kernel::RigidBody& body)
+{
+    const auto* held = dynamic_cast<const HeldBody*>(&body);
+    return held ? held->lump_host() : nullptr;
+}
+
+void follow_held_mass(Vessel* holder, double grams, double specific_heat, double temperature)
+{
+    if (holder)
+        holder->join_heat(grams * specific_heat * temperature, grams * specific_heat);
+}
+
 void Vessel::check_inserted_body(kernel::RigidBody& body)
 {
     if (bounds.overlaps(body.bounds) && contains_point(insertion_probe(body))) {
@@ -87,14 +99,16 @@ void Vessel::insert_body(kernel::RigidBody& body)
     inserted_bodies[static_cast<std::size_t>(inserted_count++)] = &body;
     const double capacity_of_body = heat_capacity_of(body);
     join_heat(body.temperature * capacity_of_body, capacity_of_body);
+    if (auto* held = dynamic_cast<HeldBody*>(&body))
+        held->held_by(*this);
     if (chemistry::Stuff* gas_mixture = mixture_of(gas_space()))
-        if (auto* lump = dynamic_cast<chemistry::LumpHost*>(&body))
+        if (auto* lump = lump_host_of(body))
             gas_mixture->link_lump(lump, false);
 }
 
 void Vessel::release_body(kernel::RigidBody& body)
 {
-    auto* lump = dynamic_cast<chemistry::LumpHost*>(&body);
+    auto* lump = lump_host_of(body);
     if (chemistry::Stuff* gas_mixture = mixture_of(gas_space()); gas_mixture && lump)
         gas_mixture->link_lump(lump, true);
     const int index = index_in(inserted_bodies, inserted_count, &body);
@@ -165,6 +179,30 @@ void Vessel::remove_chunk(kernel::ChunkBody& chunk)
         held->left_vessel();
 }
 
+void Vessel::tell_held_bodies()
+{
+    chemistry::Stuff* liquid = mixture_of(incomp.get());
+    chemistry::Stuff* gas_mixture = mixture_of(gas_space());
+    for (int i = 0; i < inserted_count; ++i) {
+        kernel::RigidBody* body = inserted_bodies[static_cast<std::size_t>(i)];
+        if (auto* held = dynamic_cast<HeldBody*>(body); held && incomp)
+            held->meet_surface(incomp->surface_left, incomp->surface_right, bounds.min_x, bounds.min_y);
+        if (chemistry::LumpHost* lump = body ? lump_host_of(*body) : nullptr) {
+            if (liquid)
+                liquid->link_lump(lump, false);
+            if (gas_mixture)
+                gas_mixture->link_lump(lump, false);
+        }
+    }
+    for (int i = 0; i < chunk_count; ++i)
+        if (auto* host = dynamic_cast<chemistry::ChunkHost*>(chunks[static_cast<std::size_t>(i)])) {
+            if (liquid)
+                liquid->link_chunk(host, false);
+            if (gas_mixture)
+                gas_mixture->link_chunk(host, false);
+        }
+}
+
 int Vessel::give_liquid_top() const
 {
     return incomp ? bounds.min_y + incomp->surface_left.y : -1;
@@ -172,7 +210,7 @@ int Vessel::give_liquid_top() const
 
 bool Vessel::is_cell_terminal(const kernel::RigidBody& body) const
 {
-    const auto* electrode = dynamic_cast<const chemistry::LumpHost*>(&body);
+    const auto* electrode = lump_host_of(body);
     return vessel_cell && electrode &&
            (vessel_cell->electrode(0) == electrode || vessel_cell->electrode(1) == electrode);
 }

@@ -229,6 +229,11 @@ public:
     virtual double size() const { return 0.0; }
     // The part of the size under the liquid.
     virtual double submerged_size() const { return 0.0; }
+    // Grams added to the chunk's mass (negative: taken by a reaction), and the
+    // grams it has left to give; the null form gives without running out.
+    virtual void add_mass(double) {}
+    virtual double remaining_mass() const { return endless_source_mass; }
+    static constexpr double endless_source_mass = 10.0;
 };
 
 // An electrochemical cell: two electrodes dipped into one vessel's mixture, or

@@ -494,7 +494,8 @@ int Stuff::plan_reactions()
         if (consumers > 1)
             competing = 1;
         const double amount = entry.mass / s->molar_mass;
-        if (entry.is_source || amount >= total)
+        // A chunk's entry holds what is left of the chunk: it runs out.
+        if ((entry.is_source && !entry.source_chunk) || amount >= total)
             continue;
         // Too little for every reaction that wants it: each takes its share,
         // less a margin that leaves some over. Where what the margin leaves

@@ -122,7 +122,7 @@ void Stuff::add_chunk_source(ChunkHost* chunk, const Species* species, double am
         StuffComponent fresh;
         fresh.species = species;
         fresh.source_chunk = chunk;
-        fresh.mass = token_source_mass;
+        fresh.mass = chunk->remaining_mass();
         fresh.concentration = 0.0;
         fresh.particle_size = layer_particle_size;
         fresh.source_strength = amount;
@@ -133,7 +133,7 @@ void Stuff::add_chunk_source(ChunkHost* chunk, const Species* species, double am
     if (!keep)
         entry->source_strength = 0.0;
     entry->source_chunk = chunk;
-    entry->mass = token_source_mass;
+    entry->mass = chunk->remaining_mass();
     entry->concentration = 0.0;
     entry->particle_size = layer_particle_size;
     entry->source_strength += amount;
@@ -205,12 +205,18 @@ int Stuff::add_solid_mass(const Species* species, double m)
     LumpHost* lump = nullptr;
     if (StuffComponent* entry = find_entry(species)) {
         entry->mass += m;
+        // A chunk is no endless source: what its entry gives comes off it.
+        if (entry->source_chunk)
+            entry->source_chunk->add_mass(m);
         lump = entry->source_lump;
         if (!lump)
             return 1;
-        lump->add_mass(m);
-        if (species == lump->species())
+        // The rod's mass is its own species; a coating is counted on its
+        // layers, not twice.
+        if (species == lump->species()) {
+            lump->add_mass(m);
             return 0;
+        }
     } else {
         if (m <= 0.0)
             return 0;

@@ -127,17 +127,15 @@ void Scheduler::move_bodies()
             dy = -1;
         if (auto* chunk = dynamic_cast<ChunkBody*>(body)) {
             // Buoyancy: a chunk rises, floats or sinks by the liquid it
-            // displaces, with 10 g either way counted as floating.
+            // displaces, with 10 g either way counted as floating. A chunk
+            // that displaces nothing is out of any liquid and falls, however
+            // light it is.
             const double mass = chunk->give_mass();
             chunk->floating = 0;
-            if (mass + 10.0 < chunk->displaced_mass) {
-                dy = 1;
-                chunk->floating = 1;
-            } else if (mass - 10.0 < chunk->displaced_mass) {
-                dy = 0;
-                chunk->floating = 1;
-            } else if (chunk->displaced_mass > 0.0) {
-                dy = -1;
+            const double displaced = chunk->displaced_mass;
+            if (displaced > 0.0) {
+                chunk->floating = mass - 10.0 < displaced ? 1 : 0;
+                dy = mass + 10.0 < displaced ? 1 : chunk->floating ? 0 : -1;
             }
             if (chunk->jitter)
                 dx = random_int(7) - 3;

@@ -535,3 +535,31 @@ TEST_F(QvlabScene, ADamagedSceneFileLeavesTheSceneAsItWas)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QvlabScene, PlacesARodAndAChunkWithTheirSpeciesAndMass)
+{
+    const Outcome done = run("scene\nplace rod x=100 y=200 species=Zn[s] mass=5\n"
+                             "place chunk x=200 y=200 species=Mg[s] mass=0.1\ntick n=40\nbodies\n");
+    ASSERT_EQ(done.code, 0) << done.err;
+    EXPECT_NE(done.out.find("\"name\":\"rod\",\"display_name\":\"Zn rod\",\"x\":100"), std::string::npos) << done.out;
+    EXPECT_NE(done.out.find("\"species\":\"Zn[s]\",\"mass_g\":5,\"wet_state\":2,\"amounts\":{}"), std::string::npos);
+    // A light chunk out of any liquid falls to the bench like any body.
+    EXPECT_NE(done.out.find("\"species\":\"Mg[s]\",\"mass_g\":0.1,\"contact_area\":0,\"displaced_g\":0,"
+                            "\"floating\":false,\"holder\":null"),
+              std::string::npos);
+    EXPECT_NE(done.out.find("\"name\":\"chunk\",\"display_name\":\"chunk\",\"x\":200,\"y\":119"), std::string::npos) << done.out;
+
+    for (const auto& [line, message] :
+         {std::pair{"place rod x=1 y=1 species=Ca++[aq] mass=5", "a rod needs a solid species="},
+          std::pair{"place rod x=1 y=1 species=Zn[s]", "a rod needs its mass="},
+          std::pair{"place chunk x=1 y=1 species=Mg[s] mass=0", "mass must be greater than 0"},
+          std::pair{"place block x=1 y=1 species=Mg[s]", "block takes no species or mass"}}) {
+        const Outcome refused = run(std::string("scene\n") + line + "\n");
+        EXPECT_EQ(refused.code, 2) << line;
+        EXPECT_NE(refused.err.find(message), std::string::npos) << refused.err;
+    }
+}
+
+}  // namespace

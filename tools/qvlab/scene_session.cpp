@@ -3,6 +3,8 @@
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
 #include "apparatus/overlays/fg_polycurve.h"
+#include "apparatus/solids/chunk.h"
+#include "apparatus/solids/lump.h"
 #include "apparatus/vessels/labelled_vessel.h"
 #include "apparatus/vessels/vessel.h"
 
@@ -13,6 +15,7 @@
 #include "chemistry/mixture/atmosphere.h"
 #include "chemistry/database/named_objects.h"
 #include "chemistry/mixture/stuff.h"
+#include "chemistry/species/species.h"
 #include "kernel/scheduler/apparatus_hosts.h"
 #include "kernel/bodies/body_hosts.h"
 #include "kernel/connections/connection.h"
@@ -128,6 +131,31 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
     if (placed.is_bunsen())
         placed.schedule_process_now();
     return placed;
+}
+
+std::string SceneSession::make_solid(kernel::RigidBody& body, std::string_view species, std::optional<double> grams)
+{
+    auto* rod = dynamic_cast<apparatus::Lump*>(&body);
+    auto* chunk = dynamic_cast<apparatus::Chunk*>(&body);
+    if (!rod && !chunk)
+        return species.empty() && !grams ? std::string() : body.name + " takes no species or mass";
+    const chemistry::Species* solid = species.empty() ? nullptr : chemistry::find_spec(species, false);
+    if (!solid || (solid->phase != chemistry::Phase::solid && solid->phase != chemistry::Phase::solid_compound))
+        return "a " + body.name + " needs a solid species=";
+    if (grams && !(*grams > 0.0))
+        return "mass must be greater than 0";
+    if (rod) {
+        if (!grams)
+            return "a rod needs its mass=";
+        rod->set_species(solid);
+        rod->mass = *grams;
+        return {};
+    }
+    chunk->chunk_species = solid;
+    if (grams)
+        chunk->mass = *grams;
+    chunk->schedule_process_now();
+    return {};
 }
 
 void SceneSession::tick(int ms) { scheduler().tick(ms); }
@@ -347,6 +375,46 @@ bool SceneSession::label(kernel::RigidBody& body, std::string_view upper, std::s
 
 void SceneSession::explode(kernel::RigidBody& body, int kind) { kernel::Explosion::set_off(scene(), body, kind); }
 
+namespace {
+
+// "Zn[s]": the formula with its phase.
+std::string named(const chemistry::Species* species)
+{
+    return species ? species->formula + std::string(chemistry::phase_suffix(species->phase)) : std::string();
+}
+
+}  // namespace
+
+// A rod's species, mass, layers and the coatings on them; a chunk's species,
+// mass, contact and buoyancy.
+void SceneSession::solid_fields(JsonLine& line, const kernel::RigidBody& body) const
+{
+    if (const auto* rod = dynamic_cast<const apparatus::Lump*>(&body)) {
+        line.string("species", named(rod->lump_species));
+        line.number("mass_g", rod->mass);
+        line.number("wet_state", rod->wet_state);
+        line.begin_object("amounts");
+        std::vector<const chemistry::Species*> seen;
+        for (const apparatus::CoatingList* layer : {&rod->clean_layer, &rod->wet_layer, &rod->submerged_layer})
+            for (const apparatus::Coating& coating : layer->coatings)
+                if (std::find(seen.begin(), seen.end(), coating.species) == seen.end()) {
+                    seen.push_back(coating.species);
+                    line.number(named(coating.species), rod->amount_of(coating.species));
+                }
+        line.end_object();
+    } else if (const auto* chunk = dynamic_cast<const apparatus::Chunk*>(&body)) {
+        line.string("species", named(chunk->chunk_species));
+        line.number("mass_g", chunk->mass);
+        line.number("contact_area", chunk->contact_area);
+        line.number("displaced_g", chunk->displaced_mass);
+        line.boolean("floating", chunk->floating != 0);
+        if (chunk->holder)
+            line.number("holder", id_of(chunk->holder));
+        else
+            line.null("holder");
+    }
+}
+
 std::vector<std::string> SceneSession::body_reports() const
 {
     std::vector<std::string> reports;
@@ -361,6 +429,7 @@ std::vector<std::string> SceneSession::body_reports() const
         // A body that never falls (the bench) is always at rest, whatever a
         // blast or a neighbour's impact marked on it.
         line.boolean("settled", !(body->flags & kernel::body_unsettled) || !(body->flags & kernel::body_falls));
+        solid_fields(line, *body);
         reports.push_back(line.finish());
     }
     return reports;

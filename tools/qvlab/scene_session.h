@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ class Stuff;
 
 namespace qvlab {
 
+class JsonLine;
+
 class SceneSession {
 public:
     // Needs the laboratory built with the kernel's hooks (kernel::ensure_laboratory).
@@ -42,6 +45,10 @@ public:
     // Null when the laboratory has no such prototype.
     kernel::RigidBody* place(std::string_view name, int x, int y, int angle);
     kernel::RigidBody& place(const kernel::RigidBody& prototype, int x, int y, int angle);
+    // The toolbox's steps for a rod or a chunk just placed: its species (a
+    // solid), and its mass in grams when given (a chunk keeps its
+    // prototype's otherwise). The problem, or an empty text.
+    static std::string make_solid(kernel::RigidBody& body, std::string_view species, std::optional<double> grams);
     // One tick of the document's Scheduler with `ms` elapsed clock milliseconds.
     void tick(int ms);
 
@@ -89,6 +96,7 @@ public:
     // scene's order (the bench first), every mixture the scene holds, and the
     // sounds requested since the last report of them.
     std::vector<std::string> body_reports() const;
+    void solid_fields(JsonLine& line, const kernel::RigidBody& body) const;
     std::vector<std::string> mixture_reports() const;
     std::vector<std::string> sound_reports();
     // The vessel's heat and contents as one JSON object; empty for a body that

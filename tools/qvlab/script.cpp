@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -239,7 +240,7 @@ private:
                 throw ScriptError(line_, "place needs the name of a prototype");
             std::vector<std::string_view> rest(parts.begin() + 1, parts.end());
             rest[0] = verb;
-            auto o = options(line_, rest, {"x", "y", "angle"}, {"x", "y"});
+            auto o = options(line_, rest, {"x", "y", "angle", "species", "mass"}, {"x", "y"});
             SceneSession& scene = need_scene();
             const int x = parse_int(line_, o["x"], "x");
             const int y = parse_int(line_, o["y"], "y");
@@ -252,6 +253,12 @@ private:
             if (!placed)
                 throw ScriptError(line_, "the laboratory has no prototype '" + std::string(parts[1]) + "'");
             scene.add_gas_space(*placed);
+            const std::optional<double> grams =
+                o.contains("mass") ? std::optional<double>(parse_number(line_, o["mass"], "mass")) : std::nullopt;
+            const std::string problem =
+                SceneSession::make_solid(*placed, o.contains("species") ? o["species"] : std::string_view(), grams);
+            if (!problem.empty())
+                throw ScriptError(line_, problem);
         } else if (verb == "tick") {
             auto o = options(line_, parts, {"n", "ms"}, {"n"});
             SceneSession& scene = need_scene();

@@ -1,0 +1,149 @@
+#pragma once
+// A rod of one solid species lowered into a vessel. Its surface is three
+// layers, each a CoatingList on the rod's own species: the part above the
+// liquid that was never wetted (clean), the part above it that was wetted and
+// keeps what the liquid left (wet), and the part under the surface
+// (submerged). The chemistry reacts the submerged layer with the solution and
+// lays coatings on it; moving the surface moves area, with its coatings,
+// between the layers, so every coating's amount is conserved. The rod's own
+// mass is its amount of its species in grams; heat_capacity is c · m at the
+// mass the chemistry has left it.
+//
+// Prototype block after the RigidBody statements: "NStubs" and its "=Stub"
+// lines, "=Area" a (> 0), "=Lump" formula or NULL, "=Highlight" and a
+// polycurve ("NPcv" and "=Pnl" lines) along the rod's lit side.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "apparatus/solids/coating_list.h"
+#include "apparatus/vessels/held_body.h"
+#include "chemistry/mixture/hosts.h"
+#include "kernel/bodies/rigid_body.h"
+#include "kernel/connections/stubs.h"
+#include "kernel/geometry/polycurve.h"
+
+namespace apparatus {
+
+class Lump;
+
+// What the chemistry sees of a lump: its three layers. Kept as an object of
+// its own so that a mixture's reference to it and the scene's to the lump are
+// two archive objects; the lump owns it.
+class LumpSurface : public chemistry::LumpHost {
+    QV_DECLARE_PERSISTENT()
+public:
+    LumpSurface() = default;
+    explicit LumpSurface(Lump* owner) : lump(owner) {}
+
+    void store(platform::ArchiveWriter& out) const override;
+    void load(platform::ArchiveReader& in) override;
+
+    const chemistry::Species* species() const override;
+    double surface_area(chemistry::LumpSurface which) const override;
+    std::vector<chemistry::SurfaceShare> surface_species(chemistry::LumpSurface which) const override;
+    void add_coating(const chemistry::Species* species, double fraction) override;
+    void add_mass(double grams) override;
+    chemistry::LabPoint surface_edge_start() const override;
+    chemistry::LabPoint surface_edge_end() const override;
+    void schedule_process(int delay) override;
+
+    Lump* lump = nullptr;
+
+private:
+    const CoatingList* layer(chemistry::LumpSurface which) const;
+};
+
+class Lump : public kernel::RigidBody, public kernel::CellBody, public HeldBody {
+    QV_DECLARE_PERSISTENT()
+public:
+    // wet_state bits.
+    static constexpr int submerged_bit = 1;
+    static constexpr int clean_bit = 2;
+    static constexpr int wetted_bit = 4;
+
+    Lump();
+    explicit Lump(chemistry::DataFile& in);
+    Lump(kernel::BodyScene* scene, const Lump& prototype);
+    ~Lump() override;
+
+    std::unique_ptr<kernel::RigidBody> clone(kernel::BodyScene* scene) const override;
+    void store(platform::ArchiveWriter& out) const override;
+    void load(platform::ArchiveReader& in) override;
+
+    // The toolbox's steps after cloning: the whole surface clean material of
+    // the species; every second rod stands a little aside.
+    void set_species(const chemistry::Species* species);
+    void shift_cog();
+
+    std::string give_display_name() const override;
+    void process() override;
+    kernel::Rectangle move_by(int dx, int dy) override;
+    kernel::Rectangle rotate_by(kernel::Angle a, kernel::Point2D pivot) override;
+    bool touches_others(const kernel::RigidBodyList&) const override { return true; }
+    void offer_to_vessels() override;
+
+    // The cells issue joins a rod to its cell; until then it has none.
+    kernel::Cell* give_cell(const kernel::Stub&, int& first) override
+    {
+        first = 0;
+        return nullptr;
+    }
+    void recheck_cell(const kernel::Stub&) override {}
+
+    // The vessel's contents drawing tells the rod where their surface, from p
+    // to q offset by (dx, dy) into laboratory coordinates, crosses it.
+    void meet_surface(kernel::Point2D p, kernel::Point2D q, int dx, int dy) override;
+    // The vessel took the rod out of its contents.
+    void leave_liquid();
+    void held_by(Vessel& vessel) override { holder = &vessel; }
+    void vessel_gone(const Vessel& vessel) override
+    {
+        if (holder == &vessel)
+            holder = nullptr;
+    }
+    void left_vessel() override
+    {
+        holder = nullptr;
+        leave_liquid();
+    }
+    chemistry::LumpHost* lump_host() const override { return surface_.get(); }
+    // Shares out the rod's area between the layers after the surface moved.
+    void update_layers();
+
+    double heat_capacity_now() const;
+    double heat_content() const { return heat_capacity_now() * temperature; }
+    // Grams of the rod's own species; mol of any coating on its layers.
+    double amount_of(const chemistry::Species* species) const;
+
+    LumpSurface& surface() const { return *surface_; }
+
+    std::unique_ptr<kernel::PolyCurve> highlight;
+    double lump_area = 0.0;
+    int y_range = 0;
+    int min_y = 0;
+    const chemistry::Species* lump_species = nullptr;
+    // Laboratory coordinates: A, B where the surface crosses the first outline
+    // part, left and right; C, D the high-water marks.
+    std::array<kernel::Point2D, 4> crossings{};
+    std::array<kernel::Point2D, 4> crossings_body{};
+    int fizz_edge = 0;
+    int wet_state = clean_bit;
+    CoatingList clean_layer;
+    CoatingList wet_layer;
+    CoatingList submerged_layer;
+    std::uint8_t reserved_byte = 0;
+    // The vessel it reaches into; not archived (the vessel lists it again).
+    Vessel* holder = nullptr;
+
+private:
+    void map_crossings();
+    void measure_height_range();
+    double height_between(kernel::Point2D left, kernel::Point2D right, bool upside_down) const;
+    void set_base(const chemistry::Species* species);
+
+    std::unique_ptr<LumpSurface> surface_;
+};
+
+}  // namespace apparatus
