@@ -89,6 +89,7 @@ const std::map<std::string, PictureUse> picture_uses = {
     {"newfmlap4_bmp", {44, 14, true, true}},
     {"reagent_bottle_bodybmp", {40, 64, true, false}},
     {"powder_jar_bodybmp", {46, 46, true, false}},
+    {"condenser_bodybmp", {42, 120, true, false}},
 };
 
 std::vector<std::string> resource_names(const char* type)
