@@ -1,10 +1,12 @@
 // The laboratory's glassware: each picture holds its capacity below the rim,
-// filling starts at the bottom, and the glass closes the interior.
+// filling starts at the bottom, and the glass closes the interior; the
+// condenser's tube alone is open at its foot, where its condensate drips.
 
 #include <deque>
 #include <set>
 #include <utility>
 
+#include "apparatus/vessels/neck_vessel.h"
 #include "apparatus_fixture.h"
 #include "support/fatal_message.h"
 
@@ -64,6 +66,55 @@ TEST_F(VesselPrototypes, EachHoldsItsCapacityBelowTheRimInsideClosedGlass)
         const double pixels = static_cast<double>(seen.size());
         EXPECT_NEAR(pixels, 10.0 * vessel.capacity, 0.05 * 10.0 * vessel.capacity);
     }
+}
+
+TEST_F(VesselPrototypes, TheCondenserTubeRunsOpenFromItsNeckToTheDripAtItsFoot)
+{
+    Vessel& vessel = place("condenser", 400, 120);
+    auto* condenser = dynamic_cast<Condenser*>(&vessel);
+    ASSERT_NE(condenser, nullptr);
+    EXPECT_TRUE(vessel.flags & kernel::body_condenser);
+    vessel.build_image();
+    ASSERT_TRUE(vessel.image);
+    const kernel::IndexedImage& image = *vessel.image;
+    const std::optional<RimPoints> rim = vessel.give_rim_points();
+    ASSERT_TRUE(rim);
+    const kernel::Point2D neck = condenser->give_neck_point();
+    EXPECT_GT(neck.x, rim->first.x);
+    EXPECT_LT(neck.x, rim->second.x);
+    const kernel::Point2D drip = vessel.bottom_opening_point;
+    EXPECT_GT(drip.x, rim->first.x);
+    EXPECT_LT(drip.x, rim->second.x);
+
+    // Below the drip the tube is open; above it, up to the chord across the
+    // top, its bore holds the capacity.
+    const int foot_row = drip.y - vessel.bounds.min_y;
+    const int drip_column = drip.x - vessel.bounds.min_x;
+    ASSERT_GT(foot_row, 0);
+    EXPECT_TRUE(fillable(image.get_pixel(drip_column, foot_row)));
+    EXPECT_TRUE(fillable(image.get_pixel(drip_column, foot_row - 1))) << "the tube is open at its foot";
+    const kernel::Point2D fill = condenser->give_fill_point();
+    const int rim_row = std::min(rim->first.y, rim->second.y) - vessel.bounds.min_y;
+    const std::pair<int, int> first{fill.x - vessel.bounds.min_x, fill.y - vessel.bounds.min_y};
+    ASSERT_TRUE(fillable(image.get_pixel(first.first, first.second)));
+    std::set<std::pair<int, int>> seen{first};
+    std::deque<std::pair<int, int>> open{first};
+    int lowest = first.second;
+    while (!open.empty()) {
+        const auto [x, y] = open.front();
+        open.pop_front();
+        lowest = std::min(lowest, y);
+        for (const auto& [nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
+            if (nx < 0 || ny <= foot_row || nx >= image.width() || ny >= rim_row || seen.contains({nx, ny}))
+                continue;
+            if (fillable(image.get_pixel(nx, ny))) {
+                seen.insert({nx, ny});
+                open.push_back({nx, ny});
+            }
+        }
+    }
+    EXPECT_EQ(lowest, foot_row + 1) << "the bore runs down to the drip";
+    EXPECT_NEAR(static_cast<double>(seen.size()), 10.0 * vessel.capacity, 0.05 * 10.0 * vessel.capacity);
 }
 
 TEST_F(VesselPrototypes, ACloneTakesTheSettingsButNotTheState)

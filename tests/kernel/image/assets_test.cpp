@@ -94,6 +94,22 @@ const std::map<std::string, PictureUse> picture_uses = {
     {"reagent_bottle_bodybmp", {40, 64, true, false}},
     {"powder_jar_bodybmp", {46, 46, true, false}},
     {"erase_data_bmp", {32, 32, false, false}},
+    {"condenser_bodybmp", {42, 120, true, false}},
+    {"s22w180r_bmp", {180, 22, false, false}},
+    {"s22w180p_bmp", {180, 22, false, false}},
+    {"s44w044r_bmp", {44, 44, false, false}},
+    {"s44w044p_bmp", {44, 44, false, false}},
+    {"beaker_100_icon_bmp", {32, 32, false, false}},
+    {"beaker_250_icon_bmp", {32, 32, false, false}},
+    {"boiling_tube_icon_bmp", {32, 32, false, false}},
+    {"bottle_icon_bmp", {32, 32, false, false}},
+    {"bunsen_icon_bmp", {32, 32, false, false}},
+    {"condenser_icon_bmp", {32, 32, false, false}},
+    {"conical_flask_icon_bmp", {32, 32, false, false}},
+    {"cylinder_icon_bmp", {32, 32, false, false}},
+    {"jar_icon_bmp", {32, 32, false, false}},
+    {"round_flask_icon_bmp", {32, 32, false, false}},
+    {"test_tube_icon_bmp", {32, 32, false, false}},
 };
 
 std::vector<std::string> resource_names(const char* type)

@@ -10,13 +10,11 @@
 #include <QPainter>
 
 #include "app_fixture.h"
-#include "chemistry/database/named_objects.h"
 #include "apparatus/vessels/labelled_vessel.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
 #include "chemistry/species/species.h"
 #include "chemistry/species/well_known_species.h"
-#include "kernel/image/indexed_image.h"
 #include "kernel/image/palette_manager.h"
 #include "kernel/scene/label.h"
 #include "support/fatal_message.h"
@@ -216,22 +214,8 @@ TEST_F(ResourceButtons, GasAndLumpButtonsKeepTheirSpecies)
     EXPECT_EQ(lump->create_body(scene(), 400, 300, toolbox), nullptr);
 }
 
-// Two button pictures: the released one all one colour, the pressed one with a
-// black bottom row.
-void define_pictures()
-{
-    if (chemistry::find_named_entry("s22w180r"))
-        return;
-    auto released = std::make_unique<kernel::IndexedImage>(180, 22, 7, true);
-    auto pressed = std::make_unique<kernel::IndexedImage>(180, 22, 7, true);
-    pressed->fill_span(0, 179, 0, 0);
-    chemistry::add_named_object("s22w180r", chemistry::NamedKind::bitmap, chemistry::owned_value(std::move(released)));
-    chemistry::add_named_object("s22w180p", chemistry::NamedKind::bitmap, chemistry::owned_value(std::move(pressed)));
-}
-
 TEST_F(ResourceButtons, DrawsItsPictureForItsStateInTheButtonFace)
 {
-    define_pictures();
     auto flask = read_button("=NeckVessel", "=BPos 10 20 \"s22w180\"\n=Name \"Null\"\n=IPos 2 2 \"none\"\n"
                                             "=Bubble \"\"\n=Group \"\"\n=ReagentType \"\"\n=Proto conical_flask\n");
     const QColor face = QColor::fromRgb(0xFF000000u | kernel::palette_manager.rgb_of(242));
@@ -246,28 +230,26 @@ TEST_F(ResourceButtons, DrawsItsPictureForItsStateInTheButtonFace)
     };
     const QImage released = drawn(false, QRect());
     const QImage pressed = drawn(true, QRect());
-    // The button stands at (10, 20) less the scroll (5, 5).
+    // The button stands at (10, 20) less the scroll (5, 5): raised it is lit
+    // at the top left, pressed its shadow lies there.
     EXPECT_EQ(released.pixelColor(5, 4), QColor(Qt::white));
-    EXPECT_EQ(released.pixelColor(5, 15), face);
-    EXPECT_EQ(pressed.pixelColor(5, 20), face);
-    EXPECT_EQ(pressed.pixelColor(5, 36), QColor(Qt::black));
-    EXPECT_EQ(released.pixelColor(184, 36), face);
+    EXPECT_EQ(released.pixelColor(5, 15), QColor(Qt::white));
+    EXPECT_EQ(released.pixelColor(10, 25), face);
+    EXPECT_EQ(released.pixelColor(184, 36), QColor(Qt::black));
     EXPECT_EQ(released.pixelColor(185, 36), QColor(Qt::white));
-    EXPECT_EQ(drawn(false, QRect(0, 0, 4, 4)).pixelColor(5, 15), QColor(Qt::white));
+    EXPECT_EQ(pressed.pixelColor(5, 15), QColor(Qt::black));
+    EXPECT_EQ(pressed.pixelColor(10, 25), face);
+    EXPECT_EQ(pressed.pixelColor(184, 36), QColor(Qt::white));
+    EXPECT_EQ(drawn(false, QRect(0, 0, 4, 4)).pixelColor(10, 25), QColor(Qt::white));
 }
 
 TEST_F(ResourceButtons, TheCondenserButtonIsDisabledWhileACondenserIsPlaced)
 {
-    // The laboratory has no condenser of its own yet: a flask stands in.
-    if (!chemistry::find_named_entry("condenser"))
-        chemistry::add_named_object("condenser", chemistry::NamedKind::prototype,
-                                    chemistry::borrowed_value(const_cast<kernel::RigidBody*>(
-                                        &test_support::prototype("conical_flask"))));
     auto condenser = read_button("=Condenser", head + "=Proto condenser\n");
     EXPECT_EQ(condenser->update_state(scene(), toolbox), ui::ResourceButton::released);
-    kernel::RigidBody& placed = test_support::place(document(), "conical_flask", 400, 300);
-    placed.flags |= kernel::body_condenser;
+    kernel::RigidBody& placed = test_support::place(document(), "condenser", 400, 300);
     EXPECT_EQ(condenser->update_state(scene(), toolbox), ui::ResourceButton::disabled);
+    // The suite shares one scene: the condenser stops counting for the tests after.
     placed.flags &= ~static_cast<std::uint32_t>(kernel::body_condenser);
 }
 
