@@ -16,6 +16,7 @@
 // n × molar_gas_volume(T).
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -352,11 +353,16 @@ public:
 
     // The colour of a liquid or solution: the indicator at the mixture's pH,
     // starch-iodine blue, and the coloured species weighted by concentration
-    // (solutes, mol/L) or mass fraction (liquids), faded as the strongest
-    // contribution is diluted. White when nothing is coloured.
+    // (solutes, mol/L) or mass fraction (liquids). The strongest contribution
+    // is the base, the others tint it by their weight against its own, and the
+    // whole fades as the strongest is diluted. White when nothing is coloured.
     Colour colour() const;
     // The gas colours blended by mole fraction; white without a coloured gas.
     Colour gas_colour() const;
+    // The precipitate's own colour: the suspended solids' colours blended by
+    // their volumes, as a solid mixture shows them; none without a suspended
+    // solid of some mass.
+    std::optional<Colour> sediment_colour() const;
 
     // Fields, as the other chemistry parts read and write them.
     double volume = 0.0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "chemistry/constants.h"
 #include "chemistry/species/indicator.h"
@@ -104,6 +105,23 @@ bool is_suspended(const StuffComponent& entry)
     return entry.species->phase == Phase::solid_compound;
 }
 
+// The suspended solids weighed by their volumes, and the largest particle.
+Contributions solids_by_volume(const std::vector<StuffComponent>& entries, double& largest_size)
+{
+    Contributions solids;
+    largest_size = 0.0;
+    for (const StuffComponent& entry : entries) {
+        if (solids.full())
+            break;
+        if (!is_suspended(entry))
+            continue;
+        largest_size = std::max(largest_size, entry.particle_size);
+        solids.add(Colour::from_packed(entry.species->colour),
+                   entry.mass / entry.species->density(density_temperature));
+    }
+    return solids;
+}
+
 }  // namespace
 
 Colour Stuff::colour() const
@@ -137,11 +155,17 @@ Colour Stuff::colour() const
     if (contributions.empty())
         return Colour(ColourPreset::white);
 
-    const Contribution& strongest = *contributions.begin();
-    Colour result = strongest.colour;
-    for (auto c = contributions.begin() + 1; c != contributions.end(); ++c)
-        result = result.combine(c->colour, c->weight / strongest.weight);
-    return result.dilute(strongest.weight);
+    // The strongest contribution sets the depth and the others tint it by
+    // their strength against it, so a trace entered first never pales a
+    // strong colour.
+    const Contribution* strongest = std::max_element(
+        contributions.begin(), contributions.end(),
+        [](const Contribution& a, const Contribution& b) { return a.weight < b.weight; });
+    Colour result = strongest->colour;
+    for (const Contribution* c = contributions.begin(); c != contributions.end(); ++c)
+        if (c != strongest)
+            result = result.combine(c->colour, c->weight / strongest->weight);
+    return result.dilute(strongest->weight);
 }
 
 Colour Stuff::gas_colour() const
@@ -255,22 +279,22 @@ void Stuff::update_suspension_colours()
         update_sediment();
 }
 
+std::optional<Colour> Stuff::sediment_colour() const
+{
+    double largest_size = 0.0;
+    Contributions solids = solids_by_volume(entries, largest_size);
+    if (total_weight(solids) <= 0.0)
+        return std::nullopt;
+    return blend_by_weight(solids);
+}
+
 void Stuff::update_solid_colours()
 {
     VesselHost* holder = vessel();
     if (!holder)
         return;
-    Contributions solids;
     double largest_size = 0.0;
-    for (const StuffComponent& entry : entries) {
-        if (solids.full())
-            break;
-        if (!is_suspended(entry))
-            continue;
-        largest_size = std::max(largest_size, entry.particle_size);
-        solids.add(Colour::from_packed(entry.species->colour),
-                   entry.mass / entry.species->density(density_temperature));
-    }
+    Contributions solids = solids_by_volume(entries, largest_size);
     if (solids.empty())
         return;
     VesselDisplay& display = holder->display();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "chemistry/constants.h"
+#include "chemistry/species/colour.h"
 #include "chemistry/species/species.h"
 #include "chemistry/lab_fixture.h"
 #include "tools/qvlab/lab_session.h"
@@ -56,11 +57,12 @@ struct Rgb {
     int red, green, blue;
 };
 
-Rgb colour_of(const std::string& line)
+Rgb colour_of(const std::string& line, const std::string& key = "colour")
 {
-    auto at = line.find("\"colour\":[");
+    std::string opening = "\"" + key + "\":[";
+    auto at = line.find(opening);
     EXPECT_NE(at, std::string::npos) << line;
-    std::istringstream in(line.substr(at + 10));
+    std::istringstream in(line.substr(at + opening.size()));
     Rgb c{};
     char comma;
     in >> c.red >> comma >> c.green >> comma >> c.blue;
@@ -104,12 +106,47 @@ TEST_F(ReferenceResults, SilverNitrateWithSodiumChloridePrecipitatesWhiteSilverC
         "vessel heat_capacity=100 hcl=0\n"
         "add\nSChem\n=Spec H2O[l] 50\n=Spec Na+[aq] 0.1\n=Spec Cl-[aq] 0.1\nEChem\n"
         "add\nSChem\n=Spec H2O[l] 50\n=Spec Ag+[aq] 0.1\n=Spec NO3-[aq] 0.1\nEChem\n"
-        "run ticks=2 ms=50\nreport\n");
+        "run ticks=1 ms=50\nreport\n");
+    // The mixture is up to date from the pouring on: it precipitates in the
+    // first tick, as in a vessel.
     EXPECT_NEAR(moles_of(report, "AgCl[su]"), 0.005, 0.0001);
+    EXPECT_NE(report.find("\"ionic_equations\":[\"Ag^+!(aq) + Cl^-!(aq) => AgCl(s)\"]"), std::string::npos)
+        << report;
     EXPECT_LT(moles_of(report, "Ag+[aq]"), 1e-5);
     EXPECT_EQ(chemistry::find_spec("AgCl[su]", false)->colour, 0xFFFFFFu);
     Rgb c = colour_of(report);
     EXPECT_EQ(c.red + c.green + c.blue, 3 * 255) << report;
+    Rgb sediment = colour_of(report, "sediment_colour");
+    EXPECT_EQ(sediment.red + sediment.green + sediment.blue, 3 * 255) << report;
+}
+
+TEST_F(ReferenceResults, SedimentShowsThePrecipitatesOwnColour)
+{
+    // Copper(II) hydroxide is blue and silver iodide yellow whatever the
+    // liquid around them; a clear solution has no sediment at all.
+    std::string hydroxide = last_report(
+        "vessel heat_capacity=100 hcl=0\n"
+        "add\nSChem\n=Spec H2O[l] 50\n=Spec Cu++[aq] 0.1\n=Spec SO4--[aq] 0.1\nEChem\n"
+        "add\nSChem\n=Spec H2O[l] 50\n=Spec Na+[aq] 0.2\n=Spec OH-[aq] 0.2\nEChem\n"
+        "run ticks=2 ms=50\nreport\n");
+    EXPECT_GT(moles_of(hydroxide, "Cu(OH)2[su]"), 0.004);
+    chemistry::Colour expected = chemistry::Colour::from_packed(chemistry::find_spec("Cu(OH)2[su]", false)->colour);
+    Rgb blue = colour_of(hydroxide, "sediment_colour");
+    EXPECT_EQ(blue.red, expected.red);
+    EXPECT_EQ(blue.green, expected.green);
+    EXPECT_EQ(blue.blue, expected.blue);
+    EXPECT_GT(blue.blue, blue.red + 40) << hydroxide;
+
+    std::string iodide = last_report(
+        "vessel heat_capacity=100 hcl=0\n"
+        "add\nSChem\n=Spec H2O[l] 50\n=Spec K+[aq] 0.1\n=Spec I-[aq] 0.1\nEChem\n"
+        "add\nSChem\n=Spec H2O[l] 50\n=Spec Ag+[aq] 0.1\n=Spec NO3-[aq] 0.1\nEChem\n"
+        "run ticks=2 ms=50\nreport\n");
+    Rgb yellow = colour_of(iodide, "sediment_colour");
+    EXPECT_GT(yellow.red + yellow.green, 2 * yellow.blue + 100) << iodide;
+
+    std::string clear = last_report(beaker_of("=Spec Cu++[aq] 0.1\n=Spec SO4--[aq] 0.1\n", 2));
+    EXPECT_NE(clear.find("\"sediment_colour\":null"), std::string::npos) << clear;
 }
 
 TEST_F(ReferenceResults, SolutionColours)
@@ -127,6 +164,12 @@ TEST_F(ReferenceResults, SolutionColours)
         {"phenolphthaleine is colourless in hydrochloric acid",
          "=Ind \"Phenolphthaleine\"\n=Spec H+[aq] 0.1\n=Spec Cl-[aq] 0.1\n",
          [](Rgb c) { return c.red == 255 && c.green == 255 && c.blue == 255; }},
+        {"a trace of manganate(VII) entered before copper(II) sulphate leaves it blue",
+         "=Spec MnO4-[aq] 1e-6\n=Spec K+[aq] 1e-6\n=Spec Cu++[aq] 0.1\n=Spec SO4--[aq] 0.1\n",
+         [](Rgb c) { return c.blue > 180 && c.blue > c.green + 40 && c.blue > c.red + 100; }},
+        {"a trace of manganate(VII) alone is a faint pink",
+         "=Spec MnO4-[aq] 1e-6\n=Spec K+[aq] 1e-6\n",
+         [](Rgb c) { return c.green < 250 && c.red > c.green && c.blue > c.green; }},
     };
     for (const auto& c : cases) {
         std::string report = last_report(beaker_of(c.solutes));

@@ -85,4 +85,18 @@ TEST_F(QvlabScript, NeutralisationWarmsBy6point7KAndEndsNeutral)
     EXPECT_NEAR(field(o.out, "pH"), 7.0, 0.2);
 }
 
+TEST_F(QvlabScript, APouredMixtureIsUpToDateBeforeItsFirstStep)
+{
+    Outcome o = run("vessel heat_capacity=100 hcl=0\n"
+                    "add\nSChem\n=Spec H2O[l] 50\n=Spec H+[aq] 0.1\n=Spec Cl-[aq] 0.1\nEChem\n"
+                    "add\nSChem\n=Spec H2O[l] 50\n=Spec Na+[aq] 0.1\n=Spec Cl-[aq] 0.1\nEChem\n"
+                    "report\n");
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_NEAR(field(o.out, "volume_cm3"), 100.0, 0.5);
+    std::string sodium = o.out.substr(o.out.find("\"Na+[aq]\""));
+    EXPECT_NEAR(field(sodium, "mol_per_L"), 0.05, 1e-6) << o.out;
+    std::string chloride = o.out.substr(o.out.find("\"Cl-[aq]\""));
+    EXPECT_NEAR(field(chloride, "mol_per_L"), 0.1, 1e-6) << o.out;
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "chemistry/constants.h"
 #include "chemistry/reactions/equation_derivation.h"
@@ -50,8 +51,11 @@ void LabSession::make_vessel(double heat_capacity, double heat_loss_coefficient)
 
 void LabSession::add(std::unique_ptr<Stuff> stuff)
 {
+    // A vessel brings what is poured in up to date at once, so that what it
+    // precipitates does so in the very tick of pouring.
     if (Stuff* held = contents_->give_stuff()) {
         held->add(*stuff, -1.0);
+        held->recalculate();
         return;
     }
     contents_->take(std::move(stuff));
@@ -154,6 +158,11 @@ std::string LabSession::report() const
     json.number("gas_released_cm3", gas_released_cm3_);
     chemistry::Colour colour = held ? held->colour() : chemistry::Colour(chemistry::ColourPreset::white);
     json.triple("colour", colour.red, colour.green, colour.blue);
+    std::optional<chemistry::Colour> sediment = held ? held->sediment_colour() : std::nullopt;
+    if (sediment)
+        json.triple("sediment_colour", sediment->red, sediment->green, sediment->blue);
+    else
+        json.null("sediment_colour");
     species_object(json, "species", held);
     equation_array(json, "equations", molecular_equations_);
     equation_array(json, "ionic_equations", ionic_equations_);
