@@ -4,6 +4,7 @@
 // vessel's excess heat.
 
 #include <algorithm>
+#include <cmath>
 
 #include "chemistry/constants.h"
 #include "chemistry/reactions/reaction.h"
@@ -106,19 +107,17 @@ double Stuff::balance_water_ions()
     if (water.concentration <= 0.0)
         return 0.0;
 
-    double neutralised;  // mol/L
     double d = h - o;
-    if (d > excess_threshold) {
-        neutralised = o;
-        h -= o;
+    double neutralised = d > excess_threshold ? o : h;  // mol/L
+    // The water pairs its ions: the ion product returns to its value while
+    // their difference, the charge they carry, stays as it was.
+    double root = std::sqrt(d * d + 4.0 * water_ion_product);
+    if (d >= 0.0) {
+        h = 0.5 * (d + root);
         o = water_ion_product / h;
-    } else if (d < -excess_threshold) {
-        neutralised = h;
-        o -= h;
-        h = water_ion_product / o;
     } else {
-        neutralised = h;
-        h = o = neutral_concentration;
+        o = 0.5 * (root - d);
+        h = water_ion_product / o;
     }
     water.concentration += neutralised;
 

@@ -2,7 +2,9 @@
 // RedoxReaction: an oxidation and a reduction half-reaction combined into one
 // reaction at run time, each side scaled to the least common multiple L of the
 // two electron counts: the oxidation's coefficients by L / its electrons, the
-// reduction's by L / its electrons. A species in both halves keeps two entries.
+// reduction's by L / its electrons. A species in both halves stands once on a
+// side; one on both sides stands only where more of it is, by the difference,
+// unless it is a catalyst with the same coefficient on each.
 //
 // The reaction search builds one per mixture and pair (an EAinAcidA with an
 // EAinAcid, or an EAinAlkA with an EAinAlk); the mixture's reaction list owns it.

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "chemistry/reactions/electrode_reaction.h"
 #include "chemistry/reactions/redox_reaction.h"
 #include "lab_fixture.h"
 
@@ -69,6 +72,37 @@ TEST_F(ReactionSearch, ZincInCopperSulphateFindsTheDisplacementAtOnePointOneVolt
     beaker.stuff().find_reactions(true);
     EXPECT_NEAR(static_cast<const RedoxReaction&>(*record_of_kind(copy, ReactionKind::redox)->reaction).potential,
                 1.10, 0.01);
+}
+
+TEST_F(ReactionSearch, ASpeciesOfBothHalvesStandsOnceByItsNetCoefficient)
+{
+    using chemistry::ElectrodeReaction;
+    auto side = [](const chemistry::SpeciesSet& set) {
+        std::map<std::string, int> terms;
+        for (std::size_t i = 0; i < set.count(); ++i)
+            terms[set.species()[i]->formula] = set.coefficients()[i];
+        return terms;
+    };
+    // 5SO2 + 10H2O + 2MnO4- + 16H+ => 5SO4-- + 20H+ + 2Mn++ + 8H2O nets to
+    // 5SO2 + 2H2O + 2MnO4- => 5SO4-- + 4H+ + 2Mn++.
+    const auto* sulphur_dioxide = static_cast<const ElectrodeReaction*>(
+        indexed({"SO2[aq]", "H2O[l]"}, ReactionKind::electrode_in_acid_reverse));
+    const auto* manganate = static_cast<const ElectrodeReaction*>(
+        indexed({"MnO4-[aq]", "H+[aq]"}, ReactionKind::electrode_in_acid));
+    RedoxReaction decolouring(*sulphur_dioxide, *manganate);
+    using Terms = std::map<std::string, int>;
+    EXPECT_EQ(side(*decolouring.reactants), (Terms{{"SO2", 5}, {"H2O", 2}, {"MnO4-", 2}}));
+    EXPECT_EQ(side(*decolouring.products), (Terms{{"SO4--", 5}, {"H+", 4}, {"Mn++", 2}}));
+
+    // A catalyst stands on both sides with the same coefficient and stays so:
+    // 4Fe++ + O2 + 4H+ over platinum.
+    const auto* iron = static_cast<const ElectrodeReaction*>(
+        indexed({"Fe++[aq]", "Pt[s]"}, ReactionKind::electrode_in_acid_reverse));
+    const auto* oxygen = static_cast<const ElectrodeReaction*>(
+        indexed({"O2[g]", "H+[aq]", "Pt[s]"}, ReactionKind::electrode_in_acid));
+    RedoxReaction rusting(*iron, *oxygen);
+    EXPECT_EQ(side(*rusting.reactants), (Terms{{"Fe++", 4}, {"O2", 1}, {"H+", 4}, {"Pt", 5}}));
+    EXPECT_EQ(side(*rusting.products), (Terms{{"Fe+++", 4}, {"H2O", 2}, {"Pt", 5}}));
 }
 
 TEST_F(ReactionSearch, HalfRedoxSearchesRunInTheirPhWindows)

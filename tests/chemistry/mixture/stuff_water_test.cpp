@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "chemistry/mixture/standalone_hosts.h"
@@ -82,11 +84,13 @@ TEST_F(StuffWaterTest, IonsAreBalancedToTheIonProductOfWater)
         double h_after, o_after;      // mol/L
         double neutralised;           // mol
     };
+    // The ions' difference (their charge) stays; their product returns to 1e-14.
+    const double near_h = 0.5 * (std::sqrt(1e-20 + 4e-14) - 1e-10);
     const Case cases[] = {
         {"acid excess", 0.1, 1e-7, 0.1 - 1e-7, 1e-14 / (0.1 - 1e-7), 1e-7},
         {"alkaline excess", 1e-7, 0.01, 1e-14 / (0.01 - 1e-7), 0.01 - 1e-7, 1e-7},
         {"acid and alkali in equal amounts", 0.5, 0.5, 1e-7, 1e-7, 0.5},
-        {"near balance", 3e-7, 3e-7 + 1e-10, 1e-7, 1e-7, 3e-7},
+        {"near balance", 3e-7, 3e-7 + 1e-10, near_h, near_h + 1e-10, 3e-7},
         {"neutral", 1e-7, 1e-7, 1e-7, 1e-7, 0.0},
         {"product exactly 1e-14", 2e-7, 5e-8, 2e-7, 5e-8, 0.0},
     };
@@ -121,7 +125,9 @@ TEST_F(StuffWaterTest, NeutralisationHeatsTheVesselByTheMolesNeutralised)
     double heat = beaker.heat_content();
     stuff.recalculate();
     EXPECT_NEAR(beaker.heat_content() - heat, 2790.0, 27.9);
-    EXPECT_NEAR(concentration(stuff, "H+[aq]"), 1e-7, 1e-12);
+    // Neutral but for the few 1e-12 mol/L of charge that the water's own ions,
+    // supplied by their rounded masses, brought along.
+    EXPECT_NEAR(concentration(stuff, "H+[aq]"), 1e-7, 1e-11);
 }
 
 TEST_F(StuffWaterTest, MixturesWithoutWaterLoseTheirIons)
