@@ -1,7 +1,8 @@
 // The reaction search of a mixture: which reactions its present species can
 // start. Each combination of one to four species is looked up in the reaction
 // index; in a watery mixture an oxidation half-reaction is paired with the
-// reduction that gives the greatest potential into one combined reaction.
+// reduction that gives the greatest potential into one combined reaction, a
+// species reacting with itself only when no two species make a pair.
 
 #include <memory>
 #include <vector>
@@ -120,13 +121,45 @@ void Stuff::find_alkaline_redox_pair()
     find_redox_pair(ReactionKind::electrode_in_alkali_reverse, ReactionKind::electrode_in_alkali);
 }
 
+namespace {
+
+// The greatest potential found among the pairs of one kind, and its pair.
+struct BestPair {
+    double potential = 0.0;
+    const ElectrodeReaction* oxidation = nullptr;
+    const ElectrodeReaction* reduction = nullptr;
+
+    void offer(double e, const ElectrodeReaction* o, const ElectrodeReaction* r)
+    {
+        if (e > least_pair_potential && e > potential) {
+            potential = e;
+            oxidation = o;
+            reduction = r;
+        }
+    }
+};
+
+// Both halves start from the same species (other than the water and its
+// ions): the pair is that species reacting with itself.
+bool is_disproportionation(const ElectrodeReaction& oxidation, const ElectrodeReaction& reduction)
+{
+    for (const Species* s : oxidation.reactants->species())
+        if (s != water_liquid && s != hydrogen_ion && s != hydroxide_ion && reduction.reactants->contains(s))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 void Stuff::find_redox_pair(ReactionKind oxidation_kind, ReactionKind reduction_kind)
 {
     const bool acid = oxidation_kind == ReactionKind::electrode_in_acid_reverse;
     const double t = temperature();
-    double best = 0.0;
-    const ElectrodeReaction* best_oxidation = nullptr;
-    const ElectrodeReaction* best_reduction = nullptr;
+    // A species reacting with itself comes second: it would otherwise hide
+    // every weaker pair of two species, such as manganate(VII) oxidising
+    // hydrogen peroxide, which then never runs.
+    BestPair between_two;
+    BestPair with_itself;
     // The scratch copies add records of their own only; this list stays as it is.
     const std::size_t found = reactions.size();
     for (std::size_t i = 0; i < found; ++i) {
@@ -156,16 +189,13 @@ void Stuff::find_redox_pair(ReactionKind oxidation_kind, ReactionKind reduction_
             if (acid && ph > alkaline_search_above && reduction->reactants->contains(hydrogen_ion))
                 continue;
             const double e = oxidation_potential + reduction->potential(t);
-            if (e > least_pair_potential && e > best) {
-                best = e;
-                best_oxidation = oxidation;
-                best_reduction = reduction;
-            }
+            (is_disproportionation(*oxidation, *reduction) ? with_itself : between_two).offer(e, oxidation, reduction);
         }
     }
-    if (!best_oxidation)
+    const BestPair& best = between_two.oxidation ? between_two : with_itself;
+    if (!best.oxidation)
         return;
-    auto combined = std::make_shared<RedoxReaction>(*best_oxidation, *best_reduction);
+    auto combined = std::make_shared<RedoxReaction>(*best.oxidation, *best.reduction);
     redox_potential = combined->potential_at(t);
     reactions.push_back(StuffReaction::owning(std::move(combined)));
 }

@@ -179,4 +179,20 @@ TEST_F(ReferenceResults, SolutionColours)
     }
 }
 
+TEST_F(ReferenceResults, AcidifiedManganateIsDecolourisedByHydrogenPeroxideGivingOxygen)
+{
+    std::string report = last_report(
+        "vessel heat_capacity=100 hcl=0\n"
+        "add\nSChem\n=Spec H2O[l] 100\n=Spec H+[aq] 1.0\n=Spec SO4--[aq] 0.5\n=Spec H2O2[aq] 0.5\nEChem\n"
+        "add\nSChem\n=Spec H2O[l] 10\n=Spec K+[aq] 0.02\n=Spec MnO4-[aq] 0.02\nEChem\n"
+        "run ticks=100 ms=50\nreport\n");
+    Rgb c = colour_of(report);
+    EXPECT_EQ(c.red + c.green + c.blue, 3 * 255) << report;
+    EXPECT_EQ(report.find("\"MnO4-[aq]\""), std::string::npos) << report;
+    // 2MnO4- + 3H2O2 + 2H+ => 2MnO2 + 3O2 + 4H2O gives at least 3 mol of
+    // oxygen for 2 of manganate(VII): 0.0003 mol, 7.3 cm³.
+    EXPECT_GT(field(report, "gas_released_cm3"), 0.0003 * chemistry::molar_gas_volume(chemistry::room_temperature));
+}
+
 }  // namespace
+

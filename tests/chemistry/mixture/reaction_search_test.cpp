@@ -105,6 +105,33 @@ TEST_F(ReactionSearch, ASpeciesOfBothHalvesStandsOnceByItsNetCoefficient)
     EXPECT_EQ(side(*rusting.products), (Terms{{"Fe+++", 4}, {"H2O", 2}, {"Pt", 5}}));
 }
 
+TEST_F(ReactionSearch, APairOfTwoSpeciesGoesBeforeASpeciesReactingWithItself)
+{
+    // Hydrogen peroxide with itself drives 1.08 V, manganate(VII) oxidising it
+    // only 0.98 V; the pair of two species is the one combined.
+    Beaker beaker(water({{"H2O2[aq]", 0.05}, {"K+[aq]", 0.0002}, {"MnO4-[aq]", 0.0002}, {"SO4--[aq]", 0.05}}, 1.0,
+                        1e-14));
+    beaker.stuff().ph = 0.0;
+    beaker.stuff().find_reactions(true);
+    const StuffReaction* redox = record_of_kind(beaker.stuff(), ReactionKind::redox);
+    ASSERT_NE(redox, nullptr);
+    EXPECT_TRUE(redox->reaction->reactants->contains(spec("MnO4-[aq]")));
+    EXPECT_TRUE(redox->reaction->reactants->contains(spec("H2O2[aq]")));
+    EXPECT_TRUE(redox->reaction->products->contains(spec("O2[g]")));
+    EXPECT_NEAR(beaker.stuff().redox_potential, 1.679 - 0.695, 1e-6);
+
+    // Alone in acid, hydrogen peroxide still gives oxygen: it oxidises the
+    // water, which nets to the same 2H2O2 => 2H2O + O2.
+    Beaker alone(water({{"H2O2[aq]", 0.05}, {"SO4--[aq]", 0.05}}, 1.0, 1e-14));
+    alone.stuff().ph = 0.0;
+    alone.stuff().find_reactions(true);
+    redox = record_of_kind(alone.stuff(), ReactionKind::redox);
+    ASSERT_NE(redox, nullptr);
+    EXPECT_TRUE(redox->reaction->reactants->contains(spec("H2O2[aq]")));
+    EXPECT_TRUE(redox->reaction->products->contains(spec("O2[g]")));
+    EXPECT_FALSE(redox->reaction->reactants->contains(spec("H2O[l]")));
+}
+
 TEST_F(ReactionSearch, HalfRedoxSearchesRunInTheirPhWindows)
 {
     struct Case {
