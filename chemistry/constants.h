@@ -16,6 +16,9 @@ inline constexpr double density_temperature = 298.15;
 // Kw, the ionic product of water at the reference temperature, in (mol/L)².
 inline constexpr double water_ion_product = 1.0e-14;
 
+// The range of temperatures (K) a mixture may have: above absolute zero and no
+// hotter than the hottest change of phase the database knows.
+inline constexpr double hottest_mixture = 5000.0;
 // The pH of a mixture without hydrogen ions (dry, or not aqueous): so high that
 // every pH condition reads it as strongly alkaline.
 inline constexpr double undefined_ph = 999.0;

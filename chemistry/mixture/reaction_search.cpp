@@ -31,7 +31,6 @@ constexpr double alkaline_search_above = 6.5;
 // A pair must drive at least this many volts to be combined.
 constexpr double least_pair_potential = 0.001;
 constexpr double missing_product_concentration = 0.1;
-constexpr double missing_product_particle_size = -1.0;
 
 }  // namespace
 
@@ -106,7 +105,7 @@ void Stuff::add_missing_products(const Reaction& reaction)
                       .mass = 0.0,
                       .concentration = missing_product_concentration,
                       .source_strength = 0.0,
-                      .particle_size = missing_product_particle_size,
+                      .particle_size = StuffComponent::no_particle_size,
                       .is_source = false});
     }
 }

@@ -1,5 +1,6 @@
 #include "chemistry/mixture/stuff.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -38,6 +39,21 @@ bool is_phase(const StuffComponent& entry, Phase phase)
 }  // namespace
 
 QV_IMPLEMENT_PERSISTENT(Stuff, platform::Persistent, 1);
+
+bool StuffComponent::is_sound_amount(double amount)
+{
+    return std::isfinite(amount) && amount >= 0.0;
+}
+
+bool StuffComponent::is_sound_particle_size(double size)
+{
+    return std::isfinite(size) && (size >= 0.0 || size == no_particle_size);
+}
+
+bool StuffComponent::is_sound_temperature(double kelvin)
+{
+    return std::isfinite(kelvin) && kelvin > 0.0 && kelvin <= hottest_mixture;
+}
 
 Stuff::Stuff()
 {
@@ -117,7 +133,11 @@ void Stuff::read_data_form(DataFile& in, double gas_volume)
     for (;;) {
         std::string keyword = in.read_identifier();
         if (platform::iequals(keyword, "=Temp")) {
-            own_temperature = in.read_float() + celsius_offset;
+            double t = in.read_float() + celsius_offset;
+            if (StuffComponent::is_sound_temperature(t))
+                own_temperature = t;
+            else
+                in.error("Temperature out of range in Stuff");
         } else if (platform::iequals(keyword, "=Ind")) {
             std::string name = in.read_string_copy();
             if (name == "Starch") {
@@ -174,6 +194,15 @@ void Stuff::read_data_form(DataFile& in, double gas_volume)
                 entry.mass = amount;
                 entry.particle_size = in.read_float();
                 break;
+            }
+            // A damaged block loses the entry, never the mixture it goes to.
+            if (!StuffComponent::is_sound_amount(amount) || !StuffComponent::is_sound_amount(entry.mass)) {
+                in.error("Bad amount of %s in Stuff", text);
+                continue;
+            }
+            if (!StuffComponent::is_sound_particle_size(entry.particle_size)) {
+                in.error("Bad particle size of %s in Stuff", text);
+                continue;
             }
             int index = append_entry(entry);
             if (species == water_liquid)

@@ -42,6 +42,16 @@ struct StuffComponent {
     // Carried while the entry belongs to its mixture; cleared just before it goes.
     static constexpr std::int32_t owned_tag = 830220;
     static constexpr double default_particle_size = 0.00015;
+    // The size of a product entry made before it has any particles.
+    static constexpr double no_particle_size = -1.0;
+
+    // What a mixture read from outside (a document, a data block) may hold: an
+    // amount (g, mol/L, cm³) finite and not negative; a particle size finite and
+    // positive, 0 (the water's ions) or no_particle_size; a temperature (K)
+    // finite, above 0 and at most hottest_mixture.
+    static bool is_sound_amount(double amount);
+    static bool is_sound_particle_size(double size);
+    static bool is_sound_temperature(double kelvin);
 
     const Species* species = nullptr;
     double mass = 0.0;

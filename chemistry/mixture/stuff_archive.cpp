@@ -51,6 +51,8 @@ void Stuff::load(platform::ArchiveReader& in)
     spare_additive_2 = in.read_i32();
     yeast = in.read_i32() != 0;
     ph_undefined = in.read_i32() != 0;
+    if (!StuffComponent::is_sound_temperature(own_temperature))
+        in.fail("Mixture with a temperature out of range");
     evaporation_factor = in.read_double();
     std::size_t count = in.read_count(min_entry_bytes);
     indicator = load_indicator_ref(in);
@@ -70,6 +72,10 @@ void Stuff::load(platform::ArchiveReader& in)
         entry.mass = in.read_double();
         entry.source_strength = in.read_double();
         entry.particle_size = in.read_double();
+        if (!StuffComponent::is_sound_amount(entry.mass) || !StuffComponent::is_sound_amount(entry.source_strength))
+            in.fail("Mixture entry with a bad amount");
+        if (!StuffComponent::is_sound_particle_size(entry.particle_size))
+            in.fail("Mixture entry with a bad particle size");
         entry.source_lump = in.read_object<LumpHost>();
         entry.spare_flag = in.read_i32();
         entry.is_source = in.read_i32() != 0;

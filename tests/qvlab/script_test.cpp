@@ -49,6 +49,12 @@ TEST_F(QvlabScript, BadLinesAreNamedWithTheirLineAndCode2)
         {"vessel heat_capacity=1 hcl=0\n\nadd\nreport\n", "line 4: add must be followed"},
         {"vessel heat_capacity=1 hcl=0\nadd\nSChem\n=Spec Xy[aq] 1\nEChem\n", "line 4: bad mixture block"},
         {"vessel heat_capacity=1 hcl=0\nadd\nSChem\n=Spec H2O[l] 10\n", "line 3: the mixture block has no EChem line"},
+        {"vessel heat_capacity=1 hcl=0\nadd\nSChem\n=Spec H2O[l] 10\n=Spec NaCl[su] -2 0.1\nEChem\n",
+         "line 5: bad mixture block: Datafile format error line 3 at char 21: Bad amount of NaCl[su] in Stuff"},
+        {"vessel heat_capacity=1 hcl=0\nadd\nSChem\n=Spec H2O[l] 10\n=Spec NaCl[su] 2 -0.5\nEChem\n",
+         "line 5: bad mixture block: Datafile format error line 3 at char 21: Bad particle size of NaCl[su] in Stuff"},
+        {"vessel heat_capacity=1 hcl=0\nadd\nSChem\n=Temp -400\nEChem\n",
+         "line 4: bad mixture block: Datafile format error line 2 at char 10: Temperature out of range in Stuff"},
     };
     for (const auto& c : cases) {
         Outcome o = run(c.script);

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <functional>
+#include <limits>
+#include <memory>
 
 #include <gmock/gmock.h>
 
@@ -186,4 +188,61 @@ TEST_F(StuffArchiveTest, DamagedArchivesAreRefused)
         out.write_double(0.0);
     };
     EXPECT_THROW(read_stuff(handmade_stuff(1, nullptr, blank_entry)), ArchiveError);
+}
+
+TEST_F(StuffArchiveTest, DamagedAmountsSizesAndTemperaturesAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::function<void(Stuff&)> damage;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"negative mass", [](Stuff& s) { s.entries[3].mass = -3.0; }, "Mixture entry with a bad amount"},
+        {"mass not a number", [nan](Stuff& s) { s.entries[0].mass = nan; }, "Mixture entry with a bad amount"},
+        {"infinite source strength", [infinity](Stuff& s) { s.entries.back().source_strength = infinity; },
+         "Mixture entry with a bad amount"},
+        {"negative particle size", [](Stuff& s) { s.entries[3].particle_size = -0.5; },
+         "Mixture entry with a bad particle size"},
+        {"particle size not a number", [nan](Stuff& s) { s.entries[3].particle_size = nan; },
+         "Mixture entry with a bad particle size"},
+        {"temperature not a number", [nan](Stuff& s) { s.own_temperature = nan; },
+         "Mixture with a temperature out of range"},
+        {"temperature below absolute zero", [](Stuff& s) { s.own_temperature = -4.0; },
+         "Mixture with a temperature out of range"},
+        {"temperature beyond the hottest", [](Stuff& s) { s.own_temperature = 1e7; },
+         "Mixture with a temperature out of range"},
+    };
+    for (const Case& c : cases) {
+        auto stuff = mixture({{spec("H2O[l]"), 80.0},
+                              {spec("Na+[aq]"), 0.46},
+                              {spec("Cl-[aq]"), 0.71},
+                              {spec("NaCl[su]"), 3.0},
+                              {spec("O2[g]"), 0.002}});
+        stuff->entries.push_back({.species = spec("Cu[s]"), .mass = 4.0, .source_strength = 0.3, .is_source = true});
+        c.damage(*stuff);
+        ArchiveWriter out;
+        out.write_object(stuff.get());
+        std::vector<std::byte> bytes = out.bytes();
+        ArchiveReader in(bytes);
+        std::unique_ptr<Stuff> loaded;
+        try {
+            loaded = in.take_object<Stuff>();
+            ADD_FAILURE() << c.name << " was loaded";
+        } catch (const ArchiveError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(c.message)) << c.name;
+        }
+        EXPECT_EQ(loaded, nullptr) << c.name;
+    }
+
+    // A product entry that has no particles yet is sound.
+    auto product = mixture({{spec("H2O[l]"), 80.0}});
+    product->entries.push_back({.species = spec("NaCl[su]"), .particle_size = -1.0});
+    ArchiveWriter out;
+    out.write_object(product.get());
+    std::vector<std::byte> bytes = out.bytes();
+    ArchiveReader in(bytes);
+    EXPECT_DOUBLE_EQ(in.take_object<Stuff>()->find_entry(spec("NaCl[su]"))->particle_size, -1.0);
 }

@@ -1,5 +1,8 @@
 #include "chemistry/mixture/stuff.h"
 
+#include <cmath>
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
 #include "chemistry/constants.h"
@@ -104,6 +107,43 @@ TEST_F(StuffTest, DataFormReportsBadLinesAndKeepsTheRest)
     ASSERT_FALSE(errors.empty());
     EXPECT_THAT(errors.front(), HasSubstr("Unknown identifier =Colour in Stuff"));
     EXPECT_EQ(stuff->entries.size(), 3u);  // the water and its own H+ and OH-
+}
+
+TEST_F(StuffTest, DataFormRefusesDamagedAmountsSizesAndTemperatures)
+{
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"=Spec NaCl[su] -2.0 0.1", "Bad amount of NaCl[su] in Stuff"},
+        {"=Spec Cl-[aq] -0.5", "Bad amount of Cl-[aq] in Stuff"},
+        {"=Spec Cl-[aq] 1e307", "Bad amount of Cl-[aq] in Stuff"},
+        {"=Spec C2H5OH[l] -1", "Bad amount of C2H5OH[l] in Stuff"},
+        {"=Spec NaCl[su] 2.0 -0.5", "Bad particle size of NaCl[su] in Stuff"},
+        {"=Spec NaCl[su] 2.0 -1e-9", "Bad particle size of NaCl[su] in Stuff"},
+        {"=Temp -300", "Temperature out of range in Stuff"},
+        {"=Temp 1e6", "Temperature out of range in Stuff"},
+    };
+    for (const Case& c : cases) {
+        auto stuff = read_block(std::string("=Spec H2O[l] 10\n") + c.line + "\n=Spec Na+[aq] 0.5\nEChem\n");
+        ASSERT_EQ(errors.size(), 1u) << c.line;
+        EXPECT_THAT(errors.front(), HasSubstr(c.message)) << c.line;
+        EXPECT_THAT(errors.front(), HasSubstr("Line=3")) << errors.front();
+        EXPECT_EQ(next_identifier, "Next");
+        // Only the damaged line is left out.
+        EXPECT_EQ(stuff->entries.size(), 4u) << c.line;
+        EXPECT_TRUE(stuff->contains(spec("Na+[aq]"))) << c.line;
+        EXPECT_DOUBLE_EQ(stuff->own_temperature, 298.0) << c.line;
+        EXPECT_TRUE(std::isfinite(stuff->mass) && std::isfinite(stuff->volume)) << c.line;
+    }
+
+    // A product made before it has particles, and a powder, stand as they are.
+    std::filesystem::remove("errors.txt");
+    auto sound = read_block("=Spec H2O[l] 10\n=Spec NaCl[su] 0 -1\n=Spec CaCO3[su] 0.5 0.01\n=Temp 80\nEChem\n");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_DOUBLE_EQ(sound->find_entry(spec("NaCl[su]"))->particle_size, -1.0);
+    EXPECT_DOUBLE_EQ(sound->own_temperature, 353.0);
 }
 
 TEST_F(StuffTest, AqueousSpeciesBeforeWaterIsFatal)
