@@ -237,12 +237,15 @@ TEST_F(StuffArchiveTest, DamagedAmountsSizesAndTemperaturesAreRefused)
         EXPECT_EQ(loaded, nullptr) << c.name;
     }
 
-    // A product entry that has no particles yet is sound.
+    // An entry whose particles are not yet given is sound.
     auto product = mixture({{spec("H2O[l]"), 80.0}});
-    product->entries.push_back({.species = spec("NaCl[su]"), .particle_size = -1.0});
+    product->entries.push_back({.species = spec("NaCl[su]"), .mass = 0.5, .particle_size = -1.0});
     ArchiveWriter out;
     out.write_object(product.get());
     std::vector<std::byte> bytes = out.bytes();
     ArchiveReader in(bytes);
-    EXPECT_DOUBLE_EQ(in.take_object<Stuff>()->find_entry(spec("NaCl[su]"))->particle_size, -1.0);
+    auto loaded = in.take_object<Stuff>();
+    const chemistry::StuffComponent* salt = loaded->find_entry(spec("NaCl[su]"));
+    ASSERT_NE(salt, nullptr);
+    EXPECT_DOUBLE_EQ(salt->particle_size, -1.0);
 }
