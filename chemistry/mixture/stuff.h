@@ -305,13 +305,15 @@ public:
     // Adds `volume` cm³ of the other mixture (all of it when negative) with its
     // heat; 1 when something was added.
     int add(const Stuff& other, double volume);
+    // Takes `volume` cm³ out with its heat; a negative volume is refused with
+    // a warning and removes nothing.
     RemoveResult remove(double volume);
     // Takes the composition of `amount` of the other mixture out of this one;
     // the ORed add_mass results.
     int subtract(const Stuff& other, double amount);
-    // Moves `fraction` of the gas entries (gases) or of the liquid and aqueous
-    // entries to the destination (discarded when null); 1 when nothing of this
-    // mixture is left.
+    // Moves `fraction` (held to 0…1) of the gas entries (gases) or of the
+    // liquid and aqueous entries to the destination (discarded when null); 1
+    // when nothing of this mixture is left.
     int transfer_fraction(Stuff* destination, double fraction, bool gases);
     // A vessel's gas: `fraction` of it goes to the room air (or to the fume
     // cupboard) and the same volume of room air comes back.

@@ -2,6 +2,9 @@
 // taking a volume out with its heat, moving a fraction of one phase, the gas
 // exchange of a vessel with the room, and the queries of the apparatus.
 
+#include <algorithm>
+#include <cmath>
+
 #include "chemistry/mixture/atmosphere.h"
 #include "chemistry/constants.h"
 #include "chemistry/species/species.h"
@@ -97,6 +100,11 @@ void Stuff::note_species_kind(const Species* species)
 
 RemoveResult Stuff::remove(double portion)
 {
+    // Less than nothing would scale every amount up.
+    if (!(portion >= 0.0)) {
+        warning("Cannot remove a negative volume from a mixture");
+        return RemoveResult::nothing;
+    }
     if (portion > volume)
         return RemoveResult::nothing;
     suspension_changed = true;
@@ -155,6 +163,9 @@ int Stuff::subtract(const Stuff& other, double amount)
 
 int Stuff::transfer_fraction(Stuff* destination, double fraction, bool gases)
 {
+    // More than the whole (a portion larger than its source) would leave
+    // negative amounts behind, less than nothing would draw from the destination.
+    fraction = std::isnan(fraction) ? 0.0 : std::clamp(fraction, 0.0, 1.0);
     bool whole = fraction == 1.0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         StuffComponent& entry = entries[i];

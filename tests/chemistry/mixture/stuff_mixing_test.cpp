@@ -128,6 +128,12 @@ TEST_F(StuffMixingTest, RemovingAnswersNothingPartOrAll)
 
     EXPECT_EQ(stuff.remove(volume + 1.0), RemoveResult::nothing);
     EXPECT_DOUBLE_EQ(stuff.volume, volume);
+    // Less than nothing is refused: it would scale every amount up.
+    EXPECT_EQ(stuff.remove(-20.0), RemoveResult::nothing);
+    EXPECT_EQ(test_support::warnings().back(), "Cannot remove a negative volume from a mixture");
+    EXPECT_DOUBLE_EQ(stuff.volume, volume);
+    EXPECT_DOUBLE_EQ(stuff.mass_of(spec("H2O[l]")), 100.0);
+    EXPECT_DOUBLE_EQ(beaker.heat_content(), heat);
 
     EXPECT_EQ(stuff.remove(volume / 2), RemoveResult::part);
     EXPECT_DOUBLE_EQ(stuff.mass_of(spec("H2O[l]")), 50.0);
@@ -206,6 +212,19 @@ TEST_F(StuffMixingTest, GasPortionsComeOutOfTheRoomAir)
     EXPECT_NEAR(portion.mass_of(spec("O2[g]")), oxygen * 0.0002, 1e-12);
     EXPECT_NEAR(scene.air->mass_of(spec("O2[g]")), oxygen * 0.9998, 1e-9);
     EXPECT_NEAR(portion.volume, room * 0.0002, 1e-6);
+
+    // A portion larger than the room takes all its air and leaves no
+    // negative amounts; a negative one takes nothing.
+    double nitrogen = scene.air->mass_of(spec("N2[g]"));
+    oxygen = scene.air->mass_of(spec("O2[g]"));
+    Stuff nothing(scene, -500.0);
+    EXPECT_DOUBLE_EQ(nothing.mass, 0.0);
+    EXPECT_DOUBLE_EQ(scene.air->mass_of(spec("O2[g]")), oxygen);
+    Stuff everything(scene, 10.0 * room);
+    EXPECT_NEAR(everything.mass_of(spec("N2[g]")), nitrogen, 1e-9);
+    EXPECT_NEAR(everything.mass_of(spec("O2[g]")), oxygen, 1e-9);
+    EXPECT_EQ(scene.air->mass_of(spec("N2[g]")), 0.0);
+    EXPECT_EQ(scene.air->mass_of(spec("O2[g]")), 0.0);
 }
 
 TEST_F(StuffMixingTest, AVesselsGasIsExchangedWithTheRoomAir)
