@@ -477,6 +477,7 @@ void Stuff::remove_entry(std::size_t i)
     }
     entries[i].entry_tag = 0;
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+    ++entry_removals;
 }
 
 void Stuff::find_indexes()

@@ -409,6 +409,9 @@ public:
     bool change_down_is_freezing = false;
     // The reactions that can run in the mixture, built by find_reactions.
     std::vector<StuffReaction> reactions;
+    // Counts the entries removed: the reactions' bindings (entry indexes) are
+    // stale once it has moved since they were made.
+    std::uint64_t entry_removals = 0;
     // The contents that hold the mixture; null for a free mixture.
     ContentsHost* owner = nullptr;
     // Forces a gas mixture: set when a gas is read or given, or when no entry
@@ -458,6 +461,10 @@ private:
     int append_entry(const StuffComponent& entry);
     // Removes the entry at index i, keeping the three indexes on their entries.
     void remove_entry(std::size_t i);
+    // Binds every reaction afresh after entries were removed under the reaction
+    // pass (a lump relinked by its new coating, vapours refreshed); one whose
+    // reactant went takes no further part in this tick.
+    void rebind_reactions();
     void release_entries();
     // Finds the water, H+ and OH- entries again by their species.
     void find_indexes();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "chemistry/constants.h"
 #include "chemistry/reactions/electrode_reaction.h"
@@ -80,6 +81,15 @@ void Stuff::process(VesselHost* shown)
         holder->queue_redraw();
 }
 
+void Stuff::rebind_reactions()
+{
+    for (StuffReaction& record : reactions)
+        if (!record.bind_entries(*this)) {
+            record.active = false;
+            record.step = 0.0;
+        }
+}
+
 void Stuff::exchange_heat()
 {
     VesselHost* holder = vessel();
@@ -146,9 +156,12 @@ int Stuff::apply_reactions(int index, VesselHost* shown, bool& flame_started)
         if (!record.active || !selected(i))
             continue;
         double applied = 0.0;
+        const std::uint64_t removals = entry_removals;
         result |= record.apply(*this, flame_started, applied);
         if (shown && applied > shown->largest_step())
             shown->set_equation(*record.reaction, applied);
+        if (entry_removals != removals)
+            rebind_reactions();
     }
 
     if (!holder)
@@ -162,8 +175,12 @@ int Stuff::apply_reactions(int index, VesselHost* shown, bool& flame_started)
     if (!gas)
         if (Stuff* space = stuff_of(holder->gas_contents()))
             space->set_vapour_sources(this, holder);
-    if (result && gas)
+    if (result && gas) {
+        const std::uint64_t removals = entry_removals;
         set_vapour_sources(stuff_of(holder->liquid_contents()), holder);
+        if (entry_removals != removals)
+            rebind_reactions();
+    }
 
     bool liquid_fizz = false;
     LumpHost* fizzing_lump = nullptr;

@@ -15,6 +15,7 @@
 // shares scarce reactants; apply carries out every active record.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -119,6 +120,9 @@ private:
     // The step before the heat limit, restored by plops and explosions.
     void limit_heat(const Stuff& stuff);
     void show_effect(Stuff& stuff, double unlimited_step, bool& flame_started);
+    // Binds afresh when entries were removed since `removals` was read (which
+    // it then follows); false when a reactant has gone.
+    bool still_bound(Stuff& stuff, std::uint64_t& removals);
     int change_reactants(Stuff& stuff);
     int change_products(Stuff& stuff);
 };

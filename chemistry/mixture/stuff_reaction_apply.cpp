@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "chemistry/reactions/reaction.h"
 #include "chemistry/reactions/simple_reaction.h"
@@ -121,10 +122,22 @@ void StuffReaction::show_effect(Stuff& stuff, double unlimited_step, bool& flame
     }
 }
 
+bool StuffReaction::still_bound(Stuff& stuff, std::uint64_t& removals)
+{
+    // A lump relinked by the amount just moved may have taken entries away.
+    if (stuff.entry_removals == removals)
+        return true;
+    removals = stuff.entry_removals;
+    return bind_entries(stuff);
+}
+
 int StuffReaction::change_reactants(Stuff& stuff)
 {
     int result = 0;
+    std::uint64_t removals = stuff.entry_removals;
     for (int i = 0; i < reactant_count; ++i) {
+        if (!still_bound(stuff, removals))
+            return 1;
         const int index = reactant_entries[i];
         if (!is_bound(index, stuff))
             continue;
@@ -154,7 +167,10 @@ int StuffReaction::change_reactants(Stuff& stuff)
 int StuffReaction::change_products(Stuff& stuff)
 {
     int result = 0;
+    std::uint64_t removals = stuff.entry_removals;
     for (int i = 0; i < product_count; ++i) {
+        if (!still_bound(stuff, removals))
+            return 1;
         const int index = product_entries[i];
         if (!is_bound(index, stuff))
             continue;

@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "chemistry/database/laboratory.h"
 #include "chemistry/mixture/retired_stuff.h"
 #include "lab_fixture.h"
-#include "support/well_known_species_text.h"
+#include "small_lab_fixture.h"
 
 namespace {
 
@@ -17,21 +16,9 @@ using chemistry::ReactionKind;
 
 class Disproportionation : public testing::Test {
 protected:
-    Disproportionation()
-        : lab_("min.kmf", chemistry::DataSource::in_memory(
-                              "chems.kmf", std::string("SChemFile\n") + test_support::well_known_species_text +
-                                               "DSpec Cu++[aq]\nDSpec Cu[s]\n"
-                                               "DReact EAinAcid Cu++[aq] = Cu+[aq].  0.5  1  0.153  0\n"
-                                               "DReact EAinAcid Cu+[aq] = Cu[s].  0.5  1  0.521  0\n"
-                                               "EChemFile\n"))
-    {
-        chemistry::resolve_well_known_species();
-        chemistry::resolve_late_well_known_species();
-    }
-    ~Disproportionation() override { chemistry::reset_well_known_species(); }
-
-    TempWorkingFolder folder_;
-    chemistry::Laboratory lab_;
+    SmallLab lab_{"DSpec Cu++[aq]\nDSpec Cu[s]\n"
+                  "DReact EAinAcid Cu++[aq] = Cu+[aq].  0.5  1  0.153  0\n"
+                  "DReact EAinAcid Cu+[aq] = Cu[s].  0.5  1  0.521  0\n"};
 };
 
 TEST_F(Disproportionation, CopperOneAloneTurnsIntoCopperAndCopperTwo)

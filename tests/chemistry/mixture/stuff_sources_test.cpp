@@ -3,43 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "chemistry/mixture/standalone_hosts.h"
+#include "source_bodies.h"
 #include "stuff_fixture.h"
 
 namespace {
-
-// A lump of one metal whose whole surface lies under the liquid.
-class MetalLump final : public chemistry::LumpHost {
-    QV_DECLARE_PERSISTENT()
-public:
-    MetalLump() = default;
-    MetalLump(const chemistry::Species* metal, double area) : metal_(metal), area_(area) {}
-    void store(platform::ArchiveWriter&) const override {}
-    void load(platform::ArchiveReader&) override {}
-    const chemistry::Species* species() const override { return metal_; }
-    double surface_area(chemistry::LumpSurface) const override { return area_; }
-    std::vector<chemistry::SurfaceShare> surface_species(chemistry::LumpSurface) const override
-    {
-        double coated = 0.0;
-        for (const auto& c : coatings)
-            coated += c.fraction;
-        std::vector<chemistry::SurfaceShare> shares{{metal_, 1.0 - coated}};
-        shares.insert(shares.end(), coatings.begin(), coatings.end());
-        return shares;
-    }
-    void add_coating(const chemistry::Species* s, double fraction) override { coatings.push_back({s, fraction}); }
-    void add_mass(double grams) override { mass += grams; }
-    void schedule_process(int ms) override { scheduled_ms = ms; }
-
-    std::vector<chemistry::SurfaceShare> coatings;
-    double mass = 0.0;
-    int scheduled_ms = 0;
-
-private:
-    const chemistry::Species* metal_ = nullptr;
-    double area_ = 0.0;
-};
-
-QV_IMPLEMENT_PERSISTENT(MetalLump, chemistry::LumpHost, 1);
 
 using SourcesTest = StuffTest;
 
