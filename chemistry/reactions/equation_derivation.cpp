@@ -152,6 +152,10 @@ private:
         equation.extent = amount;
         equation.mass = mass;
         equation.cancel_common();
+        // Sides that read the same show nothing happening: a weak acid's
+        // ionisation written as the salt of its own ions is the acid again.
+        if (equation.left.formula_text() == equation.right.formula_text())
+            return;
         if (flags_.show_verification && chem_audit)
             equation.verified = chem_audit->is_audited(equation.audit_keys(), flags_.heated, flags_.aqueous);
         equations_.push_back(std::move(equation));

@@ -20,6 +20,7 @@ protected:
         load("SSpec H2O[l]\n=Name \"water\"\nESpec\n"
              "DSpec O2[g]\n"
              "DSpec N2[g]\n"
+             "DSpec NO[g]\n"
              "SSpec Na+[aq]\n=Name \"sodium\"\nESpec\n"
              "SSpec Ag+[aq]\n=Name \"silver\"\nESpec\n"
              "SSpec K+[aq]\n=Name \"potassium\"\nESpec\n"

@@ -194,5 +194,15 @@ TEST_F(ReferenceResults, AcidifiedManganateIsDecolourisedByHydrogenPeroxideGivin
     EXPECT_GT(field(report, "gas_released_cm3"), 0.0003 * chemistry::molar_gas_volume(chemistry::room_temperature));
 }
 
-}  // namespace
+TEST_F(ReferenceResults, AnEquationWhoseSidesReadTheSameIsNotListed)
+{
+    // Ethanoic acid ionises in its first tick; paired into its salt, the
+    // molecular view would read the acid on both sides.
+    std::string report = last_report(beaker_of("=Spec CH3COOH[aq] 0.1\n", 1));
+    EXPECT_NE(report.find("\"equations\":[]"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"ionic_equations\":[\"CH_3!COOH(aq) => H^+!(aq) + CH_3!COO^-!(aq)\"]"),
+              std::string::npos)
+        << report;
+}
 
+}  // namespace

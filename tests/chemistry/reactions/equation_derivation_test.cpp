@@ -139,7 +139,7 @@ TEST_F(EquationDerivationTest, APrecipitationIsWrittenWithSaltsOrWithIons)
 
 TEST_F(EquationDerivationTest, NegligibleEquationsAreDroppedAndTheRestAscend)
 {
-    Reaction& exchange = reaction("N2[g]+O2[g]=N2[g]+O2[g]. 1 End . None");
+    Reaction& exchange = reaction("N2[g]+O2[g]=2NO[g]. 1 End . None");
     const double per_gram = 1.0 / (sp("N2[g]")->molar_mass + sp("O2[g]")->molar_mass);
     struct Case {
         bool order_by_moles;
