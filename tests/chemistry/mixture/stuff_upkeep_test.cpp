@@ -289,3 +289,29 @@ TEST_F(StuffTest, StrongestCounterIonSkipsTheEquationsOwnSpecies)
     auto ethanol = mixture({{spec("C2H5OH[l]"), 100.0}});
     EXPECT_EQ(ethanol->strongest_counter_ion(+1, none, none), nullptr);
 }
+
+TEST_F(StuffTest, RemovingTheLiquidSpeciesLeavesSolutesAndGases)
+{
+    // What a filter paper soaks up: the water, other liquids and the powder go;
+    // the dissolved salt and the gas stay, their indexes found again.
+    auto stuff = mixture({{spec("H2O[l]"), 50.0},
+                          {spec("C2H5OH[l]"), 5.0},
+                          {spec("NaCl[su]"), 2.0},
+                          {spec("Na+[aq]"), 0.23},
+                          {spec("Cl-[aq]"), 0.355},
+                          {spec("O2[g]"), 0.01}});
+    stuff->remove_liquid_species();
+    for (const chemistry::StuffComponent& entry : stuff->entries) {
+        EXPECT_NE(entry.species->phase, chemistry::Phase::liquid) << entry.species->formula;
+        EXPECT_NE(entry.species->phase, chemistry::Phase::solid_compound) << entry.species->formula;
+    }
+    EXPECT_DOUBLE_EQ(stuff->mass_of(spec("Na+[aq]")), 0.23);
+    EXPECT_DOUBLE_EQ(stuff->mass_of(spec("Cl-[aq]")), 0.355);
+    EXPECT_DOUBLE_EQ(stuff->mass_of(spec("O2[g]")), 0.01);
+    EXPECT_EQ(stuff->water_index, -1);
+    ASSERT_GE(stuff->hydrogen_index, 0);
+    EXPECT_EQ(stuff->entries[stuff->hydrogen_index].species, spec("H+[aq]"));
+    ASSERT_GE(stuff->hydroxide_index, 0);
+    EXPECT_EQ(stuff->entries[stuff->hydroxide_index].species, spec("OH-[aq]"));
+}
+
