@@ -1,6 +1,7 @@
 #include "apparatus/solids/chunk.h"
 
 #include "apparatus/contents/incomp.h"
+#include "apparatus/vessels/placed_vessels.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/laboratory.h"
 #include "chemistry/mixture/stuff.h"
@@ -46,13 +47,7 @@ Chunk::~Chunk()
 {
     if (flags & kernel::body_prototype)
         return;
-    auto* lab = dynamic_cast<kernel::VariableThings*>(scene);
-    if (!lab)
-        return;
-    kernel::BodyIterator walk = lab->iterate(kernel::body_placed, 0);
-    while (kernel::RigidBody* body = walk.next())
-        if (auto* vessel = body->is_vessel() ? dynamic_cast<Vessel*>(body) : nullptr)
-            vessel->remove_chunk(*this);
+    each_placed_vessel(scene, [&](Vessel& vessel) { vessel.remove_chunk(*this); });
 }
 
 std::unique_ptr<kernel::RigidBody> Chunk::clone(kernel::BodyScene* into) const
@@ -137,13 +132,7 @@ void Chunk::add_mass(double grams)
 void Chunk::offer_to_vessels()
 {
     holder = nullptr;
-    auto* lab = dynamic_cast<kernel::VariableThings*>(scene);
-    if (!lab)
-        return;
-    kernel::BodyIterator walk = lab->iterate(kernel::body_placed, 0);
-    while (kernel::RigidBody* body = walk.next())
-        if (auto* vessel = body->is_vessel() ? dynamic_cast<Vessel*>(body) : nullptr)
-            vessel->check_chunk(*this);
+    each_placed_vessel(scene, [&](Vessel& vessel) { vessel.check_chunk(*this); });
 }
 
 }  // namespace apparatus

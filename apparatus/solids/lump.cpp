@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "apparatus/vessels/placed_vessels.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/database/laboratory.h"
 #include "chemistry/species/species.h"
 #include "kernel/constants.h"
+#include "kernel/geometry/point.h"
 #include "kernel/geometry/segment.h"
 #include "kernel/lab/prototype_types.h"
 #include "kernel/scene/variable_things.h"
@@ -39,32 +41,6 @@ int direction_of(const kernel::PolyEdge& edge)
 bool is_solid(const chemistry::Species& species)
 {
     return species.phase == chemistry::Phase::solid || species.phase == chemistry::Phase::solid_compound;
-}
-
-void store_point(platform::ArchiveWriter& out, kernel::Point2D p)
-{
-    out.write_i32(p.x);
-    out.write_i32(p.y);
-}
-
-kernel::Point2D load_point(platform::ArchiveReader& in)
-{
-    kernel::Point2D p;
-    p.x = in.read_i32();
-    p.y = in.read_i32();
-    return p;
-}
-
-template <class Visit>
-void each_placed_vessel(kernel::BodyScene* scene, Visit visit)
-{
-    auto* lab = dynamic_cast<kernel::VariableThings*>(scene);
-    if (!lab)
-        return;
-    kernel::BodyIterator walk = lab->iterate(kernel::body_placed, 0);
-    while (kernel::RigidBody* body = walk.next())
-        if (auto* vessel = body->is_vessel() ? dynamic_cast<Vessel*>(body) : nullptr)
-            visit(*vessel);
 }
 
 }  // namespace
@@ -486,9 +462,9 @@ void Lump::store(platform::ArchiveWriter& out) const
     out.write_double(temperature);
     chemistry::store_species_ref(out, lump_species);
     for (const kernel::Point2D p : crossings)
-        store_point(out, p);
+        kernel::write_point(out, p);
     for (const kernel::Point2D p : crossings_body)
-        store_point(out, p);
+        kernel::write_point(out, p);
     out.write_i32(fizz_edge);
     out.write_i32(wet_state);
     clean_layer.store(out);
@@ -512,9 +488,9 @@ void Lump::load(platform::ArchiveReader& in)
     temperature = in.read_double();
     lump_species = chemistry::load_species_ref(in);
     for (kernel::Point2D& p : crossings)
-        p = load_point(in);
+        p = kernel::read_point(in);
     for (kernel::Point2D& p : crossings_body)
-        p = load_point(in);
+        p = kernel::read_point(in);
     fizz_edge = in.read_i32();
     wet_state = in.read_i32();
     if (wet_state < 1 || wet_state > 7 || fizz_edge < 0)

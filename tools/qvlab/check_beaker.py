@@ -4,18 +4,14 @@ air's carbon dioxide makes in it), nothing was lost, the total heat capacity is 
 glass's, the liquid's and the gas's, and the heat of neutralisation (0.05 mol at
 55.8 kJ/mol) shows as the temperature rise times the total."""
 
-import json
 import math
-import subprocess
 import sys
 
-qvlab, script = sys.argv[1], sys.argv[2]
-run = subprocess.run([qvlab, script], capture_output=True, text=True)
-if run.returncode != 0:
-    sys.exit(f"qvlab exited with {run.returncode}: {run.stderr}")
-reports = [json.loads(line) for line in run.stdout.splitlines()]
+from example_check import run_example
+
+reports, output = run_example()
 if len(reports) != 2:
-    sys.exit(f"expected two contents reports, got:\n{run.stdout}")
+    sys.exit(f"expected two contents reports, got:\n{output}")
 before, after = reports
 failures = []
 
@@ -43,5 +39,5 @@ for ion in ("Na+[aq]", "Cl-[aq]"):
 heat = (after["temperature_K"] - before["temperature_K"]) * after["heat_capacity_J_per_K"]
 near("the heat of neutralisation (J)", heat, 2790.0, 2790.0 * 0.03)
 if failures:
-    sys.exit("\n".join(failures) + "\n" + run.stdout)
+    sys.exit("\n".join(failures) + "\n" + output)
 print(f"heat {heat:.0f} J, pH {liquid['pH']:.3f}, {liquid['volume_cm3']:.2f} cm3")

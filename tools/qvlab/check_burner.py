@@ -7,20 +7,16 @@ lit burner adds 20 cm3 of burned gas, 1.64 cm3 of it CO2, to the room air
 and no methane, and the gas turned off adds nothing; the burner's roar
 loops."""
 
-import json
-import subprocess
 import sys
+
+from example_check import run_example
 
 BOILING_POINT = 373.0
 FLAME = 823.0
 LATENT_HEAT = 2257.0  # J/g
 WATER = 18.015        # g/mol
 
-qvlab, script = sys.argv[1], sys.argv[2]
-run = subprocess.run([qvlab, script], capture_output=True, text=True)
-if run.returncode != 0:
-    sys.exit(f"qvlab exited with {run.returncode}: {run.stderr}")
-lines = [json.loads(line) for line in run.stdout.splitlines()]
+lines, _ = run_example()
 airs = [l for l in lines if "volume_cm3" in l and "id" not in l]
 beaker = [l for l in lines if l.get("name") == "beaker_250"]
 sounds = [l for l in lines if "sound" in l]

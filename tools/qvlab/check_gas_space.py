@@ -4,19 +4,15 @@ holds all the hydrogen the magnesium gave and has lost none of its magnesium,
 chlorine, nitrogen or argon; the open flask's hydrogen has gone to the room,
 at a diffusion rate of whole steps."""
 
-import json
 import math
 import re
-import subprocess
 import sys
 
-qvlab, script = sys.argv[1], sys.argv[2]
-run = subprocess.run([qvlab, script], capture_output=True, text=True)
-if run.returncode != 0:
-    sys.exit(f"qvlab exited with {run.returncode}: {run.stderr}")
-reports = [json.loads(line) for line in run.stdout.splitlines()]
+from example_check import run_example
+
+reports, output = run_example()
 if len(reports) != 4:
-    sys.exit(f"expected four contents reports, got:\n{run.stdout}")
+    sys.exit(f"expected four contents reports, got:\n{output}")
 sealed_before, open_before, sealed_after, open_after = reports
 failures = []
 MG_START = 0.100 / 24.305
@@ -84,5 +80,5 @@ steps = math.log(0.01) / math.log(1.0 - rate)
 check(f"the open flask's diffusion rate {rate} is not 1 - 0.01^(1/n) for a whole n",
       abs(steps - round(steps)) < 1e-6 and round(steps) >= 1)
 if failures:
-    sys.exit("\n".join(failures) + "\n" + run.stdout)
+    sys.exit("\n".join(failures) + "\n" + output)
 print(f"sealed: {hydrogen:.5f} mol H2; open: {left_open:.3g} mol H2 left, n = {round(steps)}")

@@ -3,19 +3,15 @@ pours into the big one, which gains what the small one lost (volume and mass
 within 1 %, at least 40 of the 50 cm3); the landing is heard as a looping
 "glug"; and 100 ticks later nothing more has moved."""
 
-import json
-import subprocess
 import sys
 
-qvlab, script = sys.argv[1], sys.argv[2]
-run = subprocess.run([qvlab, script], capture_output=True, text=True)
-if run.returncode != 0:
-    sys.exit(f"qvlab exited with {run.returncode}: {run.stderr}")
-lines = [json.loads(line) for line in run.stdout.splitlines()]
+from example_check import run_example
+
+lines, output = run_example()
 reports = [line for line in lines if "sound" not in line]
 sounds = [line for line in lines if "sound" in line]
 if len(reports) != 6:
-    sys.exit(f"expected six contents reports, got:\n{run.stdout}")
+    sys.exit(f"expected six contents reports, got:\n{output}")
 
 
 def held(report):
