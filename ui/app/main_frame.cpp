@@ -159,8 +159,10 @@ void CMainFrame::show_document(CEzoDoc& document)
     frame->OnCreateClient();
     setCentralWidget(frame);
     // Laid out at once, so that the panes have their sizes before anyone
-    // sets them.
-    frame->setVisible(isVisible());
+    // sets them. A window not yet shown shows its frame with it; hiding the
+    // frame here would keep it hidden when the window appears.
+    if (isVisible())
+        frame->show();
     layout()->activate();
     frame->layout()->activate();
     frame->ActivateFrame();

@@ -22,6 +22,14 @@ TEST_F(ChildFrame, ANewDocumentShowsTheToolboxBesideTheWholeLaboratory)
     EXPECT_EQ(document().flags().pause_mask & kernel::pause_child_inactive, 0);
 }
 
+// The first document is made before the window is shown, and shows with it.
+TEST_F(ChildFrame, TheFirstDocumentShowsWithTheWindow)
+{
+    ASSERT_TRUE(main_frame().isVisible());
+    EXPECT_TRUE(frame().isVisible());
+    EXPECT_TRUE(view().isVisible());
+}
+
 TEST_F(ChildFrame, TheGraphPaneGrowsTo120PixelsOnlyWhenLower)
 {
     QSplitter& inner = *frame().inner_splitter();
