@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "kernel/geometry/bounding_box.h"
 #include "kernel/constants.h"
@@ -123,6 +124,13 @@ public:
 // object and connection read from it joins that scene. Set by the scene's load
 // (and by the document's reader) around the read.
 extern BodyScene* loading_scene;
+
+// Bodies read from a document that step on their own: a reader whose body
+// steps joins it, and once the whole scene has been read each gets its first
+// step on the next tick (queue_process_after_load), so none runs before the
+// bodies it refers to exist.
+extern std::vector<RigidBody*> process_after_load;
+void queue_process_after_load();
 
 // The main frame's interface font, in which slider captions are drawn; the
 // default font until the main frame sets it.

@@ -24,6 +24,7 @@ std::unique_ptr<IndexedImage> fine_grains_bitmap;
 
 Point2D grab_point;
 BodyScene* loading_scene = nullptr;
+std::vector<RigidBody*> process_after_load;
 const platform::Font* interface_font = &platform::default_font;
 
 namespace {

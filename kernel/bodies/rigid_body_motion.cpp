@@ -153,6 +153,13 @@ void RigidBody::schedule_process_next_tick()
         pending_process = scene->queue_process(*this, ProcessQueue::next_tick, 0);
 }
 
+void queue_process_after_load()
+{
+    for (RigidBody* body : process_after_load)
+        body->schedule_process_next_tick();
+    process_after_load.clear();
+}
+
 bool RigidBody::add_drop(int part, int edge, std::unique_ptr<Drop> drop, int at_start)
 {
     // A drop the body cannot hold falls at once rather than being lost.

@@ -198,12 +198,18 @@ void SceneSession::load(std::span<const std::byte> bytes)
 void SceneSession::read_into(World& world, platform::ArchiveReader& in)
 {
     const ReadingScope scope(world.hooks, world.scene);
+    // A failed read frees the bodies it read: none may be left to step.
+    kernel::process_after_load.clear();
+    struct ForgetOnFailure {
+        ~ForgetOnFailure() { kernel::process_after_load.clear(); }
+    } forget;
     std::unique_ptr<kernel::Scheduler> loaded = in.take_object<kernel::Scheduler>();
     if (!loaded)
         in.fail("The scene has no Scheduler");
     world.adopt(std::move(loaded));
     world.scene.load(in);
     in.require_all_taken();
+    kernel::queue_process_after_load();
 }
 
 kernel::RigidBody* SceneSession::body(int id) const

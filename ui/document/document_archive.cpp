@@ -217,7 +217,7 @@ void CEzoDoc::serialize_body(platform::ArchiveWriter& out)
 
 void CEzoDoc::serialize_body(platform::ArchiveReader& in)
 {
-    process_after_load.clear();
+    kernel::process_after_load.clear();
     const LoadingScope scope(*this, *scene_);
     clamped_bodies.clear();
 
@@ -299,9 +299,7 @@ void CEzoDoc::serialize_body(platform::ArchiveReader& in)
     f.checkpoint_pending = 0;
     graph_settings_->take(graph);
     scheduler_->cancel_action(nullptr);
-    for (kernel::RigidBody* body : process_after_load)
-        body->schedule_process_next_tick();
-    process_after_load.clear();
+    kernel::queue_process_after_load();
     if (marked)
         build_marked_frame(*marked);
     publish_equation_view();

@@ -20,7 +20,6 @@
 namespace ui {
 
 CEzoDoc* current_document = nullptr;
-std::vector<kernel::RigidBody*> process_after_load;
 
 namespace {
 

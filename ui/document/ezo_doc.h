@@ -282,8 +282,5 @@ private:
 
 // The program's current document, or none.
 extern CEzoDoc* current_document;
-// Bodies read from a document that step periodically; after the scene has been
-// read each gets its first step on the next tick.
-extern std::vector<kernel::RigidBody*> process_after_load;
 
 }  // namespace ui

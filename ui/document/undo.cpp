@@ -143,7 +143,7 @@ bool CEzoDoc::restore_snapshot(std::span<const std::byte> snapshot)
         in.require_all_taken();
     } catch (const platform::ArchiveError& error) {
         retire_laboratory();
-        process_after_load.clear();
+        kernel::process_after_load.clear();
         scene_ = std::move(old_scene);
         scheduler_ = std::move(old_scheduler);
         clamped_bodies = old_clamped;

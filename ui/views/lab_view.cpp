@@ -1,5 +1,7 @@
 #include "ui/views/lab_view.h"
 
+#include "ui/views/dragged_button.h"
+
 #include <algorithm>
 
 #include <QApplication>
@@ -333,6 +335,13 @@ void LabView::set_cursor(const char* name)
     const auto file = platform::find_resource("KMFCUR", name);
     const QPoint hot = file ? cursor_hot_spot(*file) : QPoint();
     viewport()->setCursor(QCursor(shape, mask, hot.x(), hot.y()));
+}
+
+void LabView::toolbox_drag_move(DraggedButton&, QPoint, Qt::KeyboardModifiers) {}
+
+void LabView::toolbox_drag_release(DraggedButton& button, QPoint, Qt::KeyboardModifiers)
+{
+    button.drag_finished();
 }
 
 }  // namespace ui

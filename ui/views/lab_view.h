@@ -30,6 +30,7 @@ class IndexedImage;
 namespace ui {
 
 class CEzoDoc;
+class DraggedButton;
 
 // The laboratory picture's colours: the screen image wrapped (not copied) as
 // an indexed QImage whose colour table is the shared palette.
@@ -99,6 +100,12 @@ public:
     void set_redraw(bool on);
     kernel::Point2D cursor_position() const;
     void set_cursor(const char* name);
+
+    // The toolbox's forwarded drag of a button, the point in global screen
+    // coordinates: a move inside the view builds the body at the first one
+    // and carries it; the release puts it down (or throws it away).
+    void toolbox_drag_move(DraggedButton& button, QPoint global_position, Qt::KeyboardModifiers modifiers);
+    void toolbox_drag_release(DraggedButton& button, QPoint global_position, Qt::KeyboardModifiers modifiers);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
