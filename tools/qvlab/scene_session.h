@@ -106,6 +106,8 @@ public:
     // temperature.
     std::string air_report() const;
 
+    // Where the scene last put the pointer, laboratory coordinates.
+    kernel::Point2D pointer() const { return world_->hooks.pointer; }
     kernel::VariableThings& scene() { return world_->scene; }
     kernel::Scheduler& scheduler() { return *world_->scheduler; }
 
@@ -118,8 +120,10 @@ private:
                                                                         const kernel::PolyCurve& outline,
                                                                         std::uint8_t outline_colour,
                                                                         std::uint8_t fill_colour, int depth) override;
+        void move_pointer_to(kernel::Point2D p) override { pointer = p; }
         kernel::VariableThings* the_scene = nullptr;
         kernel::Scheduler* the_scheduler = nullptr;
+        kernel::Point2D pointer;
     };
     // A document's share of the scene: its hooks, its Scheduler, its scene.
     struct World {
