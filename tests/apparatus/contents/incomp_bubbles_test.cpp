@@ -192,7 +192,6 @@ TEST_F(BubblesTest, PouringOutStartsNoStreamWhenItCannot)
         {"a busy outlet", [&] { liquid->stl[1] = reinterpret_cast<kernel::Stream_Transfer_Incomp*>(liquid); },
          [&] { liquid->stl[1] = nullptr; }},
         {"unplaced", [&] { beaker->flags &= ~kernel::body_placed; }, [&] { beaker->flags |= kernel::body_placed; }},
-        {"no opening", [&] { beaker->opening_count = 0; }, [] {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -201,6 +200,15 @@ TEST_F(BubblesTest, PouringOutStartsNoStreamWhenItCannot)
         EXPECT_EQ(streams(), 0);
         c.mend();
     }
+    ASSERT_GT(beaker->give_opening_width(), 0);
+    liquid->pour_out(5.0);
+    EXPECT_GE(streams(), 1);
+    // No opening in force: nothing to pour over, and no division by its width.
+    prepare();
+    beaker->opening_count = 0;
+    ASSERT_EQ(beaker->give_opening_width(), 0);
+    liquid->pour_out(5.0);
+    EXPECT_EQ(streams(), 0);
 }
 
 }  // namespace apparatus::test
