@@ -92,7 +92,7 @@ public:
     void set_boiling(bool boiling) override { set_fizztype(fizz_boiling, boiling, bubble_count); }
     void take_desired_volume() override { volume = give_desired_volume(); }
     void advance_bubbles() override;
-    void adopt_bubbling(kernel::Liquid_Bubbling* action) override { bubbling_action = action; }
+    void adopt_bubbling(kernel::Liquid_Bubbling* action) override;
     void forget_bubbling(const kernel::Liquid_Bubbling* action) override;
     void connect_to_stl(int slot, kernel::Stream_Transfer_Incomp* transfer) override;
     void disconnect_from_stl(int slot, kernel::Stream_Transfer_Incomp* transfer) override;
@@ -184,6 +184,7 @@ private:
     void slope_powder(int top);
     // The next bubbling step on the next tick's queue while a kind is on.
     void queue_bubbling();
+    void detach_bubbling();
     void join_vessel(kernel::VariableThings* lab, Vessel* vessel);
     void leave_scene_array();
 

@@ -116,14 +116,29 @@ void Incomp::initialise_bubbles()
         fatal_error("Bad incomp in initialise_bubbles");
     for (int i = 0; i < bubble_count; ++i)
         bubbles[static_cast<std::size_t>(i)] = Bubble{0, -9999, 0, -9999, 0};
-    bubbling_action = nullptr;
+    detach_bubbling();
     if (fizz_kinds)
         queue_bubbling();
 }
 
+void Incomp::adopt_bubbling(kernel::Liquid_Bubbling* action)
+{
+    detach_bubbling();
+    bubbling_action = action;
+}
+
+void Incomp::detach_bubbling()
+{
+    // One step at a time names these contents: a step still queued (or the
+    // one running now) forgets them before another takes its place.
+    if (bubbling_action)
+        bubbling_action->incomp = nullptr;
+    bubbling_action = nullptr;
+}
+
 void Incomp::queue_bubbling()
 {
-    bubbling_action = nullptr;
+    detach_bubbling();
     if (!lab)
         return;
     kernel::Scheduler* queues = lab->hooks().scheduler();
@@ -222,7 +237,7 @@ void Incomp::advance_bubbles()
     if (changed && bubbles_alive)
         queue_bubbling();
     else
-        bubbling_action = nullptr;
+        detach_bubbling();
 }
 
 void Incomp::draw_bubbles(kernel::IndexedImage& image)
