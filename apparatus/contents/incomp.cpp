@@ -169,23 +169,6 @@ void Incomp::redraw()
         owner->queue_redraw();
 }
 
-// Until the lip streams exist the overflow leaves as a stream from the rim.
-void Incomp::pour_out(double amount)
-{
-    kernel::Point2D from = vessel_box.give_max();
-    if (owner)
-        if (const std::optional<RimPoints> rim = owner->give_rim_points())
-            from = rim->first.x > rim->second.x ? rim->first : rim->second;
-    t_midair(amount, from);
-}
-
-void Incomp::set_fizztype(int kind_bit, bool on, int count)
-{
-    fizz_kinds = on ? fizz_kinds | kind_bit : fizz_kinds & ~kind_bit;
-    if (on)
-        bubble_count = std::clamp(count, 0, most_bubbles);
-}
-
 void Incomp::connect_to_stl(int slot, kernel::Stream_Transfer_Incomp* transfer)
 {
     if (!alive())
@@ -267,14 +250,6 @@ void Incomp::detach_gas_collector(const CollectorLink* collector)
         gas_collector = nullptr;
 }
 
-void Incomp::initialise_bubbles()
-{
-    for (Bubble& bubble : bubbles) {
-        bubble = Bubble{};
-        bubble.y = -9999;
-    }
-}
-
 void Incomp::store(platform::ArchiveWriter& out_archive) const
 {
     store_contents(out_archive);
@@ -305,6 +280,8 @@ void Incomp::store(platform::ArchiveWriter& out_archive) const
 void Incomp::load(platform::ArchiveReader& archive)
 {
     load_contents(archive);
+    if (owner && owner->incomp_contents() != this && !archive.is_being_read(owner))
+        archive.fail("Liquid contents of another vessel");
     if (is_gas != 0)
         archive.fail("Liquid contents stored as gas");
     bubble_count = archive.read_i32();
@@ -312,7 +289,9 @@ void Incomp::load(platform::ArchiveReader& archive)
         archive.fail("Bad bubble count");
     fizz_kinds = archive.read_i32();
     bubbles_alive = archive.read_i32();
-    initialise_bubbles();
+    // The step that keeps running bubbles moving comes back with the
+    // scheduler's queue and adopts these contents.
+    bubbles.fill(Bubble{});
     for (int i = 0; i < bubble_count; ++i) {
         Bubble& b = bubbles[static_cast<std::size_t>(i)];
         for (std::int32_t* v : {&b.x, &b.y, &b.prev_x, &b.prev_y, &b.kind})

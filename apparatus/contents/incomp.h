@@ -26,13 +26,21 @@ namespace apparatus {
 
 struct Bubble {
     std::int32_t x = 0;
-    std::int32_t y = 0;
+    std::int32_t y = -9999;
     std::int32_t prev_x = 0;
     std::int32_t prev_y = -9999;
     std::int32_t kind = 0;
 };
 
 class CollectorLink;
+
+// The thickness in pixels of a pour over the left and the right lip.
+struct PourShares {
+    int left = 0;
+    int right = 0;
+};
+// Splits a pour k thick between lips at those heights (none: no such lip).
+PourShares split_pour(int k, std::optional<int> left_y, std::optional<int> right_y);
 
 class Incomp : public kernel::IncompHost, public Contents {
     QV_DECLARE_PERSISTENT()
@@ -79,10 +87,13 @@ public:
     // Bubbles rising through the liquid with that fizz kind and count, for
     // two steps unless asked again.
     void set_bubbling_up(int kind_bit, int count);
+    void set_fizz_line(chemistry::LabPoint from, chemistry::LabPoint to) override;
     void stop_all_bubbles();
     void set_boiling(bool boiling) override { set_fizztype(fizz_boiling, boiling, bubble_count); }
     void take_desired_volume() override { volume = give_desired_volume(); }
-    void advance_bubbles() override {}
+    void advance_bubbles() override;
+    void adopt_bubbling(kernel::Liquid_Bubbling* action) override;
+    void forget_bubbling(const kernel::Liquid_Bubbling* action) override;
     void connect_to_stl(int slot, kernel::Stream_Transfer_Incomp* transfer) override;
     void disconnect_from_stl(int slot, kernel::Stream_Transfer_Incomp* transfer) override;
     bool is_connected_to_stl(int slot) const override;
@@ -101,7 +112,10 @@ public:
     // One gas collector at a time stands in the contents.
     int attach_gas_collector(CollectorLink* collector);
     void detach_gas_collector(const CollectorLink* collector);
+    // Clears the records in use and queues the first step when a kind is on.
     void initialise_bubbles();
+    // Over the liquid colours of the vessel's picture, never outside it.
+    void draw_bubbles(kernel::IndexedImage& image);
 
     // Drawing into the vessel's picture (incomp_draw.cpp).
     struct Outlet {
@@ -168,6 +182,9 @@ private:
     // The scene's background behind a picture pixel is its plain colour.
     bool plain_background(int x, int row) const;
     void slope_powder(int top);
+    // The next bubbling step on the next tick's queue while a kind is on.
+    void queue_bubbling();
+    void detach_bubbling();
     void join_vessel(kernel::VariableThings* lab, Vessel* vessel);
     void leave_scene_array();
 

@@ -295,6 +295,7 @@ void Incomp::draw_liquid(int start_x, int start_row, const Outlets& outlets)
     if (row_min_x <= row_max_x && top >= 1)
         for (int x = std::max(row_min_x, 0); x <= std::min(row_max_x, image.width() - 1); ++x)
             image.put_pixel(x, top - 1, surface_code);
+    draw_bubbles(image);
     if (!(owner->flags & kernel::body_gas_collector))
         stream_control(row_start_count, static_cast<int>(a + b), outlets);
 }

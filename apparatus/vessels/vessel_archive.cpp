@@ -88,7 +88,9 @@ void Vessel::load(platform::ArchiveReader& in)
     if (in.read_object<platform::Persistent>())
         in.fail("A vessel names an electrochemical cell");
     incomp = in.take_object<Incomp>();
-    if (incomp && incomp->owner != this)
+    // Contents reached first through a queued action are still being read,
+    // their owner not yet set: they name this vessel once they are done.
+    if (incomp && !in.is_being_read(incomp.get()) && incomp->owner != this)
         in.fail("Liquid contents of another vessel");
     gas = in.take_object<kernel::GasHost>();
     if (gas && gas->vessel() != this)

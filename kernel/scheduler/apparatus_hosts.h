@@ -25,6 +25,7 @@ class Stuff;
 
 namespace kernel {
 
+class Liquid_Bubbling;
 class Stream_Transfer_Incomp;
 class VariableThings;
 
@@ -54,6 +55,10 @@ public:
     // Moves the bubbles one step; queues the next Liquid_Bubbling while any
     // bubble lives.
     virtual void advance_bubbles() = 0;
+    // The queued bubbling step of these contents: one read from a document
+    // joins them, and a step that goes away leaves them.
+    virtual void adopt_bubbling(Liquid_Bubbling*) {}
+    virtual void forget_bubbling(const Liquid_Bubbling*) {}
     // The transfers that carry material out of the outlet slots 0 … 2.
     virtual void connect_to_stl(int slot, Stream_Transfer_Incomp* transfer) = 0;
     virtual void disconnect_from_stl(int slot, Stream_Transfer_Incomp* transfer) = 0;

@@ -21,6 +21,14 @@ QV_IMPLEMENT_PERSISTENT(Liquid_Bubbling, Action, 1);
 QV_IMPLEMENT_PERSISTENT(Heated_Area, Action, 1);
 QV_IMPLEMENT_PERSISTENT(RigidBody_Process, Action, 1);
 
+Liquid_Bubbling::~Liquid_Bubbling()
+{
+    alive = dead_value;
+    if (incomp)
+        incomp->forget_bubbling(this);
+    incomp = nullptr;
+}
+
 void Liquid_Bubbling::perform()
 {
     if (alive == live_value && incomp)
@@ -41,6 +49,8 @@ void Liquid_Bubbling::store(platform::ArchiveWriter& out) const
 void Liquid_Bubbling::load(platform::ArchiveReader& in)
 {
     incomp = in.read_object<IncompHost>();
+    if (incomp)
+        incomp->adopt_bubbling(this);
 }
 
 void Heated_Area::perform()

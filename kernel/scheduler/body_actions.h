@@ -19,7 +19,7 @@ public:
 
     Liquid_Bubbling() = default;
     explicit Liquid_Bubbling(IncompHost* incomp) : incomp(incomp) {}
-    ~Liquid_Bubbling() override { alive = dead_value; }
+    ~Liquid_Bubbling() override;
     Liquid_Bubbling(const Liquid_Bubbling&) = delete;
     Liquid_Bubbling& operator=(const Liquid_Bubbling&) = delete;
 

@@ -77,6 +77,12 @@ void JsonLine::triple(std::string_view name, int a, int b, int c)
     text_ += '[' + std::to_string(a) + ',' + std::to_string(b) + ',' + std::to_string(c) + ']';
 }
 
+void JsonLine::triple_item(int a, int b, int c)
+{
+    separate();
+    text_ += '[' + std::to_string(a) + ',' + std::to_string(b) + ',' + std::to_string(c) + ']';
+}
+
 void JsonLine::begin_object(std::string_view name)
 {
     key(name);

@@ -19,6 +19,7 @@ public:
     void end_object();
     void begin_array(std::string_view key);
     void string_item(std::string_view value);
+    void triple_item(int a, int b, int c);
     void end_array();
     // The closed object.
     std::string finish();

@@ -265,6 +265,27 @@ bool SceneSession::heat(kernel::RigidBody& body, double joules)
     return true;
 }
 
+namespace {
+
+// The bubbles in the liquid: the fizz kinds on, the records in use, the
+// surface row in the vessel's picture and the live bubbles as [x, y, kind].
+void bubbles_fields(JsonLine& line, const apparatus::Incomp& contents)
+{
+    line.number("fizz_kinds", contents.fizz_kinds);
+    line.number("bubble_count", contents.bubble_count);
+    line.number("bubbles_alive", contents.bubbles_alive);
+    line.number("surface_y", contents.surface_left.y);
+    line.begin_array("bubbles");
+    for (int i = 0; i < contents.bubble_count; ++i) {
+        const apparatus::Bubble& b = contents.bubbles[static_cast<std::size_t>(i)];
+        if (b.y != -9999)
+            line.triple_item(b.x, b.y, b.kind);
+    }
+    line.end_array();
+}
+
+}  // namespace
+
 std::string SceneSession::contents_report(const kernel::RigidBody& body) const
 {
     const auto* vessel = dynamic_cast<const apparatus::Vessel*>(&body);
@@ -301,6 +322,8 @@ std::string SceneSession::contents_report(const kernel::RigidBody& body) const
         const chemistry::Colour colour = liquid->colour();
         line.triple("colour", colour.red, colour.green, colour.blue);
         species_object(line, "species", liquid);
+        if (const apparatus::Incomp* contents = held->incomp_contents())
+            bubbles_fields(line, *contents);
         line.end_object();
     } else {
         line.null("liquid");

@@ -76,6 +76,8 @@ TEST_F(VesselArchive, AFilledBeakerComesBackAsItWasSavedButReadyToExplodeAgain)
     EXPECT_EQ(incomp->fizz_kinds, 8);
     EXPECT_EQ(incomp->bubbles_alive, 1);
     EXPECT_EQ(incomp->bubbling_countdown, 7);
+    // The step that moves the bubbles came back with the scheduler's queue.
+    EXPECT_NE(incomp->bubbling_action, nullptr);
     EXPECT_EQ(incomp->bubbles[2].x, 12);
     EXPECT_EQ(incomp->bubbles[2].prev_y, 21);
     EXPECT_EQ(session->scene().stuff_index(incomp->give_stuff(), false), 0);

@@ -1,0 +1,42 @@
+"""Runs the fizz example and checks its reports: magnesium in acid fizzes
+(kind 8) with live bubbles in the liquid, none above its surface, and the
+fizz heard as a loop; heated hard the acid boils (kind 32) with the boil
+heard as a loop, and left unheated it stops boiling."""
+
+import sys
+
+from example_check import run_example
+
+FIZZ, BOIL = 8, 32
+
+reports, output = run_example()
+contents = [r["liquid"] for r in reports if "liquid" in r]
+sounds = [r for r in reports if "sound" in r]
+if len(contents) != 4:
+    sys.exit(f"expected four contents reports, got:\n{output}")
+fizzing, settled, boiling, cooled = contents
+failures = []
+
+
+def check(what, ok):
+    if not ok:
+        failures.append(what)
+
+
+def looped(name):
+    return any(s["sound"] == name and s["loop"] for s in sounds)
+
+
+check(f"kinds {fizzing['fizz_kinds']} do not hold the fizz", fizzing["fizz_kinds"] & FIZZ)
+check(f"{fizzing['bubble_count']} bubble records in use", 1 <= fizzing["bubble_count"] <= 50)
+check("no bubble lives while it fizzes", fizzing["bubbles_alive"] == 1 and fizzing["bubbles"])
+for report in (fizzing, settled, boiling, cooled):
+    for x, y, kind in report["bubbles"]:
+        check(f"bubble {x},{y} of kind {kind} above the surface {report['surface_y']}", y <= report["surface_y"])
+check("the fizz is not heard as a loop", looped("fizz"))
+check(f"kinds {boiling['fizz_kinds']} do not hold boiling", boiling["fizz_kinds"] & BOIL)
+check("the boil is not heard as a loop", looped("boil"))
+check(f"kinds {cooled['fizz_kinds']} still hold boiling", not cooled["fizz_kinds"] & BOIL)
+if failures:
+    sys.exit("\n".join(failures) + "\n" + output)
+print(f"fizzing: {len(fizzing['bubbles'])} bubbles; boiling kinds {boiling['fizz_kinds']}")
