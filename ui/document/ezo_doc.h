@@ -219,7 +219,16 @@ public:
     bool follows_marked_vessel() const override { return options.follow_marked_vessel != 0; }
     void add_clamped(kernel::RigidBody& body) override;
     void remove_clamped(kernel::RigidBody& body) override;
-    void start_note_placement(kernel::Legend&, kernel::Point2D, const kernel::BoundingBox&) override {}
+    void start_note_placement(kernel::Legend&, kernel::Point2D grab_offset, const kernel::BoundingBox& box) override;
+    // The laboratory view's half of carrying, turning and lifting bodies.
+    void drop_body(int, int) override;
+    void grab_body(int button, int, int, int, int) override;
+    void start_drag(int x, int y, int button, int, int, int, int) override;
+    void cancel_mouse_mode() override;
+    void end_drag(bool cancel) override;
+    void start_group_drag(kernel::RigidBody&, const kernel::RigidBodyList& group, int dx, int dy, int dx0,
+                          int dy0) override;
+    int mouse_mode() const override;
     void reset_info_bar_lines() override {}
     void reset_info_bar_dc() override {}
     void restart_body_readout() override {}
