@@ -154,6 +154,9 @@ private:
     void begin_printing();
     void end_printing();
     void draw_print(QPainter& painter, QPrinter& printer);
+    // The pipette carried over a vessel lets its contents go, by a press or
+    // by a release.
+    void empty_pipette(bool pressed);
 
     CEzoDoc& document_;
     QTimer timer_;

@@ -3,6 +3,7 @@
 // asked at once, the drag states the body code sets through the view, and
 // the body built from a toolbox button dragged in.
 
+#include <algorithm>
 #include <memory>
 
 #include <QGuiApplication>
@@ -15,7 +16,9 @@
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/connections/connection.h"
 #include "kernel/scene/legend.h"
+#include "kernel/scheduler/apparatus_hosts.h"
 #include "kernel/scheduler/scheduler.h"
+#include "kernel/scheduler/transfer_actions.h"
 #include "ui/document/ezo_doc.h"
 #include "ui/views/dragged_button.h"
 #include "ui/views/lab_view.h"
@@ -27,6 +30,10 @@ namespace {
 
 // Where a toolbox body is built: this far left of the pointer.
 constexpr int toolbox_body_offset = 10;
+// What a pipette holding an indicator lets go at once (cm³), and how much
+// less a press empties than a release.
+constexpr double indicator_drop = 0.001;
+constexpr double press_shortfall = 0.0005;
 
 std::uint32_t key_state(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
@@ -193,8 +200,13 @@ void LabView::OnLButtonDown(std::uint32_t key_flags, kernel::Point2D point)
     const kernel::Point2D lq = client_to_lab(q);
     if (document_.handle_manager().hit_test(lq))
         return;
-    if (scene->drag_frame)
+    if (scene->drag_frame) {
+        // A newly built body still lifted takes no press, unless a pipette
+        // over a vessel waits to be emptied.
+        if (scene->transfer.flag)
+            empty_pipette(true);
         return;
+    }
     scene->pick_at(lq.x, lq.y);
     apparatus::ObjectFrame* frame = apparatus::selection_frame_of(*scene);
     kernel::RigidBody* framed = scene->framed_body;
@@ -268,7 +280,56 @@ void LabView::OnLButtonUp(std::uint32_t key_flags, kernel::Point2D point)
             queue_click(key_flags, q);
         else if (scene->drag_state[0])
             queue_pick(key_flags, q);
+    } else if (scene->transfer.flag) {
+        empty_pipette(false);
     }
+}
+
+void LabView::empty_pipette(bool pressed)
+{
+    kernel::VariableThings& scene = *document_.scene();
+    kernel::TransferNote& note = scene.transfer;
+    auto* source = dynamic_cast<kernel::VesselBody*>(note.held);
+    if (!source)
+        return;
+    // The smallest vessel under the frame takes it; a release passes over
+    // other pipettes.
+    kernel::RigidBody* target = note.receiving;
+    int best_area = 999999;
+    const kernel::BoundingBox over = scene.drag_frame ? scene.drag_frame->give_rect() : source->bounds;
+    kernel::BodyIterator candidates = scene.iterate(kernel::body_pickable, 0);
+    while (kernel::RigidBody* body = candidates.next()) {
+        if (!body->is_vessel() || (!pressed && body->is_pipette()) || !body->bounds.overlaps(over))
+            continue;
+        const int area = (body->bounds.max_x - body->bounds.min_x) * (body->bounds.max_y - body->bounds.min_y);
+        if (area < best_area) {
+            best_area = area;
+            target = body;
+        }
+    }
+    auto* vessel = dynamic_cast<kernel::VesselBody*>(target);
+    if (!vessel)
+        return;
+    if (const kernel::IncompHost* contents = vessel->give_incomp())
+        if (const chemistry::Stuff* there = contents->give_stuff(); there && there->reactions_locked)
+            return;
+    const kernel::IncompHost* held = source->give_incomp();
+    const chemistry::Stuff* mixture = held ? held->give_stuff() : nullptr;
+    if (!mixture)
+        return;
+    // Never more than the pipette holds: an indicator goes a drop at a time.
+    double amount = mixture->volume;
+    if (mixture->has_indicator)
+        amount = std::min(amount, indicator_drop);
+    if (pressed)
+        amount -= press_shortfall;
+    document_.flags().force_advance = 1;
+    document_.scheduler()->schedule_now(std::make_unique<kernel::Transfer_Incomp>(source, vessel, amount));
+    note.flag = 0;
+    if (auto* frame = dynamic_cast<apparatus::GroupFrame*>(scene.drag_frame.get()))
+        frame->mark_refused();
+    if (!pressed)
+        source->flags |= kernel::body_wins_pick;
 }
 
 void LabView::start_drag(int x, int y, int button)

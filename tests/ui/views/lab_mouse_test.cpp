@@ -6,18 +6,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include <gtest/gtest.h>
+
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "apparatus/frames/group_frame.h"
 #include "apparatus/frames/object_frame.h"
 #include "apparatus/frames/scene_frames.h"
 #include "dialog_driver.h"
+#include "kernel/connections/connection.h"
 #include "kernel/geometry/angle.h"
+#include "kernel/pipe_fixture.h"
 #include "kernel/scene/legend.h"
 #include "lab_window_fixture.h"
 #include "ui/dialogs/edit_text_dlg.h"
 #include "ui/views/dragged_button.h"
 #include "ui/views/mouse_actions.h"
+#include "water.h"
 
 namespace {
 
@@ -271,4 +277,85 @@ TEST_F(LabMouse, ANoteClickedWithoutMovingOpensTheDialogAndCancelKeepsIt)
     EXPECT_EQ(note->give_bb().give_min(), box.give_min());
     EXPECT_TRUE(view().timer().isActive());
     view().timer().stop();
+}
+
+TEST_F(LabMouse, APipeIsLaidFromStubToStubAndAClickOnItsStubRemovesIt)
+{
+    kernel::RigidBody& other = test_support::place(document(), "beaker_100", 600, 300);
+    run_ticks(60);
+    for (kernel::RigidBody* body : {beaker, &other}) {
+        body->stubs = kernel::test::read_stubs("NStubs 1\n=Stub 20 30 0 Pipe\n", *body);
+        body->set_transform(body->give_transform());
+    }
+    kernel::Stub& first = beaker->give_stub(0);
+    kernel::Stub& second = other.give_stub(0);
+
+    press_at(client(first.position));
+    release_at(client(first.position));
+    EXPECT_EQ(view().mouse_mode(), ui::mouse_laying_pipe);
+    ASSERT_NE(view().mouse().connection, nullptr);
+
+    point_at(client(second.position));
+    EXPECT_EQ(view().mouse().hovered_stub, &second);
+    EXPECT_NE(view().mouse().hover_marker, nullptr);
+
+    press_at(client(second.position));
+    release_at(client(second.position));
+    EXPECT_EQ(view().mouse_mode(), ui::mouse_normal);
+    ASSERT_NE(first.connection, nullptr);
+    EXPECT_EQ(first.connection, second.connection);
+    EXPECT_NE(dynamic_cast<kernel::Pipe*>(first.connection), nullptr);
+    EXPECT_EQ(kernel::Connection::of_scene(scene()).size(), 1u);
+
+    view().set_mouse_mode(ui::mouse_laying_pipe);
+    document().scheduler()->schedule_now(
+        std::make_unique<ui::Mouse_Click>(second.position.x, second.position.y, ui::key_left));
+    run_ticks(1);
+    EXPECT_TRUE(kernel::Connection::of_scene(scene()).empty());
+    EXPECT_EQ(first.connection, nullptr);
+    EXPECT_EQ(view().mouse_mode(), ui::mouse_normal);
+}
+
+TEST_F(LabMouse, APipetteEmptiedByAPressGivesHalfADropLessThanByARelease)
+{
+    test_support::pour_water(*beaker, 50.0);
+    const auto held_volume = [](kernel::RigidBody& vessel) {
+        return dynamic_cast<apparatus::Vessel&>(vessel).give_incomp()->give_stuff()->volume;
+    };
+    double given[2] = {};
+    for (const bool pressed : {true, false}) {
+        SCOPED_TRACE(pressed);
+        kernel::RigidBody& pipette = test_support::place(document(), "beaker_100", 1000, 300);
+        run_ticks(40);
+        test_support::pour_water(pipette, 10.0);
+        const QPoint at = client(centre(beaker->bounds));
+        point_at(at);
+        const double before = held_volume(*beaker);
+        // The pipette waits over the beaker, lifted in its frame.
+        scene().drag_frame = std::make_unique<apparatus::GroupFrame>(&scene(), beaker->bounds, nullptr, true);
+        scene().transfer = {1, &pipette, beaker};
+        if (pressed)
+            view().OnLButtonDown(ui::key_left, {at.x(), at.y()});
+        else
+            view().OnLButtonUp(0, {at.x(), at.y()});
+        EXPECT_EQ(scene().transfer.flag, 0);
+        EXPECT_EQ((pipette.flags & kernel::body_wins_pick) != 0, !pressed);
+        run_ticks(1);
+        given[pressed ? 0 : 1] = held_volume(*beaker) - before;
+        scene().drag_frame.reset();
+        scene().transfer = {};
+    }
+    EXPECT_NEAR(given[1], 10.0, 1e-6);
+    EXPECT_NEAR(given[1] - given[0], 0.0005, 1e-7);
+}
+
+TEST_F(LabMouse, APressWaitingForItsTickStaysOutOfASnapshot)
+{
+    const QPoint at = client(centre(beaker->bounds));
+    point_at(at);
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, at);
+    const auto snapshot = document().take_snapshot();
+    ASSERT_TRUE(snapshot);
+    EXPECT_TRUE(document().restore_snapshot(*snapshot));
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at);
 }
