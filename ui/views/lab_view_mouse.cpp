@@ -230,10 +230,11 @@ void LabView::OnLButtonDown(std::uint32_t key_flags, kernel::Point2D point)
     }
     if (frame->hits_clamp_box(lq)) {
         scene->drag_state[0] = scene->drag_state[1] = 0;
-        framed->clamp(framed->autoclamp);
-        scene->clear_current_body();
         scene->rotation_centre = frame->give_rect().give_centre();
         scene->last_pointer = lq;
+        // Clamping takes the frame down with it.
+        framed->clamp(framed->autoclamp);
+        scene->clear_current_body();
         apparatus::remove_selection_frame(*scene);
         if (!document_.follows_marked_vessel())
             document_.reset_info_bar_dc();
