@@ -27,6 +27,9 @@ public:
     virtual bool is_urgent() const = 0;
     // Whether the action names the body, so that removing the body cancels it.
     virtual bool refers_to(const RigidBody&) const { return false; }
+    // Left out when the Scheduler's queues are written: the action answers a
+    // window's message and means nothing in another session.
+    virtual bool is_transient() const { return false; }
 
     void store(platform::ArchiveWriter&) const override {}
     void load(platform::ArchiveReader&) override {}

@@ -170,11 +170,23 @@ void Scheduler::set_mouse_move_action(std::unique_ptr<Action> action)
 
 namespace {
 
+bool is_transient(const Action& action)
+{
+    return action.is_transient();
+}
+
+bool is_transient(const DelayedAction& entry)
+{
+    return entry.action && entry.action->is_transient();
+}
+
 void write_queue(platform::ArchiveWriter& out, const auto& queue)
 {
-    out.write_count(queue.size());
+    const auto kept = std::count_if(queue.begin(), queue.end(), [](const auto& entry) { return !is_transient(*entry); });
+    out.write_count(static_cast<std::size_t>(kept));
     for (const auto& entry : queue)
-        out.write_object(entry.get());
+        if (!is_transient(*entry))
+            out.write_object(entry.get());
 }
 
 template <class T>

@@ -15,7 +15,6 @@
 #include "ui/app/prompts.h"
 #include "ui/bars/main_toolbar.h"
 #include "ui/commands/command_hosts.h"
-#include "ui/commands/mouse_drop.h"
 #include "ui/commands/paused_around.h"
 #include "ui/dialogs/credits_dlg.h"
 #include "ui/dialogs/edit_text_dlg.h"
@@ -25,6 +24,7 @@
 #include "ui/document/ezo_doc.h"
 #include "ui/frames/splitter_frame.h"
 #include "ui/graph/scope_control.h"
+#include "ui/views/mouse_actions.h"
 
 namespace ui {
 

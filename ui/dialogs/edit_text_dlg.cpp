@@ -88,4 +88,18 @@ void CEditTextDlg::accept()
     QDialog::accept();
 }
 
+NoteEdit edit_note_text(QWidget* parent, const std::string& text)
+{
+    CEditTextDlg dialog(parent);
+    dialog.text = QString::fromStdString(text);
+    switch (dialog.exec()) {
+    case QDialog::Accepted:
+        return {NoteEdit::changed, dialog.text.toStdString()};
+    case QDialog::Rejected:
+        return {NoteEdit::kept, text};
+    default:
+        return {NoteEdit::gone, {}};
+    }
+}
+
 }  // namespace ui

@@ -4,6 +4,8 @@
 // of the selection. "&Delete" ends the dialog with delete_result, which the
 // caller takes as deleting the note.
 
+#include <string>
+
 #include <QDialog>
 #include <QString>
 
@@ -42,5 +44,14 @@ private:
     QPushButton* delete_ = nullptr;
     QString accepted_text_;
 };
+
+// A bench note's text edited in the dialog: OK gives the new text, Cancel
+// keeps the old one, Delete (or closing otherwise) leaves no note.
+struct NoteEdit {
+    enum Answer { changed, kept, gone };
+    Answer answer = kept;
+    std::string text;
+};
+NoteEdit edit_note_text(QWidget* parent, const std::string& text);
 
 }  // namespace ui

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "apparatus/frames/handle_manager.h"
 #include "kernel/constants.h"
 #include "kernel/scene/ui_hooks.h"
 #include "platform/archive.h"
@@ -89,7 +90,7 @@ struct PaneLayout {
     friend bool operator==(const PaneLayout&, const PaneLayout&) = default;
 };
 
-class CEzoDoc final : public kernel::UiHooks {
+class CEzoDoc final : public kernel::UiHooks, public apparatus::HandleHost {
 public:
     static constexpr int live_marker = 830220;
     // Quantity indexes of unit_label, quantity_name and to_display_unit.
@@ -187,14 +188,18 @@ public:
     void set_path_name(const std::filesystem::path& path);
     bool alive() const { return liveness == live_marker; }
 
-    // BodyDocument.
-    void add_handle(const kernel::Rectangle&, kernel::RigidBody&) override {}
-    void remove_handle(kernel::RigidBody&, bool) override {}
-    void forget_active_handle() override {}
+    // BodyDocument: the knob handles are the handle manager's.
+    void add_handle(const kernel::Rectangle& knob, kernel::RigidBody& body) override;
+    void remove_handle(kernel::RigidBody& body, bool forget_active) override;
+    void forget_active_handle() override;
     int temperature_unit() const override { return options.units[0]; }
     bool show_background() const override { return options.show_background != 0; }
     std::unique_ptr<kernel::RichText> make_rich_text(std::string_view text) const override;
-    void move_handle(kernel::RigidBody&, int, int) override {}
+    void move_handle(kernel::RigidBody& body, int dx, int dy) override;
+    apparatus::HandleManager& handle_manager() { return handle_manager_; }
+
+    // HandleHost: a knob drag shows the laboratory cursor.
+    void set_normal_cursor() override;
 
     // UiHooks: the view's half answers "no view" until the view exists.
     bool lab_view_visible() const override;
@@ -215,7 +220,16 @@ public:
     bool follows_marked_vessel() const override { return options.follow_marked_vessel != 0; }
     void add_clamped(kernel::RigidBody& body) override;
     void remove_clamped(kernel::RigidBody& body) override;
-    void start_note_placement(kernel::Legend&, kernel::Point2D, const kernel::BoundingBox&) override {}
+    void start_note_placement(kernel::Legend&, kernel::Point2D grab_offset, const kernel::BoundingBox& box) override;
+    // The laboratory view's half of carrying, turning and lifting bodies.
+    void drop_body(int, int) override;
+    void grab_body(int button, int, int, int, int) override;
+    void start_drag(int x, int y, int button, int, int, int, int) override;
+    void cancel_mouse_mode() override;
+    void end_drag(bool cancel) override;
+    void start_group_drag(kernel::RigidBody&, const kernel::RigidBodyList& group, int dx, int dy, int dx0,
+                          int dy0) override;
+    int mouse_mode() const override;
     void reset_info_bar_lines() override {}
     void reset_info_bar_dc() override {}
     void restart_body_readout() override {}
@@ -226,6 +240,8 @@ public:
     bool is_current_document() const override;
     bool has_marked_frame() const override;
     void remove_marked_frame() override;
+    void build_marked_frame(kernel::RigidBody& vessel) override;
+    void rebuild_selection_frame(kernel::RigidBody& body) override;
     bool has_movie() const override { return has_movie_ != 0; }
 
     PaneLayout panes;
@@ -272,6 +288,7 @@ private:
     void check_body_fields(platform::ArchiveReader& in) const;
 
     CEzoApp& app_;
+    apparatus::HandleManager handle_manager_{*this};
     std::unique_ptr<kernel::Scheduler> scheduler_;
     std::unique_ptr<kernel::VariableThings> scene_;
     std::unique_ptr<CScopeControl> graph_settings_;

@@ -146,9 +146,13 @@ void CEzoDoc::mark_vessel(kernel::RigidBody* body)
 
 void CEzoDoc::unmark_vessel()
 {
+    kernel::RigidBody* was_marked = flags().marked_vessel;
     if (has_marked_frame())
         remove_marked_frame();
     flags().marked_vessel = nullptr;
+    // Selected, it keeps a frame of its own, now without the mark.
+    if (was_marked && scene_ && scene_->selection_frame && scene_->framed_body == was_marked)
+        rebuild_selection_frame(*was_marked);
 }
 
 bool CEzoDoc::has_marked_frame() const

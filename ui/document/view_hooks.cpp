@@ -13,14 +13,6 @@
 
 namespace ui {
 
-namespace {
-
-// The cursors the view knows by resource number; the mouse actions add
-// theirs.
-constexpr int normal_lab_cursor = 135;
-
-}  // namespace
-
 bool CEzoDoc::lab_view_visible() const
 {
     return lab_view && lab_view->isVisible();
@@ -64,8 +56,56 @@ int CEzoDoc::client_bottom() const
 
 void CEzoDoc::set_cursor(int id)
 {
-    if (lab_view && id == normal_lab_cursor)
-        lab_view->set_cursor(LabView::lab_cursor);
+    if (lab_view)
+        lab_view->set_cursor(id);
+}
+
+void CEzoDoc::start_note_placement(kernel::Legend&, kernel::Point2D grab_offset, const kernel::BoundingBox& box)
+{
+    if (lab_view)
+        lab_view->start_note_placement(grab_offset, box);
+}
+
+void CEzoDoc::drop_body(int, int)
+{
+    if (lab_view)
+        lab_view->drop_body();
+}
+
+void CEzoDoc::grab_body(int button, int, int, int, int)
+{
+    if (lab_view)
+        lab_view->grab_body(button);
+}
+
+void CEzoDoc::start_drag(int x, int y, int button, int, int, int, int)
+{
+    if (lab_view)
+        lab_view->start_drag(x, y, button);
+}
+
+void CEzoDoc::cancel_mouse_mode()
+{
+    if (lab_view)
+        lab_view->cancel_mouse_mode();
+}
+
+void CEzoDoc::end_drag(bool cancel)
+{
+    if (lab_view)
+        lab_view->end_drag(cancel);
+}
+
+void CEzoDoc::start_group_drag(kernel::RigidBody&, const kernel::RigidBodyList& group, int dx, int dy, int dx0,
+                               int dy0)
+{
+    if (lab_view)
+        lab_view->start_group_drag(group, dx, dy, dx0, dy0);
+}
+
+int CEzoDoc::mouse_mode() const
+{
+    return lab_view ? lab_view->mouse_mode() : 0;
 }
 
 kernel::Point2D CEzoDoc::cursor_position() const

@@ -1,7 +1,5 @@
 #include "ui/views/lab_view.h"
 
-#include "ui/views/dragged_button.h"
-
 #include <algorithm>
 
 #include <QApplication>
@@ -80,6 +78,8 @@ LabView::LabView(CEzoDoc& document, QWidget* parent) : QAbstractScrollArea(paren
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Every move of the pointer over the laboratory counts, pressed or not.
+    viewport()->setMouseTracking(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { OnTimer(); });
 }
@@ -297,6 +297,10 @@ void LabView::set_redraw(bool on)
 
 kernel::Point2D LabView::cursor_position() const
 {
+    // Where the view's mouse messages last put it, the toolbox's forwarded
+    // moves included; the system's pointer until the first of them.
+    if (pointer_)
+        return *pointer_;
     const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
     return {p.x(), p.y()};
 }
@@ -337,11 +341,16 @@ void LabView::set_cursor(const char* name)
     viewport()->setCursor(QCursor(shape, mask, hot.x(), hot.y()));
 }
 
-void LabView::toolbox_drag_move(DraggedButton&, QPoint, Qt::KeyboardModifiers) {}
-
-void LabView::toolbox_drag_release(DraggedButton& button, QPoint, Qt::KeyboardModifiers)
+void LabView::capture_mouse()
 {
-    button.drag_finished();
+    if (QWidget::mouseGrabber() != viewport())
+        viewport()->grabMouse();
+}
+
+void LabView::release_mouse()
+{
+    if (QWidget::mouseGrabber() == viewport())
+        viewport()->releaseMouse();
 }
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 // that image to the window through the shared palette.
 
 #include <cstdint>
+#include <optional>
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -19,6 +20,7 @@
 
 #include "kernel/geometry/point.h"
 #include "kernel/scene/variable_things.h"
+#include "ui/views/mouse_state.h"
 
 class QPainter;
 class QPrinter;
@@ -100,6 +102,10 @@ public:
     void set_redraw(bool on);
     kernel::Point2D cursor_position() const;
     void set_cursor(const char* name);
+    // The mouse held for the view beyond Qt's implicit grab (a knob drag, a
+    // note being placed), and let go.
+    void capture_mouse();
+    void release_mouse();
 
     // The toolbox's forwarded drag of a button, the point in global screen
     // coordinates: a move inside the view builds the body at the first one
@@ -107,15 +113,50 @@ public:
     void toolbox_drag_move(DraggedButton& button, QPoint global_position, Qt::KeyboardModifiers modifiers);
     void toolbox_drag_release(DraggedButton& button, QPoint global_position, Qt::KeyboardModifiers modifiers);
 
+    // The mouse. The handlers only record and queue: the next tick performs
+    // the mouse actions. The key-state word has left 1, right 2, Shift 4,
+    // Ctrl 8 and middle 16.
+    void OnLButtonDown(std::uint32_t key_flags, kernel::Point2D point);
+    void OnLButtonUp(std::uint32_t key_flags, kernel::Point2D point);
+    void OnMouseMove(std::uint32_t key_flags, kernel::Point2D point);
+    void queue_pick(std::uint32_t key_flags, kernel::Point2D client);
+    void queue_click(std::uint32_t key_flags, kernel::Point2D client);
+    // What the body code asks while a body is carried or turned: button 1
+    // moves, 2 turns.
+    void start_drag(int x, int y, int button);
+    void grab_body(int button);
+    void drop_body();
+    void end_drag(bool cancel);
+    // The group a carried body ran into, lifted to follow the pointer in a
+    // dashed frame from this very tick: (dx, dy) the step made, (dx0, dy0) the
+    // step asked for.
+    void start_group_drag(const kernel::RigidBodyList& group, int dx, int dy, int dx0, int dy0);
+    // A note taken off the bench follows the pointer in its frame.
+    void start_note_placement(kernel::Point2D grab_offset, const kernel::BoundingBox& box);
+    void set_mouse_mode(int mode);
+    void cancel_mouse_mode();
+    int mouse_mode() const { return mouse_.mode; }
+    // By resource number; −1 is the laboratory cursor.
+    void set_cursor(int id);
+    // The view's mouse state, forgetting what belonged to a replaced scene.
+    MouseState& mouse();
+    CEzoDoc& document() const { return document_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void set_scroll_sizes();
     void begin_printing();
     void end_printing();
     void draw_print(QPainter& painter, QPrinter& printer);
+    // The pipette carried over a vessel lets its contents go, by a press or
+    // by a release.
+    void empty_pipette(bool pressed);
 
     CEzoDoc& document_;
     QTimer timer_;
@@ -128,6 +169,16 @@ private:
     int saved_pause_ = 0;
     // The palette's colours at the last tick.
     QList<QRgb> palette_seen_;
+    MouseState mouse_;
+    // The pointer where the view last saw it, client coordinates.
+    std::optional<kernel::Point2D> pointer_;
+    // The toolbox button dragged in, until its body is built.
+    DraggedButton* dragged_button_ = nullptr;
+    // The button whose body the view carries, until the toolbox's release.
+    DraggedButton* carried_button_ = nullptr;
 };
+
+// The laboratory view of the scene's document; none without a window.
+LabView* lab_view_of(const kernel::VariableThings& scene);
 
 }  // namespace ui

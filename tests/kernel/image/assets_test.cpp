@@ -64,6 +64,8 @@ const std::map<std::string, PictureUse> picture_uses = {
     {"burview_bmp", {80, 80, true, false}},
     {"gasview_bmp", {70, 48, false, false}},
     {"dragdest_bmp", {13, 13, true, false}},
+    {"rotate_handle", {16, 16, true, false}},
+    {"marked_handle", {16, 16, true, false}},
     {"bunsen_bodybmp", {42, 100, true, false}},
     {"tripod_bodybmp", {93, 140, true, false}},
     {"platinumwire_bodybmp", {81, 5, true, false}},
@@ -224,7 +226,7 @@ TEST_F(Assets, PowderTexturesKeepTheDefaultSubstitutionColours)
 TEST_F(Assets, EveryCursorLoadsAsABlackAndWhiteMarkOnTransparency)
 {
     const auto names = resource_names("KMFCUR");
-    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"lab_cur", "nogo_cur", "plus_cur"}));
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"lab_cur", "nogo_cur", "plus_cur", "move_cur", "turn_cur", "group_cur"}));
     for (const auto& name : names) {
         SCOPED_TRACE(name);
         std::unique_ptr<IndexedImage> image;
