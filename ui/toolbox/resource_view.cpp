@@ -17,6 +17,7 @@
 #include "ui/commands/paused_around.h"
 #include "ui/document/ezo_doc.h"
 #include "ui/frames/splitter_frame.h"
+#include "ui/graph/scope_control.h"
 #include "ui/numbers/number_edit.h"
 #include "ui/toolbox/concentration_dialog.h"
 #include "ui/toolbox/drop_down_list.h"
@@ -62,6 +63,7 @@ ResourceView::~ResourceView()
 void ResourceView::OnInitialUpdate()
 {
     document_.toolbox = this;
+    graph_settings = &document_.graph_settings();
     show_page(document_.flags().toolbox_page, false);
 }
 
