@@ -34,7 +34,8 @@ namespace {
 // The document's unit texts of volumes and of masses.
 constexpr int volume_quantity = 4;
 constexpr int mass_quantity = 5;
-constexpr int unit_gap = 4;
+// The unit text stands this far right of the amount box.
+constexpr int unit_offset = 8;
 // The top-button numbers from which a page is not laid out by its buttons.
 constexpr int first_unsized_top_button = 14;
 
@@ -380,7 +381,7 @@ void ResourceView::paintEvent(QPaintEvent* event)
         painter.setFont(font);
         painter.setPen(Qt::black);
         const std::string unit = document_.unit_label(group_->shows_volume_unit() ? volume_quantity : mass_quantity);
-        const QPoint corner(at.x + group_->give_amount_box_width() - scroll.x() + 2 * unit_gap,
+        const QPoint corner(at.x + group_->give_amount_box_width() - scroll.x() + unit_offset,
                             at.y - group_->give_amount_box_height() - scroll.y() + 2);
         painter.drawText(QRect(corner, QSize(width(), group_->give_amount_box_height())), Qt::AlignLeft | Qt::AlignTop,
                          QString::fromStdString(unit));
