@@ -7,6 +7,8 @@
 #include <QScrollBar>
 
 #include "kernel/bodies/rigid_body.h"
+#include "kernel/image/palette_indices.h"
+#include "kernel/image/palette_manager.h"
 #include "kernel/scene/variable_things.h"
 #include "platform/messages.h"
 #include "platform/text.h"
@@ -371,7 +373,10 @@ void ResourceView::drag_finished()
 void ResourceView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), palette().color(QPalette::Button));
+    // The buttons' faces are drawn in the palette's button face: so is the
+    // ground they stand on.
+    painter.fillRect(viewport()->rect(),
+                     QColor::fromRgb(0xFF000000u | kernel::palette_manager.rgb_of(kernel::palette_index::button_face)));
     const QPoint scroll = scroll_position();
     const QFont& font = normal_label_font();
     if (group_ && document_.scene())
