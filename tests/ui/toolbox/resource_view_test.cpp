@@ -111,8 +111,8 @@ TEST_F(Toolbox, TheShippedToolboxHasTwelvePagesOfThingsThatExist)
             for (const auto& button : group->give_buttons()) {
                 EXPECT_TRUE(bitmap(button->give_picture_name() + "r")) << button->give_picture_name();
                 EXPECT_TRUE(bitmap(button->give_picture_name() + "p")) << button->give_picture_name();
-                const std::string& icon = button->give_icon_name();
-                EXPECT_TRUE(icon == "Null" || bitmap(icon)) << icon;
+                EXPECT_TRUE(bitmap(button->give_icon_name())) << button->give_icon_name();
+                EXPECT_LE(button->give_position().x + button->give_size().width, ui::ResourceView::widest_page);
                 reagents = reagents || dynamic_cast<const ui::BottleButton*>(button.get());
             }
         }
