@@ -1,10 +1,11 @@
 #pragma once
 // The laboratory definition's toolbox statements (`=GroupCaption` reagent
-// groups, `=Resources` toolbox pages) are read by the
-// user interface's classes. Until those are built the laboratory reads each
-// block by its outline grammar and keeps its statements as written, so that a
-// definition with toolbox blocks loads, its errors in that grammar are found,
-// and nothing of it is lost.
+// groups, `=Resources` toolbox pages) are read by the user interface's
+// classes (kernel/lab/toolbox_readers.h). Without them, in the headless tools
+// and the kernel's tests, the laboratory reads each block by its outline
+// grammar and keeps its statements as written, so that a definition with
+// toolbox blocks loads, its errors in that grammar are found, and nothing of
+// it is lost.
 //
 // Reagent group, after "=GroupCaption" and its quoted caption:
 //     =ReagentType, =InternalName, =Size n, =UseMass, =InfoBubble, =ValuePos,

@@ -64,6 +64,11 @@ CScopeControl::~CScopeControl()
     delete panel_;
 }
 
+void CScopeControl::close()
+{
+    delete panel_;
+}
+
 bool CScopeControl::create_panel(QWidget* parent)
 {
     if (panel_)

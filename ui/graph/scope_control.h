@@ -14,6 +14,7 @@
 #include "platform/archive.h"
 #include "ui/numbers/accelerating_spin.h"
 #include "ui/numbers/number.h"
+#include "ui/toolbox/toolbox_panel.h"
 
 class QCheckBox;
 class QComboBox;
@@ -61,7 +62,7 @@ struct GraphSettings {
     std::array<std::array<int, plot_count>, probe_count> show_probe{};
 };
 
-class CScopeControl {
+class CScopeControl final : public ToolboxPanel {
 public:
     static constexpr int plot_count = GraphSettings::plot_count;
     static constexpr int plotted_quantities = GraphSettings::plotted_quantities;
@@ -70,13 +71,17 @@ public:
     static constexpr int erase_button_size = 39;
 
     CScopeControl();
-    ~CScopeControl();
+    ~CScopeControl() override;
     CScopeControl(const CScopeControl&) = delete;
     CScopeControl& operator=(const CScopeControl&) = delete;
 
     // Makes the panel in parent, in the label font; true when it exists.
     bool create_panel(QWidget* parent);
     QWidget* panel() const { return panel_; }
+    // The panel as the toolbox column shows it.
+    bool open(QWidget* parent) override { return create_panel(parent); }
+    void close() override;
+    bool is_open() const override { return panel_ != nullptr; }
     void select_plot(int plot);
     void update_range();
     void relayout();

@@ -7,6 +7,8 @@
 #include <QScrollBar>
 
 #include "kernel/bodies/rigid_body.h"
+#include "kernel/image/palette_indices.h"
+#include "kernel/image/palette_manager.h"
 #include "kernel/scene/variable_things.h"
 #include "platform/messages.h"
 #include "platform/text.h"
@@ -17,6 +19,7 @@
 #include "ui/commands/paused_around.h"
 #include "ui/document/ezo_doc.h"
 #include "ui/frames/splitter_frame.h"
+#include "ui/graph/scope_control.h"
 #include "ui/numbers/number_edit.h"
 #include "ui/toolbox/concentration_dialog.h"
 #include "ui/toolbox/drop_down_list.h"
@@ -33,7 +36,8 @@ namespace {
 // The document's unit texts of volumes and of masses.
 constexpr int volume_quantity = 4;
 constexpr int mass_quantity = 5;
-constexpr int unit_gap = 4;
+// The unit text stands this far right of the amount box.
+constexpr int unit_offset = 8;
 // The top-button numbers from which a page is not laid out by its buttons.
 constexpr int first_unsized_top_button = 14;
 
@@ -62,6 +66,7 @@ ResourceView::~ResourceView()
 void ResourceView::OnInitialUpdate()
 {
     document_.toolbox = this;
+    graph_settings = &document_.graph_settings();
     show_page(document_.flags().toolbox_page, false);
 }
 
@@ -368,7 +373,10 @@ void ResourceView::drag_finished()
 void ResourceView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), palette().color(QPalette::Button));
+    // The buttons' faces are drawn in the palette's button face: so is the
+    // ground they stand on.
+    painter.fillRect(viewport()->rect(),
+                     QColor::fromRgb(0xFF000000u | kernel::palette_manager.rgb_of(kernel::palette_index::button_face)));
     const QPoint scroll = scroll_position();
     const QFont& font = normal_label_font();
     if (group_ && document_.scene())
@@ -378,7 +386,7 @@ void ResourceView::paintEvent(QPaintEvent* event)
         painter.setFont(font);
         painter.setPen(Qt::black);
         const std::string unit = document_.unit_label(group_->shows_volume_unit() ? volume_quantity : mass_quantity);
-        const QPoint corner(at.x + group_->give_amount_box_width() - scroll.x() + 2 * unit_gap,
+        const QPoint corner(at.x + group_->give_amount_box_width() - scroll.x() + unit_offset,
                             at.y - group_->give_amount_box_height() - scroll.y() + 2);
         painter.drawText(QRect(corner, QSize(width(), group_->give_amount_box_height())), Qt::AlignLeft | Qt::AlignTop,
                          QString::fromStdString(unit));

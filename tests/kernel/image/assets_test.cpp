@@ -108,6 +108,8 @@ const std::map<std::string, PictureUse> picture_uses = {
     {"boiling_tube_icon_bmp", {32, 32, false, false}},
     {"bottle_icon_bmp", {32, 32, false, false}},
     {"bunsen_icon_bmp", {32, 32, false, false}},
+    {"tripod_icon_bmp", {32, 32, false, false}},
+    {"platinumwire_icon_bmp", {32, 32, false, false}},
     {"condenser_icon_bmp", {32, 32, false, false}},
     {"conical_flask_icon_bmp", {32, 32, false, false}},
     {"cylinder_icon_bmp", {32, 32, false, false}},

@@ -12,6 +12,7 @@
 #include "support/well_known_species_text.h"
 #include "kernel/bodies/explosion.h"
 #include "kernel/lab/lab_definition.h"
+#include "kernel/lab/toolbox_readers.h"
 #include "kernel/image/palette_manager.h"
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/scene/label_font.h"
@@ -153,6 +154,38 @@ TEST_F(LabFileReader, StatementsFillTheirTargetsAndTheLastPrototypeOfASlotStays)
     EXPECT_EQ(definition.reagent_groups[0].back(), (kernel::KeptStatement{"EChem", ""}));
     ASSERT_EQ(definition.toolbox_pages.size(), 1u);
     EXPECT_EQ(definition.toolbox_pages[0].size(), 12u);
+}
+
+// Readers registered for the toolbox blocks read them in place of the kept
+// form, and check them once the whole definition is read.
+struct CaptionBlock : kernel::ToolboxBlock {
+    std::string caption;
+};
+
+std::unique_ptr<kernel::ToolboxBlock> read_caption_block(chemistry::DataFile& in)
+{
+    auto block = std::make_unique<CaptionBlock>();
+    block->caption = in.read_string_copy();
+    return block;
+}
+
+std::size_t checked_groups = 0;
+
+void count_groups(chemistry::DataFile&, const kernel::ToolboxBlocks& groups, const kernel::ToolboxBlocks& pages)
+{
+    checked_groups = groups.size() + 10 * pages.size();
+}
+
+TEST_F(LabFileReader, RegisteredToolboxReadersTakeTheBlocks)
+{
+    const kernel::ToolboxReaders before = kernel::register_toolbox_readers({read_caption_block, nullptr, count_groups});
+    auto lab = build_lab("SFile \"Lab\" 100 100\n=GroupCaption \"Acids\"\n=GroupCaption \"Salts\"\nEFile\n");
+    kernel::register_toolbox_readers(before);
+    const LabDefinition& definition = kernel::lab_definition();
+    ASSERT_EQ(definition.toolbox_groups.size(), 2u);
+    EXPECT_EQ(static_cast<const CaptionBlock&>(*definition.toolbox_groups[1]).caption, "Salts");
+    EXPECT_TRUE(definition.reagent_groups.empty());
+    EXPECT_EQ(checked_groups, 2u);
 }
 
 struct BadDefinition {

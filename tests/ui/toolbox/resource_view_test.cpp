@@ -9,10 +9,12 @@
 #include "chemistry/species/species.h"
 #include "dialog_driver.h"
 #include "lab_window_fixture.h"
+#include "ui/graph/scope_control.h"
 #include "ui/numbers/number_edit.h"
 #include "ui/toolbox/bottle_button.h"
 #include "ui/toolbox/concentration_dialog.h"
 #include "ui/toolbox/drop_down_list.h"
+#include "ui/toolbox/toolbox_panel.h"
 #include "ui/toolbox/reagent_group.h"
 #include "ui/toolbox/top_button_list.h"
 
@@ -39,6 +41,16 @@ ui::BottleButton* bottle_with(const ui::ReagentGroup& group, std::string_view sp
                     return bottle;
     return nullptr;
 }
+
+// A chemical panel that records what it is asked to show.
+struct RecordingPanel : ui::ChemicalPanel {
+    bool open(QWidget*) override { return opened = true; }
+    void close() override { opened = false; }
+    bool is_open() const override { return opened; }
+    void show_body(const kernel::RigidBody* body) override { shown.push_back(body); }
+    bool opened = false;
+    std::vector<const kernel::RigidBody*> shown;
+};
 
 class Toolbox : public test_support::LabWindowFixture {
 protected:
@@ -99,8 +111,8 @@ TEST_F(Toolbox, TheShippedToolboxHasTwelvePagesOfThingsThatExist)
             for (const auto& button : group->give_buttons()) {
                 EXPECT_TRUE(bitmap(button->give_picture_name() + "r")) << button->give_picture_name();
                 EXPECT_TRUE(bitmap(button->give_picture_name() + "p")) << button->give_picture_name();
-                const std::string& icon = button->give_icon_name();
-                EXPECT_TRUE(icon == "Null" || bitmap(icon)) << icon;
+                EXPECT_TRUE(bitmap(button->give_icon_name())) << button->give_icon_name();
+                EXPECT_LE(button->give_position().x + button->give_size().width, ui::ResourceView::widest_page);
                 reagents = reagents || dynamic_cast<const ui::BottleButton*>(button.get());
             }
         }
@@ -204,6 +216,32 @@ TEST_F(Toolbox, APressedButtonIsTheDraggedButton)
     EXPECT_EQ(first.give_state(), ui::ResourceButton::released);
     EXPECT_LE(toolbox().content_size().width(), ui::ResourceView::widest_page);
     EXPECT_FALSE(toolbox().hasFocus());
+}
+
+TEST_F(Toolbox, APanelTakesThePagesPlaceUntilAPageIsShown)
+{
+    toolbox().show_graph_settings();
+    EXPECT_TRUE(document().graph_settings().is_open());
+    EXPECT_EQ(toolbox().give_group(), nullptr);
+    EXPECT_EQ(toolbox().content_size(), QSize(ui::ResourceView::graph_panel_width, ui::ResourceView::panel_height));
+    toolbox().show_page(glassware_page, false);
+    EXPECT_FALSE(document().graph_settings().is_open());
+
+    RecordingPanel chemicals;
+    toolbox().chemical_panel = &chemicals;
+    kernel::RigidBody& beaker = test_support::place(document(), "beaker_100", 300, 200);
+    document().flags().marked_vessel = &beaker;
+    toolbox().show_chemical_panel();
+    EXPECT_TRUE(chemicals.is_open());
+    EXPECT_EQ(document().flags().toolbox_page, 0);
+    EXPECT_EQ(toolbox().content_size().width(), ui::ResourceView::chemical_panel_width);
+    EXPECT_EQ(chemicals.shown, std::vector<const kernel::RigidBody*>{&beaker});
+    document().flags().marked_vessel = nullptr;
+    toolbox().refresh_chemical_panel();
+    EXPECT_EQ(chemicals.shown.back(), nullptr);
+    toolbox().show_page(glassware_page, false);
+    EXPECT_FALSE(chemicals.is_open());
+    toolbox().chemical_panel = nullptr;
 }
 
 }  // namespace
