@@ -5,6 +5,8 @@
 #include "apparatus/contents/contents.h"
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
+#include "apparatus/plumbing/tap.h"
+#include "apparatus/plumbing/thistle_funnel.h"
 #include "apparatus/vessels/neck_vessel.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
@@ -479,6 +481,28 @@ void Spigot::route_to_far_end(Contents& contents, int end, double change)
     } else {
         contents.t_suck_gas_effect(near);
     }
+}
+
+void Spigot::take_tap_flow(Tap& tap, int end, double flow)
+{
+    if (end < 0 || end > 1)
+        return;
+    if (Contents* contents = end_contents(end))
+        contents->t_from_tap(tap, flow, business_end(end));
+    else
+        tap.jet(business_end(end));
+    end_sounds[static_cast<std::size_t>(end)].state = 2;
+}
+
+void Spigot::take_funnel_flow(ThistleFunnel& funnel, int end, double flow)
+{
+    if (end < 0 || end > 1)
+        return;
+    if (Contents* contents = end_contents(end))
+        contents->t_from_thistle(funnel, flow, business_end(end));
+    else
+        funnel.outflow(business_end(end));
+    end_sounds[static_cast<std::size_t>(end)].state = 2;
 }
 
 void Spigot::blow_out()
