@@ -5,6 +5,7 @@
 #include "apparatus/contents/contents.h"
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
+#include "apparatus/plumbing/inflow.h"
 #include "apparatus/plumbing/tap.h"
 #include "apparatus/plumbing/thistle_funnel.h"
 #include "apparatus/vessels/neck_vessel.h"
@@ -460,9 +461,10 @@ void Spigot::route_to_far_end(Contents& contents, int end, double change)
             other->end_sounds[static_cast<std::size_t>(far_link.type)].state = 2;
             far = other->business_end(far_link.type);
         }
-    } else if (const auto* ends = dynamic_cast<const kernel::BusEnds*>(far_link.target->pipe_body().bus_ends.get());
-               ends && ends->count > 0) {
-        far = ends->ends[0].position;
+    } else if (const kernel::RigidBody* outlet = outlet_of(far_link)) {
+        kernel::ContainerContents* reached = nullptr;
+        if (outlet->give_end_contents(far, reached))
+            target = dynamic_cast<Contents*>(reached);
     }
     if (!target) {
         contents.t_midair(change, change > 0.0 ? far : near);

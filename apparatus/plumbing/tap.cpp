@@ -4,6 +4,7 @@
 
 #include "apparatus/contents/contents.h"
 #include "apparatus/contents/incomp.h"
+#include "apparatus/plumbing/inflow.h"
 #include "apparatus/plumbing/spigot.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/data_file.h"
@@ -237,6 +238,11 @@ void Tap::process()
             if (auto* spigot = dynamic_cast<Spigot*>(out.target))
                 spigot->take_tap_flow(*this, out.type, flow);
             break;
+        case kernel::sfd_glass_tube:
+        case kernel::sfd_inner_pipe:
+            if (kernel::RigidBody* outlet = outlet_of(out))
+                outlet->deliver_at_end(*supply, flow);
+            break;
         case kernel::sfd_none:
             jet(transform.apply(flow_point));
             break;
@@ -294,15 +300,8 @@ void Tap::supply_into(Contents& contents, double amount, kernel::Point2D point)
     if (marker != live_marker || !supply)
         return;
     refresh_supply();
-    Vessel* vessel = contents.owner;
     if (contents.is_gas && supply->kind != chemistry::MixtureKind::gas) {
-        Incomp* liquid = vessel ? vessel->incomp_contents() : nullptr;
-        if (liquid && liquid->give_stuff()) {
-            liquid->add(amount, *supply);
-            liquid->redraw();
-        } else if (vessel) {
-            vessel->add_stuff(amount, *supply, 1);
-        }
+        pour_into_gas_space(contents, *supply, amount, point);
         return;
     }
     if (!contents.is_gas && supply->has_gas)

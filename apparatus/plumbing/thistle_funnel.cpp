@@ -2,6 +2,7 @@
 
 #include "apparatus/contents/contents.h"
 #include "apparatus/contents/incomp.h"
+#include "apparatus/plumbing/inflow.h"
 #include "apparatus/plumbing/spigot.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
@@ -141,6 +142,12 @@ void ThistleFunnel::click(int keys, int x, int y, int key_state)
         if (auto* spigot = dynamic_cast<Spigot*>(out.target))
             spigot->take_funnel_flow(*this, out.type, volume);
         break;
+    case kernel::sfd_glass_tube:
+    case kernel::sfd_inner_pipe:
+        if (kernel::RigidBody* outlet = outlet_of(out))
+            outlet->deliver_at_end(*contents->give_stuff(), volume);
+        give_away(volume);
+        break;
     case kernel::sfd_reserved:
         queue_redraw();
         break;
@@ -177,21 +184,15 @@ void ThistleFunnel::outflow(kernel::Point2D point)
     give_away(fall.amount);
 }
 
-void ThistleFunnel::pour_into(Contents& contents, kernel::Point2D)
+void ThistleFunnel::pour_into(Contents& contents, kernel::Point2D point)
 {
     Incomp* own = liquid();
     if (!own)
         return;
     const chemistry::Stuff& stuff = *own->give_stuff();
     const double volume = stuff.volume;
-    Vessel* vessel = contents.owner;
-    if (contents.is_gas && vessel) {
-        if (Incomp* below = vessel->incomp_contents(); below && below->give_stuff()) {
-            below->add(volume, stuff);
-            below->redraw();
-        } else {
-            vessel->add_stuff(volume, stuff, 1);
-        }
+    if (contents.is_gas) {
+        pour_into_gas_space(contents, stuff, volume, point);
     } else {
         contents.add(volume, stuff);
         contents.redraw();
