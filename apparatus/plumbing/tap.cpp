@@ -186,10 +186,12 @@ void Tap::place_label()
         label->move_with_owner(transform, angle);
 }
 
-void Tap::set_supply(const kernel::Pattern& pattern, std::unique_ptr<chemistry::Stuff> stuff)
+void Tap::set_supply(const kernel::Pattern* pattern, std::unique_ptr<chemistry::Stuff> stuff)
 {
-    own_pattern = std::make_unique<kernel::Pattern>(pattern);
-    patterns[0] = own_pattern.get();
+    if (pattern) {
+        own_pattern = std::make_unique<kernel::Pattern>(*pattern);
+        patterns[0] = own_pattern.get();
+    }
     if (scene)
         scene->queue_rebuild(*this);
     supply = std::move(stuff);

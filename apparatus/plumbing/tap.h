@@ -56,7 +56,8 @@ public:
     kernel::Rectangle rotate_by(kernel::Angle a, kernel::Point2D pivot) override;
 
     // Gas from the toolbox: the first part shows the gas's own pattern.
-    void set_supply(const kernel::Pattern& pattern, std::unique_ptr<chemistry::Stuff> stuff);
+    // Without a pattern the part keeps its fill.
+    void set_supply(const kernel::Pattern* pattern, std::unique_ptr<chemistry::Stuff> stuff);
     void set_label(std::unique_ptr<kernel::Label> new_label);
     kernel::Point2D give_label_pos() const { return label_pos; }
     kernel::Label* give_label() const { return label.get(); }
