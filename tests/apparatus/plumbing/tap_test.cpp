@@ -211,7 +211,20 @@ TEST_F(Taps, ALinkIntoATapBlocksTheFlowWithOneWarning)
         EXPECT_EQ(gas.out.kind, link_none);
     }
     EXPECT_EQ(test_support::warnings(), (std::vector<std::string>{"Trying to push material into a tap"}));
-    spigot->link(0) = kernel::SFD();
+
+    // Saved and read back, the warmed flask runs on with its flow held.
+    platform::ArchiveWriter out;
+    session->store(out);
+    // The link has no way back: the scenes' teardowns must forget it safely.
+    session->load(out.bytes());
+    test_support::warnings().clear();
+    kernel::RigidBody* read_flask = session->body(1);
+    ASSERT_NE(read_flask, nullptr);
+    ASSERT_TRUE(session->heat(*read_flask, 3000.0));
+    for (int i = 0; i < 5; ++i)
+        session->tick(50);
+    EXPECT_EQ(test_support::warnings(), (std::vector<std::string>{"Trying to push material into a tap"}));
+    EXPECT_TRUE(dynamic_cast<NeckVessel&>(*read_flask).is_sealed());
 }
 
 }  // namespace
