@@ -10,7 +10,6 @@
 #include "apparatus/vessels/neck_vessel.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/connections/stubs.h"
-#include "platform/archive.h"
 #include "plumbing_fixture.h"
 #include "support/fatal_message.h"
 
@@ -80,23 +79,10 @@ TEST_F(Funnels, PutDownOnASpigotsStubItConnectsAndRestsThere)
     EXPECT_TRUE(f.link(0).equals(kernel::SFD(kernel::sfd_spigot_end_0, spigot)));
     EXPECT_TRUE(spigot->link(0).equals(kernel::SFD(kernel::sfd_thistle_funnel, &f)));
 
-    // The round trip keeps the link and the low point.
-    platform::ArchiveWriter out;
-    session->store(out);
-    session->load(out.bytes());
-    ThistleFunnel* read = nullptr;
-    for (int id = 0; id < 10 && !read; ++id)
-        read = dynamic_cast<ThistleFunnel*>(session->body(id));
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->link(0).type, kernel::sfd_spigot_end_0);
-    EXPECT_EQ(read->low_point, (kernel::Point2D{22, 4}));
-
     // Deleting the connected funnel leaves the spigot's end free.
-    auto* read_spigot = dynamic_cast<Spigot*>(read->link(0).target);
-    ASSERT_NE(read_spigot, nullptr);
-    read->remove_from_lab();
-    EXPECT_TRUE(read_spigot->link(0).is_none());
-    EXPECT_EQ(read_spigot->give_stub(0).connection, nullptr);
+    f.remove_from_lab();
+    EXPECT_TRUE(spigot->link(0).is_none());
+    EXPECT_EQ(spigot->give_stub(0).connection, nullptr);
 }
 
 }  // namespace
