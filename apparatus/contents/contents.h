@@ -173,6 +173,10 @@ private:
     void flow_by_mid_air(double a, int& answer);
     void vent_gas(double a);
     void flow_by_vessel(double a, int& answer);
+    // A flow that links meant to push into a source is held back, reported
+    // once.
+    void block_flow(const char* message);
+    bool blocked_warned = false;
     void draw_lip_lines(std::uint8_t first, std::uint8_t second);
     void draw_chord(std::uint8_t code);
 };

@@ -177,6 +177,15 @@ int Contents::do_volume_changes()
     return 1;
 }
 
+void Contents::block_flow(const char* message)
+{
+    // A tap and a funnel only ever give: what the links meant to push into
+    // one stays where it is.
+    if (!blocked_warned)
+        warning(message);
+    blocked_warned = true;
+}
+
 int Contents::implement_flow_by_us()
 {
     check("implement_flow_by_us");
@@ -190,7 +199,8 @@ int Contents::implement_flow_by_us()
         flow_by_mid_air(a, answer);
         break;
     case link_tap:
-        fatal_error("Trying to force liquid into a tap");
+        block_flow("Trying to force liquid into a tap");
+        break;
     case link_atmosphere:
         if (a > 0.0) {
             if (give_stuff() && vent_to_atmosphere() && lab && lab->room_air())
@@ -210,7 +220,8 @@ int Contents::implement_flow_by_us()
         flow_by_vessel(a, answer);
         break;
     case link_thistle:
-        fatal_error("Trying to force liquid into a thistle funnel");
+        block_flow("Trying to force liquid into a thistle funnel");
+        break;
     default:
         break;
     }

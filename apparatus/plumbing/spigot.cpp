@@ -5,6 +5,9 @@
 #include "apparatus/contents/contents.h"
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
+#include "apparatus/plumbing/inflow.h"
+#include "apparatus/plumbing/tap.h"
+#include "apparatus/plumbing/thistle_funnel.h"
 #include "apparatus/vessels/neck_vessel.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
@@ -458,9 +461,10 @@ void Spigot::route_to_far_end(Contents& contents, int end, double change)
             other->end_sounds[static_cast<std::size_t>(far_link.type)].state = 2;
             far = other->business_end(far_link.type);
         }
-    } else if (const auto* ends = dynamic_cast<const kernel::BusEnds*>(far_link.target->pipe_body().bus_ends.get());
-               ends && ends->count > 0) {
-        far = ends->ends[0].position;
+    } else if (const kernel::RigidBody* outlet = outlet_of(far_link)) {
+        kernel::ContainerContents* reached = nullptr;
+        if (outlet->give_end_contents(far, reached))
+            target = dynamic_cast<Contents*>(reached);
     }
     if (!target) {
         contents.t_midair(change, change > 0.0 ? far : near);
@@ -479,6 +483,28 @@ void Spigot::route_to_far_end(Contents& contents, int end, double change)
     } else {
         contents.t_suck_gas_effect(near);
     }
+}
+
+void Spigot::take_tap_flow(Tap& tap, int end, double flow)
+{
+    if (end < 0 || end > 1)
+        return;
+    if (Contents* contents = end_contents(end))
+        contents->t_from_tap(tap, flow, business_end(end));
+    else
+        tap.jet(business_end(end));
+    end_sounds[static_cast<std::size_t>(end)].state = 2;
+}
+
+void Spigot::take_funnel_flow(ThistleFunnel& funnel, int end, double flow)
+{
+    if (end < 0 || end > 1)
+        return;
+    if (Contents* contents = end_contents(end))
+        contents->t_from_thistle(funnel, flow, business_end(end));
+    else
+        funnel.outflow(business_end(end));
+    end_sounds[static_cast<std::size_t>(end)].state = 2;
 }
 
 void Spigot::blow_out()

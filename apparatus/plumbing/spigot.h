@@ -27,6 +27,8 @@
 namespace apparatus {
 
 class Contents;
+class Tap;
+class ThistleFunnel;
 class Vessel;
 
 // The gurgle of one tube: 2 at rest, 1 after liquid moved, 3 while gas
@@ -75,6 +77,10 @@ public:
     // The contents that reach that business end: none unless plugged.
     Contents* end_contents(int end) const;
     Vessel* plugged() const { return plugged_vessel; }
+    // A tap's or a funnel's flow arriving through the pipe at that end: into
+    // the contents the end reaches, or out of the end's tube when unplugged.
+    void take_tap_flow(Tap& tap, int end, double flow);
+    void take_funnel_flow(ThistleFunnel& funnel, int end, double flow);
 
     // NeckPlug
     int stub_for(const Contents& contents) const override;

@@ -1,5 +1,7 @@
 #include "kernel/connections/sfd.h"
 
+#include <vector>
+
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/connections/stubs.h"
 #include "platform/messages.h"
@@ -28,6 +30,13 @@ int slot_index(int type)
     default:
         return -2;
     }
+}
+
+// Every pipe-carrying body alive, so that one going can be forgotten by all.
+std::vector<PipeEnds*>& live_pipe_ends()
+{
+    static std::vector<PipeEnds*> all;
+    return all;
 }
 
 bool is_spigot_end(int type)
@@ -165,8 +174,15 @@ void SFD::update_chain_flow() const
     }
 }
 
+PipeEnds::PipeEnds() { live_pipe_ends().push_back(this); }
+
 PipeEnds::~PipeEnds()
 {
+    std::erase(live_pipe_ends(), this);
+    for (PipeEnds* other : live_pipe_ends())
+        for (SFD& end : other->links)
+            if (end.target == this && end.type != sfd_reserved && !end.is_none())
+                end = SFD();
     std::array<SFD, 2> former{};
     for (std::size_t i = 0; i < links.size(); ++i) {
         if (links[i].is_none() || links[i].type == sfd_reserved)

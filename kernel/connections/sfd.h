@@ -87,7 +87,11 @@ inline constexpr int max_chain_walk = 4096;
 // dying body lets go of its links before its stubs take its pipes away.
 class PipeEnds {
 public:
-    // The ends linked to this body no longer lead here.
+    PipeEnds();
+    PipeEnds(const PipeEnds&) = delete;
+    PipeEnds& operator=(const PipeEnds&) = delete;
+    // No end leads here any more: the ends linked to this body, and any end
+    // a damaged document linked here without a link back.
     virtual ~PipeEnds();
 
     // Whether an SFD of that type may designate this object.

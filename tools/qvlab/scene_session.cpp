@@ -4,6 +4,7 @@
 #include "apparatus/contents/incomp.h"
 #include "apparatus/overlays/fg_polycurve.h"
 #include "apparatus/solids/chunk.h"
+#include "apparatus/plumbing/tap.h"
 #include "apparatus/solids/lump.h"
 #include "apparatus/vessels/labelled_vessel.h"
 #include "apparatus/vessels/vessel.h"
@@ -127,8 +128,8 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
     body->set_position(x, y, kernel::Angle(angle));
     kernel::RigidBody& placed = *body;
     scene().bodies().add(body.release());
-    // The toolbox starts a burner's step at once.
-    if (placed.is_bunsen())
+    // The toolbox starts a burner's and a tap's step at once.
+    if (placed.is_bunsen() || dynamic_cast<const apparatus::Tap*>(&placed))
         placed.schedule_process_now();
     return placed;
 }
@@ -322,8 +323,11 @@ std::string SceneSession::contents_report(const kernel::RigidBody& body) const
         const chemistry::Colour colour = liquid->colour();
         line.triple("colour", colour.red, colour.green, colour.blue);
         species_object(line, "species", liquid);
-        if (const apparatus::Incomp* contents = held->incomp_contents())
+        const apparatus::Incomp* contents = held->incomp_contents();
+        if (contents)
             bubbles_fields(line, *contents);
+        // Gas driven through it (a delivery tube's, a tap's) shows as bubbles.
+        line.boolean("bubbling", contents && contents->bubbling_countdown > 0);
         line.end_object();
     } else {
         line.null("liquid");
@@ -461,6 +465,7 @@ std::vector<std::string> SceneSession::body_reports() const
         // blast or a neighbour's impact marked on it.
         line.boolean("settled", !(body->flags & kernel::body_unsettled) || !(body->flags & kernel::body_falls));
         solid_fields(line, *body);
+        plumbing_fields(line, *body);
         reports.push_back(line.finish());
     }
     return reports;

@@ -107,6 +107,13 @@ public:
     // sounds requested since the last report of them.
     std::vector<std::string> body_reports() const;
     void solid_fields(JsonLine& line, const kernel::RigidBody& body) const;
+    // A spigot's vessel, a tap's flow, a neck vessel's capacity and seal.
+    void plumbing_fields(JsonLine& line, const kernel::RigidBody& body) const;
+    // Deletes the body with what it carries, as the Delete command does.
+    void remove(kernel::RigidBody& body);
+    // A gas cylinder filled with the gas as the toolbox's gas button fills
+    // it; the problem, or an empty text.
+    static std::string make_cylinder(kernel::RigidBody& body, std::string_view gas);
     std::vector<std::string> mixture_reports() const;
     std::vector<std::string> sound_reports();
     // The vessel's heat and contents as one JSON object; empty for a body that

@@ -322,7 +322,7 @@ private:
                 throw ScriptError(line_, "place needs the name of a prototype");
             std::vector<std::string_view> rest(parts.begin() + 1, parts.end());
             rest[0] = verb;
-            auto o = options(line_, rest, {"x", "y", "angle", "species", "mass"}, {"x", "y"});
+            auto o = options(line_, rest, {"x", "y", "angle", "species", "mass", "gas"}, {"x", "y"});
             SceneSession& scene = need_scene();
             const int x = parse_int(line_, o["x"], "x");
             const int y = parse_int(line_, o["y"], "y");
@@ -341,6 +341,14 @@ private:
                 SceneSession::make_solid(*placed, o.contains("species") ? o["species"] : std::string_view(), grams);
             if (!problem.empty())
                 throw ScriptError(line_, problem);
+            if (o.contains("gas"))
+                if (const std::string refused = SceneSession::make_cylinder(*placed, o["gas"]); !refused.empty())
+                    throw ScriptError(line_, refused);
+        } else if (verb == "delete") {
+            if (parts.size() != 2)
+                throw ScriptError(line_, "delete takes the id of a body");
+            SceneSession& scene = need_scene();
+            scene.remove(need_body(scene, parts[1]));
         } else if (verb == "tick") {
             auto o = options(line_, parts, {"n", "ms"}, {"n"});
             SceneSession& scene = need_scene();

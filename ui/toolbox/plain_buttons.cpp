@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "apparatus/plumbing/spigot.h"
+#include "apparatus/vessels/neck_vessel.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
@@ -43,9 +45,20 @@ PlainButton::PlainButton(std::string_view keyword, chemistry::DataFile& in) : Re
     } else if (platform::iequals(keyword, "=NeckVessel")) {
         kind = Kind::glassware;
         dx = 10;
-    } else if (platform::iequals(keyword, "=Thing")) {
+    } else if (platform::iequals(keyword, "=Thing") || platform::iequals(keyword, "=ThistleFunnel")) {
         kind = Kind::thing;
         dx = 10;
+    } else if (platform::iequals(keyword, "=Spigot")) {
+        kind = Kind::thing;
+        dx = 2;
+    } else if (platform::iequals(keyword, "=GlassTube")) {
+        kind = Kind::thing;
+        dx = -4;
+    } else if (platform::iequals(keyword, "=Tap")) {
+        kind = Kind::tap;
+        dx = 10;
+    } else if (platform::iequals(keyword, "=Condenser")) {
+        kind = Kind::condenser;
     }
     in.read_identifier();
     read_prototype_name(in);
@@ -55,6 +68,8 @@ kernel::RigidBody* PlainButton::create_body(kernel::VariableThings& scene, int x
 {
     if (kind == Kind::none)
         return nullptr;
+    if (kind == Kind::condenser)
+        return create_condenser(scene, x, y, host);
     const kernel::RigidBody* prototype = kind == Kind::glassware ? prototype_for(host) : find_prototype(prototype_name);
     std::unique_ptr<kernel::RigidBody> body = prototype->clone(&scene);
     if (auto* vessel = dynamic_cast<apparatus::Vessel*>(body.get()))
@@ -62,7 +77,57 @@ kernel::RigidBody* PlainButton::create_body(kernel::VariableThings& scene, int x
             if (chemistry::Stuff* air = gas->give_stuff())
                 air->update_gas_colour();
     kernel::RigidBody* built = body.get();
-    return place_body(std::move(body), x, y, dx, scene, host) ? built : nullptr;
+    if (!place_body(std::move(body), x, y, dx, scene, host))
+        return nullptr;
+    if (kind == Kind::tap) {
+        scene.hooks().add_handle(built->give_slider_rect(), *built);
+        built->schedule_process_next_tick();
+    }
+    return built;
+}
+
+kernel::RigidBody* PlainButton::create_condenser(kernel::VariableThings& scene, int x, int y, ToolboxHost& host)
+{
+    const auto* condenser_prototype = dynamic_cast<const apparatus::Condenser*>(find_prototype(prototype_name));
+    const kernel::RigidBody* pipes_prototype = find_prototype("cpipes");
+    const kernel::RigidBody* inner_prototype = find_prototype("innerpipe");
+    if (!condenser_prototype || !pipes_prototype || !inner_prototype || !room_for_a_body(host))
+        return nullptr;
+    std::unique_ptr<kernel::RigidBody> made = condenser_prototype->clone(&scene);
+    auto& condenser = static_cast<apparatus::Condenser&>(*made);
+    condenser.set_name(prototype_name);
+    condenser.set_position(std::max(0, x - 25), y, 0);
+    if (kernel::GasHost* gas = condenser.create_gas())
+        if (chemistry::Stuff* air = gas->give_stuff())
+            air->update_gas_colour();
+
+    std::unique_ptr<kernel::RigidBody> pipes = pipes_prototype->clone(&scene);
+    pipes->set_name("cpipes");
+    const kernel::Point2D neck = condenser.give_neck();
+    const auto& plug = static_cast<const apparatus::Spigot&>(*pipes);
+    pipes->set_position(neck.x - plug.plug_point_local.x, neck.y - plug.plug_point_local.y, 0);
+    pipes->flags |= kernel::body_placed;
+    std::unique_ptr<kernel::RigidBody> inner = inner_prototype->clone(&scene);
+    inner->set_name("Innerpipe");
+    inner->set_position(condenser.bounds.give_centre().x, condenser.bounds.min_y + 2, 0);
+    inner->flags |= kernel::body_placed;
+
+    kernel::RigidBody& pipes_body = *pipes.release();
+    kernel::RigidBody& inner_body = *inner.release();
+    scene.bodies().add(&pipes_body);
+    scene.bodies().add(&inner_body);
+    auto& plugged = static_cast<apparatus::Spigot&>(pipes_body);
+    plugged.plugged_vessel = &condenser;
+    condenser.neck_plug = &plugged;
+    pipes_body.attach_to(condenser);
+    inner_body.attach_to(condenser);
+    condenser.set_sealed(true);
+    condenser.flags &= ~static_cast<std::uint32_t>(kernel::body_without_parts);
+    kernel::RigidBody& placed = *made.release();
+    hand_to_scene(placed, scene);
+    scene.condenser = &placed;
+    placed.build_image();
+    return &placed;
 }
 
 DummyButton::DummyButton(chemistry::DataFile& in) : ResourceButton(in)

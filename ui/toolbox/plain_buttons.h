@@ -4,9 +4,10 @@
 //
 // A plain button builds a clone of its prototype at the pointer. The members
 // whose apparatus is in the laboratory today build: =Vessel and =NeckVessel
-// (glassware, with the gas space of room air) and =Thing (a plain body). The
-// others, the condenser among them (its pipes have not landed), are read and
-// shown and build nothing.
+// (glassware, with the gas space of room air), =Thing (a plain body), the
+// plumbing (=Spigot, =GlassTube, =ThistleFunnel, =Tap, whose tap steps from
+// the next tick) and =Condenser (the condenser with its pipes in its neck and
+// its inner pipe). The others are read and shown and build nothing.
 
 #include "ui/toolbox/resource_button.h"
 
@@ -21,7 +22,9 @@ public:
     bool builds() const { return kind != Kind::none; }
 
 private:
-    enum class Kind { none, glassware, thing };
+    enum class Kind { none, glassware, thing, tap, condenser };
+
+    kernel::RigidBody* create_condenser(kernel::VariableThings& scene, int x, int y, ToolboxHost& host);
 
     Kind kind = Kind::none;
     // How far left of the pointer the body's reference point goes.

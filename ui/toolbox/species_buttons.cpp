@@ -1,6 +1,10 @@
 #include "ui/toolbox/species_buttons.h"
 
+#include "apparatus/plumbing/tap.h"
 #include "chemistry/database/data_file.h"
+#include "chemistry/mixture/stuff.h"
+#include "kernel/scene/label.h"
+#include "kernel/scene/variable_things.h"
 #include "chemistry/species/species.h"
 #include "kernel/image/pattern.h"
 #include "ui/toolbox/bottle_button.h"
@@ -8,6 +12,9 @@
 namespace ui {
 
 namespace {
+
+// How far left of the pointer the cylinder goes.
+constexpr int cylinder_dx = 20;
 
 const chemistry::Species* read_species(chemistry::DataFile& in, std::string_view what)
 {
@@ -34,6 +41,29 @@ GasButton::GasButton(chemistry::DataFile& in) : ResourceButton(in)
         in.fatal_error("No pattern %s for a gas", name);
     gas.species = read_species(in, "Gas");
     in.expect_identifier("EChem");
+}
+
+kernel::RigidBody* GasButton::create_body(kernel::VariableThings& scene, int x, int y, ToolboxHost& host)
+{
+    const kernel::RigidBody* prototype = find_prototype(prototype_name);
+    if (!prototype)
+        return nullptr;
+    std::unique_ptr<kernel::RigidBody> made = prototype->clone(&scene);
+    auto* cylinder = dynamic_cast<apparatus::Tap*>(made.get());
+    if (!cylinder || !room_for_a_body(host))
+        return nullptr;
+    cylinder->set_name(prototype_name);
+    const kernel::Rectangle r = cylinder->bounds_rectangle();
+    cylinder->set_position(x - cylinder_dx, y - (r.top - r.bottom) / 2, 0);
+    cylinder->set_label(std::make_unique<kernel::Label>(&scene, cylinder, label_upper, 0, label_lower, 0,
+                                                        cylinder->give_label_pos(), 0));
+    cylinder->set_supply(pattern, std::make_unique<chemistry::Stuff>(gas));
+    made.release();
+    hand_to_scene(*cylinder, scene);
+    cylinder->build_image();
+    scene.hooks().add_handle(cylinder->give_slider_rect(), *cylinder);
+    cylinder->schedule_process_next_tick();
+    return cylinder;
 }
 
 LumpButton::LumpButton(chemistry::DataFile& in, std::string_view what) : ResourceButton(in)

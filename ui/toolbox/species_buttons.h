@@ -8,8 +8,9 @@
 //     =Lump:   SChem prototype  =Spec SPECIES grams  EChem
 //     =Chunk:  SChem prototype  =Spec SPECIES number  EChem
 //
-// The cylinder, lump and chunk classes have not landed in the laboratory yet,
-// so these buttons are read and shown and build nothing.
+// A gas button builds its cylinder, labelled and filled with its gas, which
+// steps from the next tick. The lump and chunk buttons are read and shown and
+// build nothing.
 
 #include "chemistry/mixture/toolbox_reagents.h"
 #include "ui/toolbox/resource_button.h"
@@ -24,7 +25,7 @@ class GasButton : public ResourceButton {
 public:
     explicit GasButton(chemistry::DataFile& in);
 
-    kernel::RigidBody* create_body(kernel::VariableThings&, int, int, ToolboxHost&) override { return nullptr; }
+    kernel::RigidBody* create_body(kernel::VariableThings& scene, int x, int y, ToolboxHost& host) override;
 
     const chemistry::GasButton& give_gas() const { return gas; }
     const std::string& give_label_upper() const { return label_upper; }

@@ -230,7 +230,7 @@ TEST_F(ResourceButtons, TheCondenserButtonIsDisabledWhileACondenserIsPlaced)
     placed.flags &= ~static_cast<std::uint32_t>(kernel::body_condenser);
 }
 
-TEST_F(ResourceButtons, ADummyAndTheCondenserBuildNothingAFlaskStandsLeftOfThePointer)
+TEST_F(ResourceButtons, ADummyAndACondenserButtonOfNoCondenserBuildNothingAFlaskStandsLeftOfThePointer)
 {
     auto dummy = read_button("=Dummy", head);
     EXPECT_EQ(dummy->update_state(scene(), toolbox), ui::ResourceButton::disabled);
