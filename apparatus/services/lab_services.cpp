@@ -1,5 +1,6 @@
 #include "apparatus/services/lab_services.h"
 
+#include "apparatus/cells/cell.h"
 #include "apparatus/heating/bunsen.h"
 #include "apparatus/overlays/flame.h"
 #include "apparatus/overlays/markers.h"
@@ -61,6 +62,8 @@ void LabApparatusServices::delete_drop(kernel::RigidBody& body, int part, int ed
     if (body.find_drop(part, edge))
         body.delete_drop(part, edge);
 }
+
+void LabApparatusServices::solve_circuits(int step) { solve_all_circuits(step); }
 
 void LabChemistryServices::process(chemistry::Stuff& stuff, kernel::VesselBody* described)
 {

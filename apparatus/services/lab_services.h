@@ -25,6 +25,7 @@ public:
     void add_drop(kernel::RigidBody& body, int part, int edge, kernel::Point2D at, double volume,
                   const chemistry::Stuff& stuff) override;
     void delete_drop(kernel::RigidBody& body, int part, int edge) override;
+    void solve_circuits(int step) override;
 };
 
 // The mixture step of the chemistry pass: each mixture's own step, its

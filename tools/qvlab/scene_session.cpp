@@ -23,6 +23,7 @@
 #include "kernel/bodies/rigid_body.h"
 #include "platform/text.h"
 #include "kernel/scene/label.h"
+#include "tools/qvlab/circuit_report.h"
 #include "tools/qvlab/json_line.h"
 #include "tools/qvlab/mixture_json.h"
 
@@ -128,7 +129,7 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
     kernel::RigidBody& placed = *body;
     scene().bodies().add(body.release());
     // The toolbox starts a burner's step at once.
-    if (placed.is_bunsen())
+    if (placed.is_bunsen() || (placed.flags & kernel::body_cell))
         placed.schedule_process_now();
     return placed;
 }
@@ -436,6 +437,7 @@ std::vector<std::string> SceneSession::body_reports() const
         // blast or a neighbour's impact marked on it.
         line.boolean("settled", !(body->flags & kernel::body_unsettled) || !(body->flags & kernel::body_falls));
         solid_fields(line, *body);
+        instrument_fields(line, *body);
         reports.push_back(line.finish());
     }
     return reports;
