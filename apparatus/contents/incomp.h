@@ -34,6 +34,8 @@ struct Bubble {
 
 class CollectorLink;
 
+class SaltBridge;
+
 class Incomp : public kernel::IncompHost, public Contents {
     QV_DECLARE_PERSISTENT()
 public:
@@ -99,6 +101,11 @@ public:
     // One gas collector at a time stands in the contents.
     int attach_gas_collector(CollectorLink* collector);
     void detach_gas_collector(const CollectorLink* collector);
+    // A salt bridge's tip dips into the liquid, or leaves it; the vessel
+    // forms or drops its half-cell. Detaching answers whether the vessel's
+    // cell used the bridge.
+    void attach_salt_bridge(SaltBridge& bridge);
+    int detach_salt_bridge(const SaltBridge& bridge);
     void initialise_bubbles();
 
     // Drawing into the vessel's picture (incomp_draw.cpp).
@@ -152,6 +159,8 @@ public:
     std::int32_t brown_ring = 0;
     kernel::Liquid_Bubbling* bubbling_action = nullptr;
     CollectorLink* gas_collector = nullptr;
+    // Not archived: the bridge finds its liquids again after a load.
+    SaltBridge* salt_bridge = nullptr;
     std::int32_t bubble_count = 0;
 
 private:

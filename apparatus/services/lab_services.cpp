@@ -1,6 +1,7 @@
 #include "apparatus/services/lab_services.h"
 
 #include "apparatus/cells/cell.h"
+#include "apparatus/cells/vessel_cell.h"
 #include "apparatus/heating/bunsen.h"
 #include "apparatus/overlays/flame.h"
 #include "apparatus/overlays/markers.h"
@@ -99,17 +100,20 @@ chemistry::LaboratoryHooks apparatus_laboratory_hooks()
 namespace {
 
 LabChemistryServices chemistry_services;
+LabDocumentHost document_host;
 
 }  // namespace
 
 ApparatusInstallation::ApparatusInstallation()
     : previous_(kernel::set_apparatus_services(&lab_apparatus_services())),
-      previous_chemistry_(kernel::set_chemistry_services(&chemistry_services))
+      previous_chemistry_(kernel::set_chemistry_services(&chemistry_services)),
+      previous_document_(chemistry::set_document_host(&document_host))
 {
 }
 
 ApparatusInstallation::~ApparatusInstallation()
 {
+    chemistry::set_document_host(previous_document_);
     kernel::set_chemistry_services(previous_chemistry_);
     kernel::set_apparatus_services(previous_);
 }

@@ -4,6 +4,7 @@
 // a test that runs apparatus installs both before it builds the laboratory.
 
 #include "chemistry/database/laboratory_hooks.h"
+#include "chemistry/mixture/hosts.h"
 #include "kernel/scheduler/apparatus_hosts.h"
 #include "kernel/scheduler/listing_seam.h"
 
@@ -42,7 +43,8 @@ LabApparatusServices& lab_apparatus_services();
 // pictures as they join the laboratory.
 chemistry::LaboratoryHooks apparatus_laboratory_hooks();
 
-// Installs the services for as long as it lives, restoring the previous ones.
+// Installs the services, and the document host that answers the chemistry
+// for the salt bridge's half-cells, for as long as it lives, restoring the previous ones.
 class ApparatusInstallation {
 public:
     ApparatusInstallation();
@@ -53,6 +55,7 @@ public:
 private:
     kernel::ApparatusServices* previous_;
     kernel::ChemistryServices* previous_chemistry_;
+    chemistry::DocumentHost* previous_document_;
 };
 
 }  // namespace apparatus

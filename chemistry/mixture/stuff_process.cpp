@@ -144,7 +144,8 @@ int Stuff::apply_reactions(int index, VesselHost* shown, bool& flame_started)
                 }
                 int electrons = static_cast<const ElectrodeReaction*>(r->reaction)->electrons;
                 r->active = true;
-                r->step = std::abs(current) / (electrons == 0 ? 1 : electrons) * 0.001;
+                // Faraday's law: the tick's charge moves charge / (n F) mol.
+                r->step = std::abs(cell->circuit_charge()) / ((electrons == 0 ? 1 : electrons) * faraday_constant);
             }
         }
     }
