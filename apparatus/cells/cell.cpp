@@ -228,9 +228,9 @@ void Cell::store(platform::ArchiveWriter& out) const
     out.write_i32(reversed);
     for (double v : {emf_forward, resistance_forward, emf_reverse, resistance_reverse})
         out.write_double(v);
-    out.write_object(circuit);
-    out.write_object(prev);
-    out.write_object(next);
+    // The circuit and the neighbours: the wires make them again after a load.
+    for (int i = 0; i < 3; ++i)
+        out.write_object(nullptr);
 }
 
 void Cell::load(platform::ArchiveReader& in)
@@ -238,9 +238,9 @@ void Cell::load(platform::ArchiveReader& in)
     reversed = in.read_i32() ? 1 : 0;
     for (double* v : {&emf_forward, &resistance_forward, &emf_reverse, &resistance_reverse})
         *v = in.read_double();
-    circuit = in.read_object<Circuit>();
-    prev = in.read_object<Cell>();
-    next = in.read_object<Cell>();
+    for (int i = 0; i < 3; ++i)
+        if (in.read_object<platform::Persistent>())
+            in.fail("A cell names a circuit or a neighbour; its wires make them");
 }
 
 StaticCell::StaticCell(kernel::RigidBody& body, kernel::Stub* terminal1, kernel::Stub* terminal2)
@@ -332,18 +332,10 @@ void Circuit::store(platform::ArchiveWriter& out) const
 {
     out.write_double(current);
     out.write_double(charge);
-    out.write_object(first);
-    // The list is rebuilt as circuits are read; the stored link is kept for
-    // the file's form only.
+    out.write_object(nullptr);
     out.write_object(nullptr);
 }
 
-void Circuit::load(platform::ArchiveReader& in)
-{
-    current = in.read_double();
-    charge = in.read_double();
-    first = in.read_object<Cell>();
-    in.read_object<Circuit>();
-}
+void Circuit::load(platform::ArchiveReader& in) { in.fail("A document holds a circuit; its wires make them"); }
 
 }  // namespace apparatus

@@ -58,6 +58,9 @@ public:
     // The loop's current in this cell's own orientation; 0 out of a circuit.
     double loop_current() const;
 
+    // Reversal and values; a cell's circuit and neighbours follow from the
+    // wires, which make them again after a load, so a document naming any
+    // is refused.
     void store(platform::ArchiveWriter& out) const override;
     void load(platform::ArchiveReader& in) override;
 
@@ -100,7 +103,7 @@ public:
 class Circuit : public platform::Persistent {
     QV_DECLARE_PERSISTENT()
 public:
-    // For reading a document: the loop is named by what is read.
+    // Registered by name only: circuits are made by the wires, never read.
     Circuit() = default;
     // The loop closed at first: every cell of it joins this circuit.
     explicit Circuit(Cell& first);
@@ -114,6 +117,7 @@ public:
     // in step ms.
     void solve(int step);
 
+    // Written nowhere by the laboratory; reading one is refused.
     void store(platform::ArchiveWriter& out) const override;
     void load(platform::ArchiveReader& in) override;
 

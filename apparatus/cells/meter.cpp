@@ -1,7 +1,10 @@
 #include "apparatus/cells/meter.h"
 
 #include <cctype>
+#include <utility>
 
+#include "apparatus/vessels/placed_vessels.h"
+#include "apparatus/vessels/vessel.h"
 #include "chemistry/database/data_file.h"
 #include "kernel/bodies/body_hosts.h"
 #include "kernel/image/palette_indices.h"
@@ -109,7 +112,17 @@ void Meter::load(platform::ArchiveReader& in)
     is_ammeter = in.read_i32() ? 1 : 0;
     is_voltmeter = in.read_i32() ? 1 : 0;
     dial_position = kernel::read_point(in);
+    relink_pending = true;
     kernel::process_after_load.push_back(this);
+}
+
+void Meter::relink_after_load()
+{
+    if (!std::exchange(relink_pending, false))
+        return;
+    each_placed_vessel(scene, [](Vessel& vessel) { vessel.note_contents_changed(); });
+    for (int i = 0; i < 2; ++i)
+        kernel::recheck_stub_cell(give_stub(i));
 }
 
 std::string Meter::reading() const
@@ -152,7 +165,11 @@ void Meter::redraw_and_schedule(int delay)
     schedule_process(delay);
 }
 
-void Meter::process() { redraw_and_schedule(step_ms); }
+void Meter::process()
+{
+    relink_after_load();
+    redraw_and_schedule(step_ms);
+}
 
 kernel::Cell* Meter::give_cell(const kernel::Stub& stub, int& first)
 {
@@ -231,6 +248,7 @@ void Coulomb::process()
 {
     // What the loop moved since the last step, however long or uneven the
     // ticks were, in the coulometer's own orientation.
+    relink_after_load();
     if (cell) {
         if (cell->circuit)
             charge += cell->passed_charge;
@@ -258,6 +276,7 @@ void Battery::load(platform::ArchiveReader& in)
 
 void Battery::process()
 {
+    relink_after_load();
     if (cell) {
         const double e = cell->reversed ? -slider_value : slider_value;
         cell->emf_forward = e;
@@ -303,6 +322,7 @@ const char* Bulb::state_name(int state)
 
 void Bulb::process()
 {
+    relink_after_load();
     if (!cell)
         return;
     const double current = cell->circuit ? cell->circuit->current : 0.0;

@@ -33,7 +33,8 @@ public:
 
     std::unique_ptr<kernel::RigidBody> clone(kernel::BodyScene* scene) const override;
     void store(platform::ArchiveWriter& out) const override;
-    // Joins the bodies stepped after a load.
+    // Joins the bodies stepped after a load; that first step forms the
+    // vessels' cells and joins the wires' cells again.
     void load(platform::ArchiveReader& in) override;
     void build_image() override;
     void process() override;
@@ -51,6 +52,10 @@ public:
     kernel::Point2D dial_position;
 
 protected:
+    // The first step after a load links the cell to its wires' cells.
+    void relink_after_load();
+    bool relink_pending = false;
+
     // The dial text written into the cached image.
     void draw_dial(const std::string& text);
     // Both redraw queues, then the next step after delay ms.
