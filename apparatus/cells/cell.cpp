@@ -277,9 +277,6 @@ void StaticCell::load(platform::ArchiveReader& in)
     if (in.read_object<platform::Persistent>())
         in.fail("A cell's display is no object of the laboratory");
     owner = in.read_object<kernel::RigidBody>();
-    for (const kernel::Stub* terminal : terminals)
-        if (!terminal || !owner || terminal->owner != owner)
-            in.fail("An instrument's cell names stubs that are not its own");
 }
 
 Circuit::Circuit(Cell& loop_start) : first(&loop_start)

@@ -90,7 +90,7 @@ public:
     bool is_terminal2(const kernel::Stub& stub) const override { return &stub == terminals[1]; }
 
     void store(platform::ArchiveWriter& out) const override;
-    // Its terminals must be stubs of its owner, else ArchiveError.
+    // The owner checks that the terminals are its stubs.
     void load(platform::ArchiveReader& in) override;
 
     kernel::Stub* terminals[2] = {nullptr, nullptr};

@@ -107,8 +107,12 @@ void Meter::load(platform::ArchiveReader& in)
 {
     kernel::RigidBody::load(in);
     cell = in.take_object<StaticCell>();
-    if (cell && cell->owner != this)
-        in.fail("An instrument's cell belongs to another body");
+    const auto* own = dynamic_cast<const kernel::Stubs*>(stubs.get());
+    if (!cell || cell->owner != this || !own)
+        in.fail("An instrument without its own cell");
+    for (const kernel::Stub* terminal : cell->terminals)
+        if (!terminal || own->index_of(*terminal) < 0)
+            in.fail("An instrument's cell names stubs that are not its own");
     is_ammeter = in.read_i32() ? 1 : 0;
     is_voltmeter = in.read_i32() ? 1 : 0;
     dial_position = kernel::read_point(in);
