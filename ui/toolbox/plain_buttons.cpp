@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "apparatus/cells/salt_bridge.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
@@ -22,10 +23,20 @@ constexpr std::string_view plain_keywords[] = {
     "=Spill",    "=Thermometer", "=Coulomb",  "=Battery",     "=Bulb",
 };
 
+constexpr std::string_view instrument_keywords[] = {"=Meter", "=Coulomb", "=Battery", "=Bulb"};
 
 bool among(std::string_view keyword, std::span<const std::string_view> list)
 {
     return std::any_of(list.begin(), list.end(), [&](std::string_view k) { return platform::iequals(k, keyword); });
+}
+
+bool any_salt_bridge(kernel::VariableThings& scene)
+{
+    kernel::BodyIterator walk = scene.iterate(0, 0);
+    while (const kernel::RigidBody* body = walk.next())
+        if (dynamic_cast<const apparatus::SaltBridge*>(body))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -46,6 +57,12 @@ PlainButton::PlainButton(std::string_view keyword, chemistry::DataFile& in) : Re
     } else if (platform::iequals(keyword, "=Thing")) {
         kind = Kind::thing;
         dx = 10;
+    } else if (platform::iequals(keyword, "=SaltBridge")) {
+        kind = Kind::salt_bridge;
+        dx = 20;
+    } else if (among(keyword, instrument_keywords)) {
+        kind = Kind::instrument;
+        dx = 10;
     }
     in.read_identifier();
     read_prototype_name(in);
@@ -55,6 +72,9 @@ kernel::RigidBody* PlainButton::create_body(kernel::VariableThings& scene, int x
 {
     if (kind == Kind::none)
         return nullptr;
+    // One salt bridge in the laboratory at a time.
+    if (kind == Kind::salt_bridge && any_salt_bridge(scene))
+        return nullptr;
     const kernel::RigidBody* prototype = kind == Kind::glassware ? prototype_for(host) : find_prototype(prototype_name);
     std::unique_ptr<kernel::RigidBody> body = prototype->clone(&scene);
     if (auto* vessel = dynamic_cast<apparatus::Vessel*>(body.get()))
@@ -62,7 +82,17 @@ kernel::RigidBody* PlainButton::create_body(kernel::VariableThings& scene, int x
             if (chemistry::Stuff* air = gas->give_stuff())
                 air->update_gas_colour();
     kernel::RigidBody* built = body.get();
-    return place_body(std::move(body), x, y, dx, scene, host) ? built : nullptr;
+    if (!place_body(std::move(body), x, y, dx, scene, host))
+        return nullptr;
+    if (kind == Kind::salt_bridge) {
+        built->schedule_process_now();
+    } else if (kind == Kind::instrument) {
+        if (built->slider_part > 0)
+            if (kernel::BodyDocument* document = scene.document())
+                document->add_handle(built->give_slider_rect(), *built);
+        built->schedule_process_next_tick();
+    }
+    return built;
 }
 
 DummyButton::DummyButton(chemistry::DataFile& in) : ResourceButton(in)

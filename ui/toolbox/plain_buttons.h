@@ -4,9 +4,11 @@
 //
 // A plain button builds a clone of its prototype at the pointer. The members
 // whose apparatus is in the laboratory today build: =Vessel and =NeckVessel
-// (glassware, with the gas space of room air) and =Thing (a plain body). The
-// others, the condenser among them (its pipes have not landed), are read and
-// shown and build nothing.
+// (glassware, with the gas space of room air), =Thing (a plain body),
+// =SaltBridge (one at a time, stepping at once) and the instruments =Meter,
+// =Coulomb, =Battery and =Bulb (their slider's handle registered, stepping
+// from the next tick). The others, the condenser among them (its pipes have
+// not landed), are read and shown and build nothing.
 
 #include "ui/toolbox/resource_button.h"
 
@@ -21,7 +23,7 @@ public:
     bool builds() const { return kind != Kind::none; }
 
 private:
-    enum class Kind { none, glassware, thing };
+    enum class Kind { none, glassware, thing, salt_bridge, instrument };
 
     Kind kind = Kind::none;
     // How far left of the pointer the body's reference point goes.
