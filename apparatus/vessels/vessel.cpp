@@ -117,6 +117,9 @@ Vessel::Vessel(kernel::BodyScene* scene, const Vessel& prototype)
 
 Vessel::~Vessel()
 {
+    // A scene whose read failed frees what it read in any order: the bodies
+    // this one lists may have gone already, and nothing of it ran.
+    const bool read_failed = scene && scene == kernel::loading_scene;
     // The cell goes first, while its electrodes still know the vessel.
     if (vessel_cell) {
         VesselCell& cell = *vessel_cell;
@@ -125,10 +128,10 @@ Vessel::~Vessel()
                 terminal->detach_cell(cell);
         vessel_cell.reset();
     }
-    for (int i = 0; i < inserted_count; ++i)
+    for (int i = 0; i < inserted_count && !read_failed; ++i)
         if (auto* held = dynamic_cast<HeldBody*>(inserted_bodies[static_cast<std::size_t>(i)]))
             held->vessel_gone(*this);
-    for (int i = 0; i < chunk_count; ++i)
+    for (int i = 0; i < chunk_count && !read_failed; ++i)
         if (auto* held = dynamic_cast<HeldBody*>(chunks[static_cast<std::size_t>(i)]))
             held->vessel_gone(*this);
     for (std::uint8_t& slot : palette_slots) {
