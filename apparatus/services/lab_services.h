@@ -27,6 +27,10 @@ public:
                   const chemistry::Stuff& stuff) override;
     void delete_drop(kernel::RigidBody& body, int part, int edge) override;
     void solve_circuits(int step) override;
+    // A business end reaching into a vessel in the body's laboratory.
+    kernel::ContainerContents* contents_at(const kernel::RigidBody& body, kernel::Point2D point) override;
+    void deliver_at(kernel::RigidBody& body, kernel::Point2D point, const chemistry::Stuff& stuff,
+                    double amount) override;
 };
 
 // The mixture step of the chemistry pass: each mixture's own step, its
