@@ -239,6 +239,8 @@ void Coulomb::pick(int keys, int x, int y, int unused)
     const int y0 = bounds.min_y;
     if (x0 + button.min_x < x && x < x0 + button.max_x && y0 + button.min_y < y && y < y0 + button.max_y) {
         charge = 0.0;
+        if (cell)
+            cell->passed_charge = 0.0;
         if (scene) {
             scene->queue_rebuild(*this);
             scene->queue_paint(*this);

@@ -24,7 +24,8 @@ def named(group, name):
 
 lit, dead, with_voltmeter = bodies[0:3], bodies[3:6], bodies[6:10]
 counted = [bodies[10:13], bodies[13:16], bodies[16:19]]
-unwired = bodies[19:22]
+pressed = bodies[19:22]
+unwired = bodies[22:25]
 check("1.20 A through the bulb", named(lit, "ammeter")["reading"] == " 1.20A")
 check("the bulb overlit", named(lit, "bulb")["bulb_state"] == "overlit")
 check("a loop of 1.25 ohm", abs(circuits[0]["resistance_ohm"] - 1.25) < 1e-12)
@@ -35,6 +36,7 @@ check("the voltmeter reads 1.50 V", named(with_voltmeter, "voltmeter")["reading"
 check("about 15 uA through the voltmeter", abs(named(with_voltmeter, "ammeter")["value"] - 15e-6) < 0.1e-6)
 for steps, group in enumerate(counted):
     check(f"{0.75 * steps} C after {steps} steps", abs(named(group, "coulomb")["value"] - 0.75 * steps) < 1e-9)
+check("a press on the button clears it", named(pressed, "coulomb")["reading"] == " 0.00 C")
 check("unwired meters read NIL", all(b["reading"] == "NIL" and b["value"] is None for b in unwired))
 if failures:
     sys.exit("failed: " + ", ".join(failures) + "\n" + output)

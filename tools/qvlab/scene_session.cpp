@@ -129,8 +129,14 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
     kernel::RigidBody& placed = *body;
     scene().bodies().add(body.release());
     // The toolbox starts a burner's step at once.
-    if (placed.is_bunsen() || (placed.flags & kernel::body_cell))
+    if (placed.is_bunsen())
         placed.schedule_process_now();
+    // The toolbox hands an instrument to the scene falling and pickable, and
+    // it starts stepping at once.
+    if (placed.flags & kernel::body_cell) {
+        placed.flags |= kernel::body_falls | kernel::body_pickable;
+        placed.schedule_process_now();
+    }
     return placed;
 }
 
