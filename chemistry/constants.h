@@ -23,6 +23,9 @@ inline constexpr double hottest_mixture = 5000.0;
 // every pH condition reads it as strongly alkaline.
 inline constexpr double undefined_ph = 999.0;
 
+// The Faraday constant: the charge of one mole of electrons, in C/mol.
+inline constexpr double faraday_constant = 96485.33;
+
 // Molar volume of an ideal gas at 273.15 K and one atmosphere, in cm³/mol.
 inline constexpr double molar_gas_volume_at_0c = 22414.0;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "apparatus/cells/salt_bridge.h"
+#include "apparatus/cells/vessel_cell.h"
 #include "apparatus/services/program_random.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/mixture/retired_stuff.h"
@@ -80,6 +82,8 @@ Incomp::~Incomp()
     if (!alive())
         fatal_error("Bad incomp in destructor");
     leave_scene_array();
+    if (salt_bridge)
+        salt_bridge->forget_contents(*this);
     if (stuff) {
         stuff->owner = nullptr;
         chemistry::retire_stuff(std::move(stuff));
@@ -248,6 +252,25 @@ void Incomp::detach_gas_collector(const CollectorLink* collector)
 {
     if (gas_collector == collector)
         gas_collector = nullptr;
+}
+
+void Incomp::attach_salt_bridge(SaltBridge& bridge)
+{
+    salt_bridge = &bridge;
+    if (owner)
+        owner->note_contents_changed();
+}
+
+int Incomp::detach_salt_bridge(const SaltBridge& bridge)
+{
+    if (salt_bridge != &bridge)
+        return 0;
+    salt_bridge = nullptr;
+    const VesselCell* cell = owner ? owner->own_cell() : nullptr;
+    const int used = cell && cell->uses(bridge) ? 1 : 0;
+    if (owner)
+        owner->note_contents_changed();
+    return used;
 }
 
 void Incomp::store(platform::ArchiveWriter& out_archive) const

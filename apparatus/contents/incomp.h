@@ -42,6 +42,8 @@ struct PourShares {
 // Splits a pour k thick between lips at those heights (none: no such lip).
 PourShares split_pour(int k, std::optional<int> left_y, std::optional<int> right_y);
 
+class SaltBridge;
+
 class Incomp : public kernel::IncompHost, public Contents {
     QV_DECLARE_PERSISTENT()
 public:
@@ -112,6 +114,11 @@ public:
     // One gas collector at a time stands in the contents.
     int attach_gas_collector(CollectorLink* collector);
     void detach_gas_collector(const CollectorLink* collector);
+    // A salt bridge's tip dips into the liquid, or leaves it; the vessel
+    // forms or drops its half-cell. Detaching answers whether the vessel's
+    // cell used the bridge.
+    void attach_salt_bridge(SaltBridge& bridge);
+    int detach_salt_bridge(const SaltBridge& bridge);
     // Clears the records in use and queues the first step when a kind is on.
     void initialise_bubbles();
     // Over the liquid colours of the vessel's picture, never outside it.
@@ -168,6 +175,8 @@ public:
     std::int32_t brown_ring = 0;
     kernel::Liquid_Bubbling* bubbling_action = nullptr;
     CollectorLink* gas_collector = nullptr;
+    // Not archived: the bridge finds its liquids again after a load.
+    SaltBridge* salt_bridge = nullptr;
     std::int32_t bubble_count = 0;
 
 private:

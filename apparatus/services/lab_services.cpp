@@ -1,5 +1,7 @@
 #include "apparatus/services/lab_services.h"
 
+#include "apparatus/cells/cell.h"
+#include "apparatus/cells/vessel_cell.h"
 #include "apparatus/contents/contents.h"
 #include "apparatus/frames/object_frame.h"
 #include "apparatus/heating/bunsen.h"
@@ -78,6 +80,8 @@ void LabApparatusServices::delete_drop(kernel::RigidBody& body, int part, int ed
         body.delete_drop(part, edge);
 }
 
+void LabApparatusServices::solve_circuits(int step) { solve_all_circuits(step); }
+
 void LabChemistryServices::process(chemistry::Stuff& stuff, kernel::VesselBody* described)
 {
     stuff.process(described);
@@ -113,17 +117,20 @@ chemistry::LaboratoryHooks apparatus_laboratory_hooks()
 namespace {
 
 LabChemistryServices chemistry_services;
+LabDocumentHost document_host;
 
 }  // namespace
 
 ApparatusInstallation::ApparatusInstallation()
     : previous_(kernel::set_apparatus_services(&lab_apparatus_services())),
-      previous_chemistry_(kernel::set_chemistry_services(&chemistry_services))
+      previous_chemistry_(kernel::set_chemistry_services(&chemistry_services)),
+      previous_document_(chemistry::set_document_host(&document_host))
 {
 }
 
 ApparatusInstallation::~ApparatusInstallation()
 {
+    chemistry::set_document_host(previous_document_);
     kernel::set_chemistry_services(previous_chemistry_);
     kernel::set_apparatus_services(previous_);
 }

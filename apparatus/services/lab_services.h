@@ -4,6 +4,7 @@
 // a test that runs apparatus installs both before it builds the laboratory.
 
 #include "chemistry/database/laboratory_hooks.h"
+#include "chemistry/mixture/hosts.h"
 #include "kernel/scheduler/apparatus_hosts.h"
 #include "kernel/scheduler/listing_seam.h"
 
@@ -25,6 +26,7 @@ public:
     void add_drop(kernel::RigidBody& body, int part, int edge, kernel::Point2D at, double volume,
                   const chemistry::Stuff& stuff) override;
     void delete_drop(kernel::RigidBody& body, int part, int edge) override;
+    void solve_circuits(int step) override;
     // A business end reaching into a vessel in the body's laboratory.
     kernel::ContainerContents* contents_at(const kernel::RigidBody& body, kernel::Point2D point) override;
     void deliver_at(kernel::RigidBody& body, kernel::Point2D point, const chemistry::Stuff& stuff,
@@ -45,7 +47,8 @@ LabApparatusServices& lab_apparatus_services();
 // pictures as they join the laboratory.
 chemistry::LaboratoryHooks apparatus_laboratory_hooks();
 
-// Installs the services for as long as it lives, restoring the previous ones.
+// Installs the services, and the document host that answers the chemistry
+// for the salt bridge's half-cells, for as long as it lives, restoring the previous ones.
 class ApparatusInstallation {
 public:
     ApparatusInstallation();
@@ -56,6 +59,7 @@ public:
 private:
     kernel::ApparatusServices* previous_;
     kernel::ChemistryServices* previous_chemistry_;
+    chemistry::DocumentHost* previous_document_;
 };
 
 }  // namespace apparatus

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "apparatus/cells/vessel_cell.h"
 #include "apparatus/vessels/placed_vessels.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/data_file.h"
@@ -448,12 +449,35 @@ double Lump::amount_of(const chemistry::Species* species) const
     return clean_layer.amount_of(species) + wet_layer.amount_of(species) + submerged_layer.amount_of(species);
 }
 
+kernel::Cell* Lump::give_cell(const kernel::Stub& stub, int& first)
+{
+    first = 0;
+    if (cell) {
+        first = cell->is_terminal1(stub) ? 1 : 0;
+        return cell;
+    }
+    auto* own = dynamic_cast<kernel::Stubs*>(stubs.get());
+    for (int i = 0; own && i < own->count; ++i) {
+        const kernel::Stub& other = own->stubs[static_cast<std::size_t>(i)];
+        if (&other != &stub && other.type == kernel::wire_stub)
+            return other.far_terminal(first);
+    }
+    return nullptr;
+}
+
+Cell* Lump::give_next_cell(const Vessel*, int& first)
+{
+    first = 0;
+    kernel::Stub* terminal = VesselCell::terminal_stub(this);
+    return terminal ? static_cast<Cell*>(terminal->far_terminal(first)) : nullptr;
+}
+
 void Lump::store(platform::ArchiveWriter& out) const
 {
     kernel::RigidBody::store(out);
     const kernel::PolyCurve none;
     (highlight ? *highlight : none).serialize_through(out);
-    // The cell and the spark: the cells issue and the picture add them.
+    // The cell is formed again after a load; the picture adds the spark.
     out.write_object(nullptr);
     out.write_object(nullptr);
     out.write_double(lump_area);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "apparatus/cells/cell_bodies.h"
 #include "apparatus/solids/coating_list.h"
 #include "apparatus/vessels/held_body.h"
 #include "chemistry/mixture/hosts.h"
@@ -55,7 +56,7 @@ private:
     const CoatingList* layer(chemistry::LumpSurface which) const;
 };
 
-class Lump : public kernel::RigidBody, public kernel::CellBody, public HeldBody {
+class Lump : public kernel::RigidBody, public TerminalBody, public HeldBody {
     QV_DECLARE_PERSISTENT()
 public:
     // wet_state bits.
@@ -84,13 +85,16 @@ public:
     bool touches_others(const kernel::RigidBodyList&) const override { return true; }
     void offer_to_vessels() override;
 
-    // The cells issue joins a rod to its cell; until then it has none.
-    kernel::Cell* give_cell(const kernel::Stub&, int& first) override
+    // The cell the rod is an electrode of; a rod in no cell passes a wire's
+    // chain on to its other wire stub.
+    kernel::Cell* give_cell(const kernel::Stub& stub, int& first) override;
+    void attach_cell(VesselCell& joined) override { cell = &joined; }
+    void detach_cell(VesselCell& left) override
     {
-        first = 0;
-        return nullptr;
+        if (cell == &left)
+            cell = nullptr;
     }
-    void recheck_cell(const kernel::Stub&) override {}
+    Cell* give_next_cell(const Vessel* from, int& first) override;
 
     // The vessel's contents drawing tells the rod where their surface, from p
     // to q offset by (dx, dy) into laboratory coordinates, crosses it.
@@ -136,6 +140,8 @@ public:
     std::uint8_t reserved_byte = 0;
     // The vessel it reaches into; not archived (the vessel lists it again).
     Vessel* holder = nullptr;
+    // Not archived either: the vessel forms its cell again.
+    VesselCell* cell = nullptr;
 
 private:
     void map_crossings();

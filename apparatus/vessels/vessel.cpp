@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "apparatus/cells/cell_bodies.h"
+#include "apparatus/cells/vessel_cell.h"
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
 #include "apparatus/contents/routes.h"
@@ -115,10 +117,21 @@ Vessel::Vessel(kernel::BodyScene* scene, const Vessel& prototype)
 
 Vessel::~Vessel()
 {
-    for (int i = 0; i < inserted_count; ++i)
+    // A scene whose read failed frees what it read in any order: the bodies
+    // this one lists may have gone already, and nothing of it ran.
+    const bool read_failed = scene && scene == kernel::loading_scene;
+    // The cell goes first, while its electrodes still know the vessel.
+    if (vessel_cell) {
+        VesselCell& cell = *vessel_cell;
+        for (kernel::RigidBody* body : cell.electrodes)
+            if (auto* terminal = dynamic_cast<TerminalBody*>(body))
+                terminal->detach_cell(cell);
+        vessel_cell.reset();
+    }
+    for (int i = 0; i < inserted_count && !read_failed; ++i)
         if (auto* held = dynamic_cast<HeldBody*>(inserted_bodies[static_cast<std::size_t>(i)]))
             held->vessel_gone(*this);
-    for (int i = 0; i < chunk_count; ++i)
+    for (int i = 0; i < chunk_count && !read_failed; ++i)
         if (auto* held = dynamic_cast<HeldBody*>(chunks[static_cast<std::size_t>(i)]))
             held->vessel_gone(*this);
     for (std::uint8_t& slot : palette_slots) {

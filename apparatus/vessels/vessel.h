@@ -74,6 +74,8 @@ struct LipLine {
     int edge = -1;
 };
 
+class VesselCell;
+
 class Vessel : public kernel::VesselBody {
     QV_DECLARE_PERSISTENT()
 public:
@@ -170,11 +172,15 @@ public:
     // body is told where the surface lies, and the bodies and chunks are linked
     // to the liquid and the gas.
     void tell_held_bodies();
-    // Run after an inserted body left and by the liquid; nothing to do yet.
-    void note_contents_changed() {}
+    // Run when a body went in or left and when a salt bridge's tip came or
+    // went: the vessel forms or drops its cell (form_vessel_cell).
+    void note_contents_changed();
     // The liquid's top in laboratory y; −1 without a liquid.
     int give_liquid_top() const;
-    void forget_cell() { vessel_cell = nullptr; }
+    // The vessel owns the cell its electrodes make.
+    VesselCell* own_cell() const { return vessel_cell.get(); }
+    VesselCell& make_cell(kernel::RigidBody& first, kernel::RigidBody& second, bool split);
+    std::unique_ptr<VesselCell> take_cell(const VesselCell& cell);
     bool is_cell_terminal(const kernel::RigidBody& body) const;
 
     // The flame over the liquid (vessel_burning.cpp); the palette entries of
@@ -223,7 +229,7 @@ public:
     bool show_verification() const override { return false; }
     double body_heat_capacity() const override { return own_heat_capacity(); }
     bool has_cell() const override { return vessel_cell != nullptr; }
-    chemistry::CellHost* cell() const override { return vessel_cell; }
+    chemistry::CellHost* cell() const override;
     bool has_exploded() const override { return exploded != 0; }
     void explode(int) override { exploded = 1; }
     void set_burning(const chemistry::Colour& colour) override;
@@ -257,7 +263,7 @@ public:
     double main_reaction_strength = 0.0;
     std::int32_t exploded = 0;
     kernel::Burning* burning = nullptr;
-    chemistry::CellHost* vessel_cell = nullptr;
+    std::unique_ptr<VesselCell> vessel_cell;
 
 private:
     // The exchange's steps (vessel_exchange.cpp). The mixtures' totals

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "apparatus/cells/vessel_cell.h"
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
 #include "apparatus/vessels/held_body.h"
@@ -104,6 +105,7 @@ void Vessel::insert_body(kernel::RigidBody& body)
     if (chemistry::Stuff* gas_mixture = mixture_of(gas_space()))
         if (auto* lump = lump_host_of(body))
             gas_mixture->link_lump(lump, false);
+    note_contents_changed();
 }
 
 void Vessel::release_body(kernel::RigidBody& body)
@@ -210,9 +212,22 @@ int Vessel::give_liquid_top() const
 
 bool Vessel::is_cell_terminal(const kernel::RigidBody& body) const
 {
-    const auto* electrode = lump_host_of(body);
-    return vessel_cell && electrode &&
-           (vessel_cell->electrode(0) == electrode || vessel_cell->electrode(1) == electrode);
+    return vessel_cell && vessel_cell->uses(body);
 }
+
+void Vessel::note_contents_changed() { form_vessel_cell(*this); }
+
+VesselCell& Vessel::make_cell(kernel::RigidBody& first, kernel::RigidBody& second, bool split)
+{
+    vessel_cell = std::make_unique<VesselCell>(*this, first, second, split);
+    return *vessel_cell;
+}
+
+std::unique_ptr<VesselCell> Vessel::take_cell(const VesselCell& cell)
+{
+    return vessel_cell.get() == &cell ? std::move(vessel_cell) : nullptr;
+}
+
+chemistry::CellHost* Vessel::cell() const { return vessel_cell.get(); }
 
 }  // namespace apparatus

@@ -251,6 +251,8 @@ public:
     virtual bool is_split() const = 0;
     // A; the sign gives the direction, 0 out of a circuit.
     virtual double circuit_current() const = 0;
+    // C the circuit moved in the tick's step, signed as the current.
+    virtual double circuit_charge() const = 0;
 
     // V and Ω for a positive current, then for a negative one.
     double forward_emf = 0.0;

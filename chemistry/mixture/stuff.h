@@ -292,6 +292,9 @@ public:
     // A bulk solid's mass; deposited on a lump it becomes the lump's coating.
     // 1 when a lump took part or an entry grew.
     int add_solid_mass(const Species* species, double m);
+    // The same into the given entry of the species: the bound entry of a
+    // reaction, which on an electrode is that rod's.
+    int add_solid_mass(StuffComponent* entry, const Species* species, double m);
 
     // Electrode potentials (stuff_electrodes.cpp).
     // Σ |charge × concentration| over the aqueous entries holding anything.

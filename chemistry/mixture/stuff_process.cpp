@@ -44,6 +44,12 @@ Stuff* stuff_of(const ContentsHost* contents)
     return contents ? contents->give_stuff() : nullptr;
 }
 
+// A half-cell's one rod: its insertable electrode.
+const LumpHost* split_electrode(const CellHost& cell)
+{
+    return cell.electrode_insertable(0) ? cell.electrode(0) : cell.electrode(1);
+}
+
 }  // namespace
 
 void Stuff::process(VesselHost* shown)
@@ -134,17 +140,25 @@ int Stuff::apply_reactions(int index, VesselHost* shown, bool& flame_started)
                 return valid ? &reactions[i] : nullptr;
             };
             StuffReaction* pair[] = {record(oxidation), record(reduction)};
+            // Forward, the reduction runs at electrode 0 and the oxidation at
+            // electrode 1; a half-cell has its one rod.
+            const bool forward = current > 0;
+            const LumpHost* at[] = {cell->is_split() ? split_electrode(*cell) : cell->electrode(forward ? 1 : 0),
+                                    cell->is_split() ? split_electrode(*cell) : cell->electrode(forward ? 0 : 1)};
             bool whole = pair[0] && pair[1];
-            for (StuffReaction* r : pair) {
+            for (int k = 0; k < 2; ++k) {
+                StuffReaction* r = pair[k];
                 if (!r)
                     continue;
+                r->bind_to_electrode(*this, at[k]);
                 if (!whole && !cell->is_split()) {
                     r->active = false;
                     continue;
                 }
                 int electrons = static_cast<const ElectrodeReaction*>(r->reaction)->electrons;
                 r->active = true;
-                r->step = std::abs(current) / (electrons == 0 ? 1 : electrons) * 0.001;
+                // Faraday's law: the tick's charge moves charge / (n F) mol.
+                r->step = std::abs(cell->circuit_charge()) / ((electrons == 0 ? 1 : electrons) * faraday_constant);
             }
         }
     }

@@ -230,6 +230,25 @@ bool StuffReaction::can_run_by_kind(Stuff& stuff)
     return false;
 }
 
+void StuffReaction::bind_to_electrode(const Stuff& stuff, const LumpHost* electrode)
+{
+    if (!electrode)
+        return;
+    const Species* own = electrode->species();
+    auto it = std::find_if(stuff.entries.begin(), stuff.entries.end(), [&](const StuffComponent& entry) {
+        return entry.species == own && entry.source_lump == electrode;
+    });
+    if (it == stuff.entries.end())
+        return;
+    const int index = static_cast<int>(it - stuff.entries.begin());
+    for (int i = 0; i < reactant_count; ++i)
+        if (stuff.entries[static_cast<std::size_t>(reactant_entries[i])].species == own)
+            reactant_entries[i] = index;
+    for (int i = 0; i < product_count; ++i)
+        if (stuff.entries[static_cast<std::size_t>(product_entries[i])].species == own)
+            product_entries[i] = index;
+}
+
 bool StuffReaction::bind_entries(Stuff& stuff)
 {
     const SpeciesSet& reactants = *reaction->reactants;

@@ -58,6 +58,9 @@ struct StuffReaction {
     // Binds each species to its first entry; products without one get new empty
     // entries. False (reported) when a reactant has no entry.
     bool bind_entries(Stuff& stuff);
+    // An electrode's half-reaction takes and gives that rod's own material:
+    // its species binds to the entry the rod supplies, not to another rod's.
+    void bind_to_electrode(const Stuff& stuff, const LumpHost* electrode);
     // The quotient after an extent x (mol/L) from the liquid and aqueous species
     // other than water. Throws ReactionFailure when a product's concentration
     // would be negative.

@@ -150,7 +150,7 @@ int StuffReaction::change_reactants(Stuff& stuff)
         if (s->phase == Phase::solid || entry.is_source)
             entry.step_value -= dm;
         if (entry.source_lump) {
-            result |= stuff.add_solid_mass(s, -dm);
+            result |= stuff.add_solid_mass(&entry, s, -dm);
         } else if (entry.is_source) {
             if (Stuff* liquid = vessel_liquid(stuff))
                 liquid->add_mass(s, -dm, entry.particle_size);
@@ -184,7 +184,7 @@ int StuffReaction::change_products(Stuff& stuff)
         const bool condensed = s->phase == Phase::liquid || s->phase == Phase::aqueous ||
                                s->phase == Phase::solid_compound;
         if (entry.source_lump) {
-            result |= stuff.add_solid_mass(s, dm);
+            result |= stuff.add_solid_mass(&entry, s, dm);
         } else if (stuff.is_gas && condensed) {
             // What condenses or dissolves out of a gas goes to the liquid below.
             if (Stuff* liquid = vessel_liquid(stuff))

@@ -197,13 +197,15 @@ void Stuff::unlink_body(SourceBody body)
     totals_current = false;
 }
 
-int Stuff::add_solid_mass(const Species* species, double m)
+int Stuff::add_solid_mass(const Species* species, double m) { return add_solid_mass(find_entry(species), species, m); }
+
+int Stuff::add_solid_mass(StuffComponent* entry, const Species* species, double m)
 {
     if (m == 0.0)
         return 0;
     totals_current = false;
     LumpHost* lump = nullptr;
-    if (StuffComponent* entry = find_entry(species)) {
+    if (entry) {
         entry->mass += m;
         // A chunk is no endless source: what its entry gives comes off it.
         if (entry->source_chunk)

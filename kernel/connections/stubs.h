@@ -14,6 +14,7 @@
 #include "kernel/connections/connection_points.h"
 #include "kernel/geometry/point.h"
 #include "kernel/connections/sfd.h"
+#include "platform/archive.h"
 
 namespace chemistry {
 class DataFile;
@@ -21,8 +22,12 @@ class DataFile;
 
 namespace kernel {
 
-class Cell;
 class Connection;
+
+// A two-terminal element of an electric circuit as a cell body passes it
+// along; the apparatus builds the cells and their circuits.
+class Cell : public platform::Persistent {};
+
 class VariableThings;
 
 enum StubType : int { pipe_stub = 0, wire_stub = 1 };

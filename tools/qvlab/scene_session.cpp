@@ -24,6 +24,7 @@
 #include "kernel/bodies/rigid_body.h"
 #include "platform/text.h"
 #include "kernel/scene/label.h"
+#include "tools/qvlab/circuit_report.h"
 #include "tools/qvlab/json_line.h"
 #include "tools/qvlab/mixture_json.h"
 
@@ -131,6 +132,12 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
     // The toolbox starts a burner's and a tap's step at once.
     if (placed.is_bunsen() || dynamic_cast<const apparatus::Tap*>(&placed))
         placed.schedule_process_now();
+    // The toolbox hands an instrument to the scene falling and pickable, and
+    // it starts stepping at once.
+    if (placed.flags & kernel::body_cell) {
+        placed.flags |= kernel::body_falls | kernel::body_pickable;
+        placed.schedule_process_now();
+    }
     return placed;
 }
 
@@ -466,6 +473,7 @@ std::vector<std::string> SceneSession::body_reports() const
         line.boolean("settled", !(body->flags & kernel::body_unsettled) || !(body->flags & kernel::body_falls));
         solid_fields(line, *body);
         plumbing_fields(line, *body);
+        instrument_fields(line, *body);
         reports.push_back(line.finish());
     }
     return reports;

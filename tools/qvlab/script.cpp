@@ -20,6 +20,7 @@
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "tools/qvlab/lab_session.h"
+#include "tools/qvlab/circuit_report.h"
 #include "tools/qvlab/picture.h"
 #include "tools/qvlab/scene_session.h"
 
@@ -322,7 +323,7 @@ private:
                 throw ScriptError(line_, "place needs the name of a prototype");
             std::vector<std::string_view> rest(parts.begin() + 1, parts.end());
             rest[0] = verb;
-            auto o = options(line_, rest, {"x", "y", "angle", "species", "mass", "gas"}, {"x", "y"});
+            auto o = options(line_, rest, {"x", "y", "angle", "species", "mass", "gas", "value"}, {"x", "y"});
             SceneSession& scene = need_scene();
             const int x = parse_int(line_, o["x"], "x");
             const int y = parse_int(line_, o["y"], "y");
@@ -341,6 +342,11 @@ private:
                 SceneSession::make_solid(*placed, o.contains("species") ? o["species"] : std::string_view(), grams);
             if (!problem.empty())
                 throw ScriptError(line_, problem);
+            if (o.contains("value")) {
+                const std::string set = scene.set_slider(*placed, parse_number(line_, o["value"], "value"));
+                if (!set.empty())
+                    throw ScriptError(line_, set);
+            }
             if (o.contains("gas"))
                 if (const std::string refused = SceneSession::make_cylinder(*placed, o["gas"]); !refused.empty())
                     throw ScriptError(line_, refused);
@@ -447,6 +453,11 @@ private:
         } else if (verb == "air") {
             options(line_, parts, {}, {});
             out_ << need_scene().air_report() << '\n';
+        } else if (verb == "circuits") {
+            options(line_, parts, {}, {});
+            need_scene();
+            for (const std::string& report : circuit_reports())
+                out_ << report << '\n';
         } else if (verb == "bodies" || verb == "mixtures" || verb == "sounds") {
             options(line_, parts, {}, {});
             SceneSession& scene = need_scene();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "apparatus/cells/salt_bridge.h"
 #include "apparatus/plumbing/spigot.h"
 #include "apparatus/vessels/neck_vessel.h"
 #include "apparatus/vessels/vessel.h"
@@ -24,10 +25,20 @@ constexpr std::string_view plain_keywords[] = {
     "=Spill",    "=Thermometer", "=Coulomb",  "=Battery",     "=Bulb",
 };
 
+constexpr std::string_view instrument_keywords[] = {"=Meter", "=Coulomb", "=Battery", "=Bulb"};
 
 bool among(std::string_view keyword, std::span<const std::string_view> list)
 {
     return std::any_of(list.begin(), list.end(), [&](std::string_view k) { return platform::iequals(k, keyword); });
+}
+
+bool any_salt_bridge(kernel::VariableThings& scene)
+{
+    kernel::BodyIterator walk = scene.iterate(0, 0);
+    while (const kernel::RigidBody* body = walk.next())
+        if (dynamic_cast<const apparatus::SaltBridge*>(body))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -59,6 +70,12 @@ PlainButton::PlainButton(std::string_view keyword, chemistry::DataFile& in) : Re
         dx = 10;
     } else if (platform::iequals(keyword, "=Condenser")) {
         kind = Kind::condenser;
+    } else if (platform::iequals(keyword, "=SaltBridge")) {
+        kind = Kind::salt_bridge;
+        dx = 20;
+    } else if (among(keyword, instrument_keywords)) {
+        kind = Kind::instrument;
+        dx = 10;
     }
     in.read_identifier();
     read_prototype_name(in);
@@ -70,6 +87,9 @@ kernel::RigidBody* PlainButton::create_body(kernel::VariableThings& scene, int x
         return nullptr;
     if (kind == Kind::condenser)
         return create_condenser(scene, x, y, host);
+    // One salt bridge in the laboratory at a time.
+    if (kind == Kind::salt_bridge && any_salt_bridge(scene))
+        return nullptr;
     const kernel::RigidBody* prototype = kind == Kind::glassware ? prototype_for(host) : find_prototype(prototype_name);
     std::unique_ptr<kernel::RigidBody> body = prototype->clone(&scene);
     if (auto* vessel = dynamic_cast<apparatus::Vessel*>(body.get()))
@@ -81,6 +101,14 @@ kernel::RigidBody* PlainButton::create_body(kernel::VariableThings& scene, int x
         return nullptr;
     if (kind == Kind::tap) {
         scene.hooks().add_handle(built->give_slider_rect(), *built);
+        built->schedule_process_next_tick();
+    }
+    if (kind == Kind::salt_bridge) {
+        built->schedule_process_now();
+    } else if (kind == Kind::instrument) {
+        if (built->slider_part > 0)
+            if (kernel::BodyDocument* document = scene.document())
+                document->add_handle(built->give_slider_rect(), *built);
         built->schedule_process_next_tick();
     }
     return built;

@@ -6,8 +6,11 @@
 // whose apparatus is in the laboratory today build: =Vessel and =NeckVessel
 // (glassware, with the gas space of room air), =Thing (a plain body), the
 // plumbing (=Spigot, =GlassTube, =ThistleFunnel, =Tap, whose tap steps from
-// the next tick) and =Condenser (the condenser with its pipes in its neck and
-// its inner pipe). The others are read and shown and build nothing.
+// the next tick), =Condenser (the condenser with its pipes in its neck and
+// its inner pipe), =SaltBridge (one at a time, stepping at once) and the
+// instruments =Meter, =Coulomb, =Battery and =Bulb (their slider's handle
+// registered, stepping from the next tick). The others are read and shown and
+// build nothing.
 
 #include "ui/toolbox/resource_button.h"
 
@@ -22,7 +25,7 @@ public:
     bool builds() const { return kind != Kind::none; }
 
 private:
-    enum class Kind { none, glassware, thing, tap, condenser };
+    enum class Kind { none, glassware, thing, tap, condenser, salt_bridge, instrument };
 
     kernel::RigidBody* create_condenser(kernel::VariableThings& scene, int x, int y, ToolboxHost& host);
 

@@ -25,6 +25,9 @@ std::string rod_block(const std::string& area, const std::string& species, const
 
 const std::string good_highlight = "NPcv 4\n=Pnl 1 27 1 27\n=Pnl 1 2 1 2\n=Pnl 2 2 2 2\n=Pnl 2 27 2 27\n";
 
+// The "=Area" of the laboratory's rod.
+constexpr double rod_area = 32.3;
+
 }  // namespace
 
 class LumpInBeaker : public ApparatusLab {
@@ -52,15 +55,15 @@ TEST_F(LumpInBeaker, HalfDippedHasHalfItsAreaUnderTheSurface)
 {
     Lump& rod = rod_of("Zn[s]", 5.0);
     EXPECT_EQ(rod.wet_state, Lump::clean_bit);
-    EXPECT_DOUBLE_EQ(rod.clean_layer.layer_area, 3000.0);
+    EXPECT_DOUBLE_EQ(rod.clean_layer.layer_area, rod_area);
     surface_at(rod, rod.y_range / 2);
     EXPECT_EQ(rod.wet_state, 3);
-    EXPECT_NEAR(rod.submerged_layer.layer_area, 3000.0 * 14 / 29, 1e-9);
-    EXPECT_NEAR(rod.clean_layer.layer_area + rod.submerged_layer.layer_area, 3000.0, 1e-9);
+    EXPECT_NEAR(rod.submerged_layer.layer_area, rod_area * 14 / 29, 1e-9);
+    EXPECT_NEAR(rod.clean_layer.layer_area + rod.submerged_layer.layer_area, rod_area, 1e-9);
 
     surface_at(rod, rod.y_range + 5);
     EXPECT_EQ(rod.wet_state, 1);
-    EXPECT_DOUBLE_EQ(rod.submerged_layer.layer_area, 3000.0);
+    EXPECT_DOUBLE_EQ(rod.submerged_layer.layer_area, rod_area);
 }
 
 TEST_F(LumpInBeaker, RaisedUncoatedIsCleanAgainCoatedKeepsAWetLayer)
@@ -69,7 +72,7 @@ TEST_F(LumpInBeaker, RaisedUncoatedIsCleanAgainCoatedKeepsAWetLayer)
     surface_at(plain, plain.y_range / 2);
     surface_at(plain, -5);
     EXPECT_EQ(plain.wet_state, Lump::clean_bit);
-    EXPECT_DOUBLE_EQ(plain.clean_layer.layer_area, 3000.0);
+    EXPECT_DOUBLE_EQ(plain.clean_layer.layer_area, rod_area);
     EXPECT_EQ(plain.submerged_layer.layer_area, 0.0);
 
     Lump& coated = rod_of("Zn[s]", 5.0, 200);
@@ -94,7 +97,7 @@ TEST_F(LumpInBeaker, UpsideDownMeasuresFromTheOtherEnd)
     const int quarter = rod.y_range / 4;
     surface_at(rod, quarter);
     EXPECT_EQ(rod.wet_state, 3);
-    EXPECT_NEAR(rod.submerged_layer.layer_area, 3000.0 * quarter / 29, 1e-9);
+    EXPECT_NEAR(rod.submerged_layer.layer_area, rod_area * quarter / 29, 1e-9);
 }
 
 TEST_F(LumpInBeaker, NameAndAmounts)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chemistry/constants.h"
 #include "lab_fixture.h"
 
 namespace {
@@ -24,8 +25,10 @@ public:
     bool electrode_insertable(int which) const override { return insertable[which]; }
     bool is_split() const override { return false; }
     double circuit_current() const override { return current; }
+    double circuit_charge() const override { return charge; }
 
     double current = 0.0;
+    double charge = 0.0;
     bool insertable[2] = {true, true};
 
 private:
@@ -92,6 +95,7 @@ TEST_F(ElectrodeTest, SplitCellWithoutItsPartnerIsOpen)
         bool electrode_insertable(int) const override { return true; }
         bool is_split() const override { return true; }
         double circuit_current() const override { return 0.0; }
+        double circuit_charge() const override { return 0.0; }
     } cell;
     Beaker beaker(water({{"Cu++[aq]", 0.01}, {"SO4--[aq]", 0.01}}));
     beaker.vessel.set_cell(&cell);
@@ -104,14 +108,16 @@ TEST_F(ElectrodeTest, SplitCellWithoutItsPartnerIsOpen)
 
 TEST_F(ElectrodeTest, ACellCurrentDrivesItsElectrodesByTheElectronsItCarries)
 {
-    // The Daniell cell passing 0.2 (mA of the circuit): 0.2 / 2 × 0.001 mol of
-    // copper plates out and as much zinc dissolves in one step.
+    // The Daniell cell moving 19.297 C in one tick: by Faraday's law
+    // 19.297 / (2 × 96 485.33) = 1e-4 mol of copper plates out and as much
+    // zinc dissolves.
     Beaker beaker(water({{"Cu++[aq]", 0.01}, {"SO4--[aq]", 0.01}}));
     Electrode zinc, copper;
     dip(beaker, zinc, "Zn[s]");
     dip(beaker, copper, "Cu[s]");
     OneVesselCell cell(&copper, &zinc);
     cell.current = 0.2;
+    cell.charge = 2e-4 * chemistry::faraday_constant;
     in_cell(beaker, cell);
     chemistry::Stuff& stuff = beaker.stuff();
     const double copper_ions = stuff.mass_of(spec("Cu++[aq]")) / spec("Cu++[aq]")->molar_mass;
@@ -129,6 +135,7 @@ TEST_F(ElectrodeTest, ACellCurrentDrivesItsElectrodesByTheElectronsItCarries)
     dip(reversed, copper_again, "Cu[s]");
     OneVesselCell backwards(&copper_again, &zinc_again);
     backwards.current = -0.2;
+    backwards.charge = -2e-4 * chemistry::faraday_constant;
     in_cell(reversed, backwards);
     reversed.stuff().apply_reactions(-1, nullptr, flame);
     EXPECT_NEAR(reversed.stuff().mass_of(spec("Cu++[aq]")) / spec("Cu++[aq]")->molar_mass, 0.01, 1e-12);

@@ -10,6 +10,8 @@
 #include <QPainter>
 
 #include "app_fixture.h"
+#include "apparatus/cells/meter.h"
+#include "apparatus/cells/salt_bridge.h"
 #include "fake_toolbox.h"
 #include "apparatus/vessels/labelled_vessel.h"
 #include "chemistry/database/data_file.h"
@@ -244,6 +246,32 @@ TEST_F(ResourceButtons, ADummyAndACondenserButtonOfNoCondenserBuildNothingAFlask
     EXPECT_EQ(built->give_transform().tx, 390.0);
     auto condenser = read_button("=Condenser", head + "=Proto conical_flask\n");
     EXPECT_EQ(condenser->create_body(scene(), 400, 300, toolbox), nullptr);
+}
+
+TEST_F(ResourceButtons, TheInstrumentsAndTheSaltBridgeBuildAtThePointer)
+{
+    for (const auto& [keyword, proto] :
+         {std::pair{"=Meter", "ammeter"}, std::pair{"=Meter", "voltmeter"}, std::pair{"=Coulomb", "coulomb"},
+          std::pair{"=Battery", "battery"}, std::pair{"=Bulb", "bulb"}}) {
+        SCOPED_TRACE(proto);
+        auto button = read_button(keyword, head + "=Proto " + proto + "\n");
+        auto* built = dynamic_cast<apparatus::Meter*>(button->create_body(scene(), 400, 300, toolbox));
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(built->name, proto);
+        EXPECT_NE(built->cell, nullptr);
+        EXPECT_NE(built->pending_process, nullptr) << "it steps from the next tick";
+        built->remove_from_lab();
+    }
+    auto bridge = read_button("=SaltBridge", head + "=Proto salt_bridge\n");
+    kernel::RigidBody* first = bridge->create_body(scene(), 400, 300, toolbox);
+    ASSERT_NE(dynamic_cast<apparatus::SaltBridge*>(first), nullptr);
+    EXPECT_NE(first->pending_process, nullptr);
+    // One bridge at a time; once it is gone the button builds again.
+    EXPECT_EQ(bridge->create_body(scene(), 400, 300, toolbox), nullptr);
+    first->remove_from_lab();
+    kernel::RigidBody* again = bridge->create_body(scene(), 400, 300, toolbox);
+    ASSERT_NE(again, nullptr);
+    again->remove_from_lab();
 }
 
 }  // namespace

@@ -1,0 +1,145 @@
+// The instruments on the headless bench: their cells, the dial readings in a
+// loop and out of one, the coulometer's button and the bulb's states.
+
+#include <gtest/gtest.h>
+
+#include "apparatus/cells/meter.h"
+#include "apparatus_fixture.h"
+#include "kernel/connections/connection.h"
+
+namespace apparatus::test {
+
+class MeterTest : public ApparatusLab {
+protected:
+    template <class T>
+    T& put(const char* name, int x)
+    {
+        auto* body = dynamic_cast<T*>(session->place(name, x, 119, 0));
+        EXPECT_NE(body, nullptr) << name;
+        return *body;
+    }
+    void wire(kernel::RigidBody& a, int sa, kernel::RigidBody& b, int sb)
+    {
+        EXPECT_EQ(session->connect(kernel::wire_stub, session_id(a), sa, session_id(b), sb), "");
+    }
+    int session_id(const kernel::RigidBody& body) const
+    {
+        for (int id = 0; id < 64; ++id)
+            if (session->body(id) == &body)
+                return id;
+        return -1;
+    }
+    void ticks(int n, int ms = 50)
+    {
+        for (int i = 0; i < n; ++i)
+            session->tick(ms);
+    }
+};
+
+TEST_F(MeterTest, ClonesTakeACellBetweenTheirTwoStubsWithTheirResistance)
+{
+    const struct {
+        const char* name;
+        double ohms;
+        bool ammeter, voltmeter;
+    } cases[] = {
+        {"ammeter", 0.0, true, false},     {"voltmeter", 100000.0, false, true}, {"coulomb", 0.0, false, false},
+        {"battery", 100000.0, false, false}, {"bulb", 0.25, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& meter = put<Meter>(c.name, 300);
+        ASSERT_NE(meter.cell, nullptr);
+        EXPECT_TRUE(meter.flags & kernel::body_cell);
+        EXPECT_EQ(meter.cell->give_terminal1(), &meter.give_stub(0));
+        EXPECT_EQ(meter.cell->give_terminal2(), &meter.give_stub(1));
+        EXPECT_EQ(meter.cell->resistance_forward, c.ohms);
+        EXPECT_EQ(meter.cell->resistance_reverse, c.ohms);
+        EXPECT_EQ(meter.is_ammeter != 0, c.ammeter);
+        EXPECT_EQ(meter.is_voltmeter != 0, c.voltmeter);
+        EXPECT_EQ(meter.cell->owner, &meter);
+    }
+}
+
+TEST_F(MeterTest, TwoMetersJoinedTerminalOneToTerminalOneReadAgainstEachOther)
+{
+    auto& battery = put<Battery>("battery", 100);
+    auto& first = put<Meter>("ammeter", 300);
+    auto& second = put<Meter>("ammeter", 500);
+    session->set_slider(battery, 1.5);
+    wire(battery, 1, first, 0);
+    wire(first, 1, second, 1);
+    wire(second, 0, battery, 0);
+    ticks(2);
+    ASSERT_NE(first.cell->circuit, nullptr);
+    EXPECT_NE(first.cell->reversed, second.cell->reversed);
+    // Current from the battery's + pole enters the first at its + terminal
+    // and the second at its - terminal, whichever of them the join turned.
+    EXPECT_EQ(first.reading(), " 1.50A");
+    EXPECT_EQ(second.reading(), "-1.50A");
+    // Lifting a wire breaks the loop: every meter of it reads "NIL".
+    first.give_stub(1).connection->remove();
+    EXPECT_EQ(first.cell->circuit, nullptr);
+    EXPECT_EQ(first.reading(), "NIL");
+    EXPECT_EQ(second.reading(), "NIL");
+}
+
+TEST_F(MeterTest, APressInsideTheButtonClearsTheCoulometer)
+{
+    auto& coulometer = put<Coulomb>("coulomb", 300);
+    auto& battery = put<Battery>("battery", 100);
+    session->set_slider(battery, 1.2);
+    wire(battery, 1, coulometer, 0);
+    wire(coulometer, 1, battery, 0);
+    // Uneven ticks: the charge follows the simulated time, 1.2 A for 0.5 s
+    // (what it has counted and what passed since its last step).
+    ticks(3, 50);
+    const auto counted = [&] { return coulometer.charge + coulometer.cell->passed_charge; };
+    const double before = counted();
+    ticks(4, 125);
+    EXPECT_NEAR(counted() - before, 0.6, 1e-9);
+    EXPECT_GT(coulometer.charge, 0.0);
+    const kernel::BoundingBox& b = coulometer.button;
+    const int x = coulometer.bounds.min_x;
+    const int y = coulometer.bounds.min_y;
+    coulometer.pick(0, x + b.max_x, y + b.max_y, 0);
+    EXPECT_GT(coulometer.charge, 0.0) << "the button's edge is outside it";
+    coulometer.pick(0, x + (b.min_x + b.max_x) / 2, y + (b.min_y + b.max_y) / 2, 0);
+    EXPECT_EQ(coulometer.charge, 0.0);
+    EXPECT_EQ(coulometer.charge_text(), " 0.00 C");
+}
+
+TEST_F(MeterTest, TheBulbLightsByThePowerItTakes)
+{
+    auto& battery = put<Battery>("battery", 100);
+    auto& bulb = put<Bulb>("bulb", 300);
+    wire(battery, 1, bulb, 0);
+    wire(bulb, 1, battery, 0);
+    // I = V / 1.25 ohm and p = I² / 0.25 ohm: 0.15 A gives 0.09, 0.5 A
+    // exactly 1.0 (lit needs more), 0.8 A 2.56 and 1.2 A 5.76.
+    const std::pair<double, const char*> cases[] = {
+        {0.1875, "unlit"}, {0.625, "half lit"}, {1.0, "lit"}, {1.5, "overlit"}};
+    for (const auto& [volts, state] : cases) {
+        SCOPED_TRACE(state);
+        session->set_slider(battery, volts);
+        ticks(6);
+        EXPECT_STREQ(Bulb::state_name(bulb.bulb_state), state);
+    }
+    ticks(40);
+    EXPECT_EQ(bulb.bulb_state, Bulb::dead);
+    EXPECT_EQ(bulb.cell->resistance_forward, Bulb::dead_resistance);
+    EXPECT_EQ(bulb.overlit_steps, Bulb::overlit_life + 1);
+}
+
+TEST_F(MeterTest, AMeterKeywordIsReadWithoutRegardToCase)
+{
+    const char* block = "Nprt 1\nNPcv 4\n=Pnl 0 0 0 0\n=Pnl 9 0 9 0\n=Pnl 9 9 9 9\n=Pnl 0 9 0 9\n"
+                        "=Pat NULL\n=Col grey\n=Mass 1\n=Autoclamp 0\n=Clamps 0 0 0 0\n=Cog 5 5\n=Slider 0\n"
+                        "=DialPos 1 1\n=ammeter\nNStubs 2\n=Stub 1 9 90 Wire\n=Stub 8 9 90 Wire\nEFile\n";
+    chemistry::DataFile in(chemistry::DataSource::in_memory("test", block), chemistry::DataFile::Mode::strict);
+    Meter meter(in);
+    EXPECT_EQ(meter.is_ammeter, 1);
+    EXPECT_EQ(meter.is_voltmeter, 0);
+}
+
+}  // namespace apparatus::test
