@@ -5,7 +5,7 @@
 
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/mixture/stuff.h"
-#include "kernel/lab/lab_definition.h"
+#include "kernel/lab/fume_cupboard.h"
 #include "kernel/scene/variable_things.h"
 #include "platform/messages.h"
 
@@ -245,10 +245,9 @@ bool Contents::vent_to_atmosphere() const
     check("vent_to_atmosphere");
     if (!give_stuff())
         return false;
-    if (!chemistry::the_laboratory || !owner)
+    if (!owner)
         return true;
-    const kernel::FumeCupboardDefinition* cupboard = kernel::lab_definition().fume_cupboard.get();
-    return !(cupboard && cupboard->vent_box.contains(owner->bounds));
+    return !kernel::vented_box(owner->bounds);
 }
 
 void Contents::store_contents(platform::ArchiveWriter& out_archive) const

@@ -11,7 +11,7 @@
 #include "chemistry/mixture/atmosphere.h"
 #include "kernel/bodies/sound.h"
 #include "kernel/image/palette_manager.h"
-#include "kernel/lab/lab_definition.h"
+#include "kernel/lab/fume_cupboard.h"
 #include "kernel/lab/prototype_types.h"
 #include "kernel/scene/variable_things.h"
 #include "kernel/scheduler/body_actions.h"
@@ -230,14 +230,7 @@ int Bunsen::flame_height_limit()
 
 bool Bunsen::vents_to_room() const
 {
-    if (!chemistry::the_laboratory)
-        return true;
-    const kernel::FumeCupboardDefinition* cupboard = kernel::lab_definition().fume_cupboard.get();
-    if (!cupboard)
-        return true;
-    const kernel::Point2D centre = ignite_box_lab.give_centre();
-    const kernel::BoundingBox& vent = cupboard->vent_box;
-    return !(centre.x >= vent.min_x && centre.x <= vent.max_x && centre.y >= vent.min_y && centre.y <= vent.max_y);
+    return !kernel::vented_point(ignite_box_lab.give_centre());
 }
 
 void Bunsen::reset_flame_colours()

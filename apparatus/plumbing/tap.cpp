@@ -12,8 +12,7 @@
 #include "chemistry/mixture/atmosphere.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/connections/stubs.h"
-#include "kernel/lab/fume_cupboard_definition.h"
-#include "kernel/lab/lab_definition.h"
+#include "kernel/lab/fume_cupboard.h"
 #include "kernel/lab/prototype_types.h"
 #include "kernel/scene/label.h"
 #include "kernel/scene/variable_things.h"
@@ -265,13 +264,7 @@ void Tap::refresh_supply()
 
 bool Tap::vented_at(kernel::Point2D point) const
 {
-    if (!chemistry::the_laboratory)
-        return false;
-    const kernel::FumeCupboardDefinition* cupboard = kernel::lab_definition().fume_cupboard.get();
-    if (!cupboard || !cupboard->visible)
-        return false;
-    const kernel::BoundingBox& vent = cupboard->vent_box;
-    return point.x >= vent.min_x && point.x <= vent.max_x && point.y >= vent.min_y && point.y <= vent.max_y;
+    return kernel::vented_point(point);
 }
 
 void Tap::jet(kernel::Point2D point)

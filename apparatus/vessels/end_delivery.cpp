@@ -6,7 +6,7 @@
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/laboratory.h"
 #include "chemistry/mixture/atmosphere.h"
-#include "kernel/lab/lab_definition.h"
+#include "kernel/lab/fume_cupboard.h"
 #include "kernel/scene/variable_things.h"
 
 namespace apparatus {
@@ -23,10 +23,7 @@ bool holds(const kernel::BoundingBox& box, kernel::Point2D p)
 // Gas let out inside the fume cupboard's vent box is drawn away.
 bool vented_away(kernel::Point2D point)
 {
-    if (!chemistry::the_laboratory)
-        return false;
-    const kernel::FumeCupboardDefinition* cupboard = kernel::lab_definition().fume_cupboard.get();
-    return cupboard && holds(cupboard->vent_box, point);
+    return kernel::vented_point(point);
 }
 
 }  // namespace

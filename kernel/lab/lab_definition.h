@@ -17,7 +17,7 @@
 #include "chemistry/database/laboratory_hooks.h"
 #include "kernel/bodies/body_array.h"
 #include "kernel/geometry/bounding_box.h"
-#include "kernel/lab/fume_cupboard_definition.h"
+#include "kernel/lab/fume_cupboard.h"
 #include "kernel/lab/kept_statements.h"
 #include "kernel/lab/toolbox_readers.h"
 #include "kernel/image/pattern.h"
@@ -45,7 +45,7 @@ public:
     // Where each new scene places its bench.
     Point2D bench_position;
 
-    std::unique_ptr<FumeCupboardDefinition> fume_cupboard;
+    std::unique_ptr<FumeCupboard> fume_cupboard;
     std::unique_ptr<PolyCurve> left_clamp_outline;
     std::unique_ptr<PolyCurve> right_clamp_outline;
     // Owned by the named-object registry.

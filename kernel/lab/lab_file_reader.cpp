@@ -97,7 +97,7 @@ void read_background(DataFile& in, LabDefinition& definition)
         if (is(keyword, "=EBkg"))
             return;
         if (is(keyword, "=FumeCupboard")) {
-            definition.fume_cupboard = std::make_unique<FumeCupboardDefinition>(in);
+            definition.fume_cupboard = std::make_unique<FumeCupboard>(in);
         } else if (is(keyword, "=LeftClamp")) {
             read_clamp(in,
                        {definition.left_clamp_outline, definition.left_clamp_pattern, definition.left_clamp_colour,

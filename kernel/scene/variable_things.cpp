@@ -7,6 +7,7 @@
 
 #include "chemistry/database/laboratory.h"
 #include "kernel/image/palette_manager.h"
+#include "kernel/lab/fume_cupboard.h"
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/scheduler/scheduler.h"
 #include "platform/messages.h"
@@ -93,6 +94,8 @@ void VariableThings::initialise(UiHooks* owner, bool no_bench)
     screen = std::make_unique<IndexedImage>(
         width, height, static_cast<std::uint8_t>(palette_manager.nearest_index(0xFFFFFF)), true);
     renew_atmosphere();
+    if (FumeCupboard* cupboard = laboratory_fume_cupboard(); cupboard && cupboard->is_visible())
+        add_background(std::make_unique<FumeCupboardBackdrop>(*cupboard));
     if (!no_bench && laboratory_bench.prototype) {
         if (!bench) {
             std::unique_ptr<RigidBody> made = laboratory_bench.prototype->clone(this);

@@ -205,7 +205,7 @@ void VariableThings::load(platform::ArchiveReader& in)
 
     // All read: the scene takes it, and the bodies it had go.
     for (auto& object : backgrounds)
-        background_list.push_back(std::move(object));
+        add_background(std::move(object));
     foreground_list.insert(foreground_list.end(), incoming_foregrounds.begin(), incoming_foregrounds.end());
     incoming_foregrounds.clear();
     delete_bodies();

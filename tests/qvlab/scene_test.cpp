@@ -224,7 +224,8 @@ TEST_F(QvlabConnections, APipeAtRestIsDrawnInPlaceAndSurvivesASave)
     for (int i = 0; i < 20; ++i)
         session.tick(50);
     EXPECT_TRUE(session.scene().foreground_objects().empty());
-    ASSERT_EQ(session.scene().background_objects().size(), 1u);
+    // The pipe's drawing beside the fume cupboard's.
+    ASSERT_EQ(session.scene().background_objects().size(), 2u);
 
     // Saved with its rebuild queued: the reloaded pipe is drawn in place too.
     session.load("piped.qvscene");
@@ -233,7 +234,7 @@ TEST_F(QvlabConnections, APipeAtRestIsDrawnInPlaceAndSurvivesASave)
     for (int i = 0; i < 20; ++i)
         session.tick(50);
     EXPECT_TRUE(session.scene().foreground_objects().empty());
-    EXPECT_EQ(session.scene().background_objects().size(), 1u);
+    EXPECT_EQ(session.scene().background_objects().size(), 2u);
 }
 
 TEST_F(QvlabConnections, ASceneWithPipesCutAnywhereIsRefusedWithoutHarm)
@@ -406,7 +407,7 @@ TEST_F(QvlabConnections, DamagedScenesWithPipesAndWiresAreRefusedAndTheSceneStay
             EXPECT_EQ(std::string_view(e.what()).substr(0, std::strlen(c.message)), c.message) << c.what;
         }
         EXPECT_EQ(session.body_reports(), before) << c.what;
-        EXPECT_EQ(session.scene().background_objects().size(), 2u) << c.what;
+        EXPECT_EQ(session.scene().background_objects().size(), 3u) << c.what;
     }
 
     // A line between such points walks no more than the image's pixels.

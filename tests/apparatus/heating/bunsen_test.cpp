@@ -97,7 +97,7 @@ TEST_F(BunsenTest, UnplacedItStaysUnlitAndHeatsNothingButStepsOnEvery100Ms)
 
 TEST_F(BunsenTest, InTheFumeCupboardItHeatsButTheVentTakesItsGas)
 {
-    const kernel::BoundingBox vent = kernel::lab_definition().fume_cupboard->vent_box;
+    const kernel::BoundingBox vent = kernel::lab_definition().fume_cupboard->give_vent_box();
     burner->set_position(vent.min_x + 50, vent.min_y + 10, kernel::Angle(0));
     EXPECT_FALSE(burner->vents_to_room());
     Vessel& beaker = place("beaker_250", burner->flame_position_lab.x - 24, burner->flame_position_lab.y + 10);

@@ -120,7 +120,7 @@ TEST_F(EndDeliveryTest, GasInTheOpenJoinsTheRoomAirInsideTheVentItIsLost)
     outlet->deliver_at_end(*gas, 5.0);
     EXPECT_NEAR(mass_of(air, co2), before + share, 1e-9);
 
-    const kernel::BoundingBox vent = kernel::lab_definition().fume_cupboard->vent_box;
+    const kernel::BoundingBox vent = kernel::lab_definition().fume_cupboard->give_vent_box();
     end_at(vent.give_centre());
     outlet->deliver_at_end(*gas, 5.0);
     EXPECT_NEAR(mass_of(air, co2), before + share, 1e-9);

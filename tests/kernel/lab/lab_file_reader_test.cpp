@@ -69,7 +69,7 @@ TEST_F(LabFileReader, TheEmbeddedDefinitionBuildsTheWholeLaboratoryAndTheTeardow
     }
     EXPECT_EQ(chemistry::find_named_entry("wood")->kind, NamedKind::pattern);
     ASSERT_NE(definition.fume_cupboard, nullptr);
-    EXPECT_EQ(definition.fume_cupboard->visible, 1);
+    EXPECT_TRUE(definition.fume_cupboard->is_visible());
     ASSERT_NE(definition.left_clamp_outline, nullptr);
     ASSERT_NE(definition.right_clamp_outline, nullptr);
     EXPECT_NE(definition.left_clamp_pattern, nullptr);

@@ -234,7 +234,7 @@ TEST_F(Commands, TextMakesANoteOnlyWhileTextEditingIsOn)
     });
     command(DocumentCommands::text_id).trigger();
     ASSERT_EQ(document().scene()->background_objects().size(), notes + 1);
-    const auto* note = dynamic_cast<const kernel::Legend*>(document().scene()->background_objects().back().get());
+    const auto* note = dynamic_cast<const kernel::Legend*>(document().scene()->background_objects().front().get());
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->give_edit_text(), "Water");
     const kernel::Legend at_corner(2, 2, "Water", document().scene());

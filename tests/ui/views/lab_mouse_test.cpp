@@ -259,7 +259,7 @@ TEST_F(LabMouse, ANoteClickedWithoutMovingOpensTheDialogAndCancelKeepsIt)
     document().options.text_editing = 1;
     scene().add_background(std::make_unique<kernel::Legend>(640, start_box.max_y + 300, "Acid", &scene()));
     run_ticks(1);
-    const kernel::BoundingBox box = scene().background_objects().back()->give_bb();
+    const kernel::BoundingBox box = scene().background_objects().front()->give_bb();
     const QPoint at = client(centre(box));
     press_at(at);
     ASSERT_EQ(view().mouse_mode(), ui::mouse_placing_note);
@@ -271,7 +271,7 @@ TEST_F(LabMouse, ANoteClickedWithoutMovingOpensTheDialogAndCancelKeepsIt)
     release_at(at);
     EXPECT_TRUE(asked);
     EXPECT_EQ(view().mouse_mode(), ui::mouse_normal);
-    const auto* note = dynamic_cast<const kernel::Legend*>(scene().background_objects().back().get());
+    const auto* note = dynamic_cast<const kernel::Legend*>(scene().background_objects().front().get());
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->give_edit_text(), "Acid");
     EXPECT_EQ(note->give_bb().give_min(), box.give_min());
