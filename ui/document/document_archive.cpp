@@ -109,8 +109,8 @@ std::vector<std::byte> CEzoDoc::Serialize()
         out.write_i32(static_cast<std::int32_t>(end_snapshot.size()));
         write_bytes(out, start_snapshot);
         write_bytes(out, end_snapshot);
-        out.write_count(messages.size());
-        for (const auto& message : messages)
+        out.write_count(movie.messages.size());
+        for (const auto& message : movie.messages)
             out.write_object(message.get());
     } else {
         serialize_body(out);
@@ -168,7 +168,8 @@ void CEzoDoc::read_movie_form(platform::ArchiveReader& in, std::int32_t start_le
     make_empty_laboratory();
     start_snapshot = std::move(start);
     end_snapshot = std::move(end);
-    messages = std::move(read_messages);
+    movie.clear_messages();
+    movie.messages = std::move(read_messages);
     has_movie_ = 1;
 }
 
@@ -279,7 +280,7 @@ void CEzoDoc::serialize_body(platform::ArchiveReader& in)
         o.units[static_cast<std::size_t>(i)] = in.read_i32();
     o.magnified = in.read_i16();
     o.annotation_index = in.read_i32();
-    if (o.annotation_index < -1 || o.annotation_index >= static_cast<int>(messages.size()))
+    if (o.annotation_index < -1 || o.annotation_index >= static_cast<int>(movie.messages.size()))
         in.fail("The current annotation is not in the movie");
 
     // All read: the document takes it.

@@ -72,7 +72,7 @@ CEzoDoc::~CEzoDoc()
     disable_readout('B');
     lab_view = nullptr;
     retire_laboratory();
-    messages.clear();
+    movie.clear_messages();
     app_.unregister_document(*this);
     liveness = 0;
 }
@@ -255,7 +255,7 @@ bool CEzoDoc::DoSave(bool ask_path)
 
 void CEzoDoc::DeleteContents()
 {
-    messages.clear();
+    movie.clear_messages();
 }
 
 void CEzoDoc::OnCloseDocument()

@@ -24,6 +24,7 @@
 #include "kernel/constants.h"
 #include "kernel/scene/ui_hooks.h"
 #include "platform/archive.h"
+#include "ui/document/movie_list.h"
 #include "ui/document/undo.h"
 
 namespace kernel {
@@ -39,7 +40,6 @@ class CScopeControl;
 class ProbeLogs;
 class ToolboxPanels;
 class CEzoApp;
-class CMessage;
 class LabView;
 
 // A pane's width and height, or a scroll position.
@@ -254,7 +254,7 @@ public:
     LabView* lab_view = nullptr;
     std::vector<std::byte> start_snapshot;
     std::vector<std::byte> end_snapshot;
-    std::vector<std::unique_ptr<CMessage>> messages;
+    MovieList movie;
     int header_bit1 = 0;
     int liveness = live_marker;
     UndoTable undo_table;

@@ -138,7 +138,7 @@ TEST_F(DocumentFile, MovieWithNoMessagesOpensAnEmptyLaboratoryThatWillPlay)
     ASSERT_NE(opened, nullptr) << (messages.empty() ? "" : messages.front());
     EXPECT_TRUE(opened->has_movie());
     EXPECT_EQ(opened->flags().auto_play_pending, 1);
-    EXPECT_TRUE(opened->messages.empty());
+    EXPECT_TRUE(opened->movie.messages.empty());
     ASSERT_EQ(opened->scene()->bodies().count(), 1);
     EXPECT_EQ(opened->scene()->get_body(0), opened->scene()->give_bench());
 }
