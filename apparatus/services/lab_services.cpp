@@ -1,6 +1,7 @@
 #include "apparatus/services/lab_services.h"
 
 #include "apparatus/heating/bunsen.h"
+#include "apparatus/solids/spill.h"
 #include "apparatus/overlays/flame.h"
 #include "apparatus/overlays/markers.h"
 #include "apparatus/overlays/scale_views.h"
@@ -88,6 +89,8 @@ chemistry::LaboratoryHooks apparatus_laboratory_hooks()
     hooks.on(TearDown::drag_dest_bitmap, FGDragDest::free_bitmap);
     hooks.on(StartUp::hand_cursors, Hand::load_cursors);
     hooks.on(TearDown::hand_cursors, Hand::free_cursors);
+    hooks.on(StartUp::spill_bitmaps, [](chemistry::Laboratory&) { Spill::load_bitmaps(); });
+    hooks.on(TearDown::spill_bitmaps, [](chemistry::Laboratory&) { Spill::free_bitmaps(); });
     hooks.on(chemistry::StartUp::drop_bitmaps, [](chemistry::Laboratory&) { Drop::load_bitmaps(); });
     hooks.on(chemistry::TearDown::drop_bitmaps, [](chemistry::Laboratory&) { Drop::free_bitmaps(); });
     return hooks;

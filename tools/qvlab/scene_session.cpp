@@ -2,7 +2,9 @@
 
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
+#include "apparatus/heating/heater.h"
 #include "apparatus/overlays/fg_polycurve.h"
+#include "apparatus/solids/avery.h"
 #include "apparatus/solids/chunk.h"
 #include "apparatus/solids/lump.h"
 #include "apparatus/vessels/labelled_vessel.h"
@@ -127,8 +129,10 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
     body->set_position(x, y, kernel::Angle(angle));
     kernel::RigidBody& placed = *body;
     scene().bodies().add(body.release());
-    // The toolbox starts a burner's step at once.
-    if (placed.is_bunsen())
+    // The toolbox starts the step of a burner, a hot plate, a balance or a
+    // splint at once.
+    if (placed.is_bunsen() || placed.is_spill() || dynamic_cast<apparatus::Heater*>(&placed) ||
+        dynamic_cast<apparatus::Avery*>(&placed))
         placed.schedule_process_now();
     return placed;
 }
