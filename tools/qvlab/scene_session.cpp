@@ -7,6 +7,7 @@
 #include "apparatus/solids/avery.h"
 #include "apparatus/solids/chunk.h"
 #include "apparatus/solids/lump.h"
+#include "apparatus/solids/spill.h"
 #include "apparatus/vessels/labelled_vessel.h"
 #include "apparatus/vessels/vessel.h"
 
@@ -425,6 +426,22 @@ void SceneSession::solid_fields(JsonLine& line, const kernel::RigidBody& body) c
     }
 }
 
+// A hot plate's plate temperature, a balance's reading and tare, a splint's
+// state and burning left.
+void SceneSession::instrument_fields(JsonLine& line, const kernel::RigidBody& body)
+{
+    if (const auto* plate = dynamic_cast<const apparatus::Heater*>(&body)) {
+        line.number("plate_K", plate->plate_temperature);
+    } else if (const auto* balance = dynamic_cast<const apparatus::Avery*>(&body)) {
+        line.string("reading", balance->reading);
+        line.boolean("tared", balance->tared != 0);
+    } else if (const auto* splint = dynamic_cast<const apparatus::Spill*>(&body)) {
+        static constexpr const char* states[] = {"out", "glowing", "flaring", "new"};
+        line.string("state", states[splint->spill_state]);
+        line.number("burn_left", splint->burn_left);
+    }
+}
+
 std::vector<std::string> SceneSession::body_reports() const
 {
     std::vector<std::string> reports;
@@ -440,6 +457,7 @@ std::vector<std::string> SceneSession::body_reports() const
         // blast or a neighbour's impact marked on it.
         line.boolean("settled", !(body->flags & kernel::body_unsettled) || !(body->flags & kernel::body_falls));
         solid_fields(line, *body);
+        instrument_fields(line, *body);
         reports.push_back(line.finish());
     }
     return reports;
