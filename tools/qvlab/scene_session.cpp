@@ -232,7 +232,11 @@ int SceneSession::id_of(const kernel::RigidBody* body) const
 bool SceneSession::fill(kernel::RigidBody& body, std::unique_ptr<chemistry::Stuff> stuff)
 {
     if (auto* glass = dynamic_cast<apparatus::Vessel*>(&body)) {
-        glass->add_stuff(std::move(stuff), 0);
+        // A filter starts filtering with what is poured into it.
+        if (glass->is_filter())
+            glass->add_stuff(stuff->volume, *stuff, 0);
+        else
+            glass->add_stuff(std::move(stuff), 0);
         return true;
     }
     auto* vessel = dynamic_cast<kernel::VesselBody*>(&body);
