@@ -1,7 +1,9 @@
 #include "apparatus/contents/incomp.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "apparatus/contents/routes.h"
 #include "apparatus/services/program_random.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/mixture/retired_stuff.h"
@@ -81,6 +83,8 @@ Incomp::~Incomp()
     if (!alive())
         fatal_error("Bad incomp in destructor");
     leave_scene_array();
+    if (CollectorLink* collector = std::exchange(gas_collector, nullptr))
+        collector->liquid_gone();
     if (stuff) {
         stuff->owner = nullptr;
         chemistry::retire_stuff(std::move(stuff));

@@ -8,6 +8,7 @@
 #include "apparatus/solids/chunk.h"
 #include "apparatus/solids/lump.h"
 #include "apparatus/solids/spill.h"
+#include "apparatus/vessels/gas_collector.h"
 #include "apparatus/vessels/labelled_vessel.h"
 #include "apparatus/vessels/vessel.h"
 
@@ -130,10 +131,10 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
     body->set_position(x, y, kernel::Angle(angle));
     kernel::RigidBody& placed = *body;
     scene().bodies().add(body.release());
-    // The toolbox starts the step of a burner, a hot plate, a balance or a
-    // splint at once.
-    if (placed.is_bunsen() || placed.is_spill() || dynamic_cast<apparatus::Heater*>(&placed) ||
-        dynamic_cast<apparatus::Avery*>(&placed))
+    // The toolbox starts the step of a burner, a hot plate, a balance, a
+    // splint or a gas collector at once.
+    if (placed.is_bunsen() || placed.is_spill() || placed.is_gas_collector() ||
+        dynamic_cast<apparatus::Heater*>(&placed) || dynamic_cast<apparatus::Avery*>(&placed))
         placed.schedule_process_now();
     return placed;
 }
@@ -432,13 +433,22 @@ void SceneSession::solid_fields(JsonLine& line, const kernel::RigidBody& body) c
 
 // A hot plate's plate temperature, a balance's reading and tare, a splint's
 // state and burning left.
-void SceneSession::instrument_fields(JsonLine& line, const kernel::RigidBody& body)
+void SceneSession::instrument_fields(JsonLine& line, const kernel::RigidBody& body) const
 {
     if (const auto* plate = dynamic_cast<const apparatus::Heater*>(&body)) {
         line.number("plate_K", plate->plate_temperature);
     } else if (const auto* balance = dynamic_cast<const apparatus::Avery*>(&body)) {
         line.string("reading", balance->reading);
         line.boolean("tared", balance->tared != 0);
+    } else if (const auto* jar = dynamic_cast<const apparatus::GasCollector*>(&body)) {
+        const apparatus::Incomp* water = jar->incomp_contents();
+        line.number("level", water && water->give_stuff() ? water->give_stuff()->volume : 0.0);
+        line.boolean("plate", jar->plate_shown());
+        const apparatus::Incomp* trough = jar->give_standing_in();
+        if (const auto* holder = trough ? dynamic_cast<const kernel::RigidBody*>(trough->owner) : nullptr)
+            line.number("standing_in", id_of(holder));
+        else
+            line.null("standing_in");
     } else if (const auto* splint = dynamic_cast<const apparatus::Spill*>(&body)) {
         static constexpr const char* states[] = {"out", "glowing", "flaring", "new"};
         line.string("state", states[splint->spill_state]);

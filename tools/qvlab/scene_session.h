@@ -97,7 +97,7 @@ public:
     // sounds requested since the last report of them.
     std::vector<std::string> body_reports() const;
     void solid_fields(JsonLine& line, const kernel::RigidBody& body) const;
-    static void instrument_fields(JsonLine& line, const kernel::RigidBody& body);
+    void instrument_fields(JsonLine& line, const kernel::RigidBody& body) const;
     std::vector<std::string> mixture_reports() const;
     std::vector<std::string> sound_reports();
     // The vessel's heat and contents as one JSON object; empty for a body that
