@@ -29,6 +29,8 @@ public:
     static constexpr int view_rise = 50;
     // The view's reading follows changes of at least this much, cm³.
     static constexpr double reading_step = 1.0;
+    // The toolbox gives it this much tap water, cm³.
+    static constexpr double toolbox_water = 160.0;
 
     GasCollector();
     explicit GasCollector(chemistry::DataFile& in);

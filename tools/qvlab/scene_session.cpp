@@ -308,6 +308,8 @@ std::string SceneSession::contents_report(const kernel::RigidBody& body) const
             line.null("pH");
         line.number("volume_cm3", liquid->volume);
         line.number("mass_g", liquid->mass);
+        const chemistry::Colour colour = liquid->colour();
+        line.triple("colour", colour.red, colour.green, colour.blue);
         species_object(line, "species", liquid);
         line.end_object();
     } else {

@@ -7,6 +7,7 @@
 // while it lives, through a save and a load too.
 
 #include <filesystem>
+#include <functional>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -92,6 +93,15 @@ public:
     // Kind 0, 1 or 2, stronger upwards.
     void explode(kernel::RigidBody& body, int kind);
 
+    // The mouse on a body (scene_pointer.cpp), each as the laboratory view's
+    // press, drag or click of one tick: the pointer goes to (x, y) and the
+    // tick that follows hands the body its pick (carried, or put down there),
+    // its drag (the carried body follows as far as the others let it) or its
+    // click. The reason when the body cannot take it, empty when it did.
+    std::string pick(kernel::RigidBody& body, std::optional<kernel::Point2D> at);
+    std::string move(kernel::RigidBody& body, kernel::Point2D to);
+    std::string click(kernel::RigidBody& body, std::optional<kernel::Point2D> at);
+
     // A JSON object a line, without the line breaks: every placed body in the
     // scene's order (the bench first), every mixture the scene holds, and the
     // sounds requested since the last report of them.
@@ -107,6 +117,8 @@ public:
     // temperature.
     std::string air_report() const;
 
+    // Where the scene last put the pointer, laboratory coordinates.
+    kernel::Point2D pointer() const { return world_->hooks.pointer; }
     kernel::VariableThings& scene() { return world_->scene; }
     kernel::Scheduler& scheduler() { return *world_->scheduler; }
 
@@ -119,9 +131,24 @@ private:
                                                                         const kernel::PolyCurve& outline,
                                                                         std::uint8_t outline_colour,
                                                                         std::uint8_t fill_colour, int depth) override;
+        // The laboratory view's half of carrying and turning a body, without
+        // a view (scene_pointer.cpp): a body put down is let go at once, as
+        // if its selection frame had gone too.
+        kernel::Point2D cursor_position() const override { return pointer; }
+        void start_drag(int x, int y, int button, int, int, int, int) override;
+        void grab_body(int button, int, int, int x, int y) override;
+        void drop_body(int, int) override;
+        void end_drag(bool cancel) override;
+        void cancel_mouse_mode() override;
+        void hold(int button, kernel::Point2D at);
+        void let_go(bool clamp_any_mode);
+        void move_pointer_to(kernel::Point2D p) override { pointer = p; }
         kernel::VariableThings* the_scene = nullptr;
         kernel::Scheduler* the_scheduler = nullptr;
+        kernel::Point2D pointer;
     };
+    // The pointer at `at`, then one tick that performs `step` on the body.
+    void pointer_tick(kernel::Point2D at, std::function<void()> step);
     // A document's share of the scene: its hooks, its Scheduler, its scene.
     struct World {
         // A scene read from a document brings its own bench.

@@ -20,6 +20,7 @@
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "tools/qvlab/lab_session.h"
+#include "tools/qvlab/picture.h"
 #include "tools/qvlab/scene_session.h"
 
 namespace qvlab {
@@ -115,10 +116,59 @@ public:
 private:
     bool next_line(std::string& text)
     {
+        if (!replays_.empty()) {
+            Replay& replay = replays_.back();
+            if (replay.next == replay.lines->size())
+                return false;
+            const auto& [number, line] = (*replay.lines)[replay.next++];
+            line_ = number;
+            text = line;
+            return true;
+        }
         if (!std::getline(script_, text))
             return false;
         ++line_;
         return true;
+    }
+
+    // The lines up to the repeat's own end (a repeat inside it keeps its end),
+    // then run N times, each line with its own number.
+    void repeat(const std::vector<std::string_view>& parts)
+    {
+        if (parts.size() != 2)
+            throw ScriptError(line_, "repeat takes a count: repeat N, then the lines, then end");
+        const long long count = parse_count(line_, parts[1], "repeats");
+        const int repeat_line = line_;
+        std::vector<std::pair<int, std::string>> lines;
+        int depth = 0;
+        std::string text;
+        while (true) {
+            if (!next_line(text))
+                throw ScriptError(repeat_line, "repeat has no end line");
+            const std::vector<std::string_view> line_words = words(text);
+            const std::string_view first = line_words.empty() ? std::string_view() : line_words[0];
+            if (first == "end" && depth-- == 0) {
+                if (line_words.size() != 1)
+                    throw ScriptError(line_, "end takes nothing after it");
+                break;
+            }
+            if (first == "repeat")
+                ++depth;
+            lines.emplace_back(line_, text);
+        }
+        const int end_line = line_;
+        for (long long i = 0; i < count; ++i) {
+            replays_.push_back({&lines, 0});
+            try {
+                while (next_line(text))
+                    command(text);
+            } catch (...) {
+                replays_.pop_back();
+                throw;
+            }
+            replays_.pop_back();
+        }
+        line_ = end_line;
     }
 
     void need_vessel(int line) const
@@ -162,7 +212,11 @@ private:
             int ms = tick_ms(o);
             for (long long i = 0; i < ticks; ++i)
                 session_.tick(ms);
-        } else if (scene_command(verb, parts, content)) {
+        } else if (verb == "repeat") {
+            repeat(parts);
+        } else if (verb == "end") {
+            throw ScriptError(line_, "end without a repeat");
+        } else if (scene_command(verb, parts, content) || pointer_command(verb, parts)) {
         } else if (verb == "report") {
             options(line_, parts, {}, {});
             need_vessel(line_);
@@ -228,6 +282,34 @@ private:
                 parse_int(line_, text.substr(dot + 1), "a stub's index")};
     }
 
+    // pick ID [x= y=], move ID x= y=, click ID [x= y=]; false for another verb.
+    bool pointer_command(std::string_view verb, const std::vector<std::string_view>& parts)
+    {
+        if (verb != "pick" && verb != "move" && verb != "click")
+            return false;
+        if (parts.size() < 2 || parts[1].find('=') != std::string_view::npos)
+            throw ScriptError(line_, std::string(verb) + " takes the id of a body");
+        std::vector<std::string_view> rest(parts.begin() + 1, parts.end());
+        rest[0] = verb;
+        auto o = verb == "move" ? options(line_, rest, {"x", "y"}, {"x", "y"}) : options(line_, rest, {"x", "y"}, {});
+        if (o.contains("x") != o.contains("y"))
+            throw ScriptError(line_, std::string(verb) + " takes both x= and y=, or neither");
+        SceneSession& scene = need_scene();
+        kernel::RigidBody& body = need_body(scene, parts[1]);
+        std::optional<kernel::Point2D> at;
+        if (o.contains("x")) {
+            at = kernel::Point2D{parse_int(line_, o["x"], "x"), parse_int(line_, o["y"], "y")};
+            if (std::abs(at->x) > max_coordinate || std::abs(at->y) > max_coordinate)
+                throw ScriptError(line_, "x and y must lie within " + std::to_string(max_coordinate) + " pixels");
+        }
+        const std::string problem = verb == "pick"   ? scene.pick(body, at)
+                                    : verb == "move" ? scene.move(body, *at)
+                                                     : scene.click(body, at);
+        if (!problem.empty())
+            throw ScriptError(line_, problem);
+        return true;
+    }
+
     // The scene commands; false for a verb that is none of them.
     bool scene_command(std::string_view verb, const std::vector<std::string_view>& parts, std::string_view content)
     {
@@ -277,6 +359,12 @@ private:
             } catch (const platform::ArchiveError& error) {
                 throw ScriptError(line_, "cannot " + std::string(verb) + " " + file + ": " + error.what());
             }
+        } else if (verb == "picture") {
+            const std::string file = file_operand(verb, content);
+            SceneSession& scene = need_scene();
+            const std::string problem = write_picture(scene.scene().screen_image(), picture_box(scene.scene()), file);
+            if (!problem.empty())
+                throw ScriptError(line_, problem);
         } else if (verb == "fill") {
             if (parts.size() != 2)
                 throw ScriptError(line_, "fill takes the id of a body");
@@ -430,6 +518,12 @@ private:
     LabSession session_;
     std::unique_ptr<SceneSession> scene_;
     int line_ = 0;
+    // The lines of the repeats being run, the innermost last.
+    struct Replay {
+        const std::vector<std::pair<int, std::string>>* lines;
+        std::size_t next;
+    };
+    std::vector<Replay> replays_;
 };
 
 }  // namespace

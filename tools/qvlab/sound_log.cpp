@@ -23,6 +23,8 @@ bool SoundLog::play_looping(const std::string& path, bool)
     return true;
 }
 
+void SoundLog::message_beep() { entries_.push_back({"beep", false}); }
+
 std::vector<SoundLog::Entry> SoundLog::take() { return std::exchange(entries_, {}); }
 
 }  // namespace qvlab

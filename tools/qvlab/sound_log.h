@@ -21,7 +21,8 @@ public:
     bool play_once(const std::string& path, bool no_stop) override;
     bool play_looping(const std::string& path, bool no_stop) override;
     void stop() override {}
-    void message_beep() override {}
+    // Logged as the sound "beep".
+    void message_beep() override;
 
     // The requests since the last call, oldest first.
     std::vector<Entry> take();

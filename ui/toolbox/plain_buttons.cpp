@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "apparatus/vessels/gas_collector.h"
 #include "apparatus/vessels/vessel.h"
+#include "chemistry/database/laboratory.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/bodies/rigid_body.h"
@@ -37,16 +39,22 @@ bool is_plain_button_keyword(std::string_view keyword)
 
 PlainButton::PlainButton(std::string_view keyword, chemistry::DataFile& in) : ResourceButton(in)
 {
-    if (platform::iequals(keyword, "=Vessel")) {
-        kind = Kind::glassware;
-        dx = 20;
-    } else if (platform::iequals(keyword, "=NeckVessel")) {
-        kind = Kind::glassware;
-        dx = 10;
-    } else if (platform::iequals(keyword, "=Thing")) {
-        kind = Kind::thing;
-        dx = 10;
-    }
+    static constexpr struct {
+        std::string_view keyword;
+        Kind kind;
+        int dx;
+    } building[] = {
+        {"=Vessel", Kind::glassware, 20},    {"=NeckVessel", Kind::glassware, 10},
+        {"=Thing", Kind::thing, 10},         {"=Heater", Kind::heater, 10},
+        {"=Avery", Kind::balance, 20},       {"=Spill", Kind::splint, -4},
+        {"=Tile", Kind::tile, 10},           {"=FilterPaper", Kind::filter, 2},
+        {"=GasCollector", Kind::gas_collector, 10},
+    };
+    for (const auto& entry : building)
+        if (platform::iequals(keyword, entry.keyword)) {
+            kind = entry.kind;
+            dx = entry.dx;
+        }
     in.read_identifier();
     read_prototype_name(in);
 }
@@ -57,12 +65,46 @@ kernel::RigidBody* PlainButton::create_body(kernel::VariableThings& scene, int x
         return nullptr;
     const kernel::RigidBody* prototype = kind == Kind::glassware ? prototype_for(host) : find_prototype(prototype_name);
     std::unique_ptr<kernel::RigidBody> body = prototype->clone(&scene);
-    if (auto* vessel = dynamic_cast<apparatus::Vessel*>(body.get()))
-        if (kernel::GasHost* gas = vessel->create_gas())
-            if (chemistry::Stuff* air = gas->give_stuff())
-                air->update_gas_colour();
+    if (kind == Kind::glassware || kind == Kind::gas_collector)
+        if (auto* vessel = dynamic_cast<apparatus::Vessel*>(body.get()))
+            if (kernel::GasHost* gas = vessel->create_gas())
+                if (chemistry::Stuff* air = gas->give_stuff())
+                    air->update_gas_colour();
     kernel::RigidBody* built = body.get();
-    return place_body(std::move(body), x, y, dx, scene, host) ? built : nullptr;
+    if (!place_body(std::move(body), x, y, dx, scene, host))
+        return nullptr;
+    start(*built, scene);
+    return built;
+}
+
+void PlainButton::start(kernel::RigidBody& body, kernel::VariableThings& scene) const
+{
+    switch (kind) {
+    case Kind::heater:
+        if (kernel::BodyDocument* document = scene.document())
+            document->add_handle(body.give_slider_rect(), body);
+        body.schedule_process_next_tick();
+        break;
+    case Kind::balance:
+        body.schedule_process_now();
+        break;
+    case Kind::splint:
+        body.schedule_process_next_tick();
+        break;
+    case Kind::gas_collector:
+        if (auto* jar = dynamic_cast<apparatus::GasCollector*>(&body)) {
+            if (chemistry::the_laboratory && chemistry::the_laboratory->tap_water)
+                jar->add_stuff(apparatus::GasCollector::toolbox_water, *chemistry::the_laboratory->tap_water, 0);
+            jar->update_flat_plate();
+            jar->build_image();
+            // Turned over about its middle, ready to stand in a trough.
+            jar->rotate_by(kernel::Angle(2880), jar->bounds.give_centre());
+            jar->schedule_process_now();
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 DummyButton::DummyButton(chemistry::DataFile& in) : ResourceButton(in)

@@ -4,9 +4,11 @@
 //
 // A plain button builds a clone of its prototype at the pointer. The members
 // whose apparatus is in the laboratory today build: =Vessel and =NeckVessel
-// (glassware, with the gas space of room air) and =Thing (a plain body). The
-// others, the condenser among them (its pipes have not landed), are read and
-// shown and build nothing.
+// (glassware, with the gas space of room air), =Thing (a plain body), =Heater,
+// =Avery, =Spill and =Tile (a splint that waits for a document load to start
+// burning), =FilterPaper and =GasCollector (full of tap water and turned
+// over). The others, the condenser among them, are read and shown and build
+// nothing.
 
 #include "ui/toolbox/resource_button.h"
 
@@ -21,7 +23,10 @@ public:
     bool builds() const { return kind != Kind::none; }
 
 private:
-    enum class Kind { none, glassware, thing };
+    enum class Kind { none, glassware, thing, heater, balance, splint, tile, filter, gas_collector };
+
+    // What a body of the kind does once it is in the laboratory.
+    void start(kernel::RigidBody& body, kernel::VariableThings& scene) const;
 
     Kind kind = Kind::none;
     // How far left of the pointer the body's reference point goes.
