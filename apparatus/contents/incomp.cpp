@@ -8,6 +8,8 @@
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/mixture/retired_stuff.h"
 #include "chemistry/mixture/stuff.h"
+#include "kernel/bodies/body_array.h"
+#include "kernel/connections/bus_ends.h"
 #include "kernel/scene/variable_things.h"
 #include "kernel/scheduler/body_actions.h"
 #include "kernel/scheduler/transfer_actions.h"
@@ -84,6 +86,7 @@ Incomp::~Incomp()
     leave_scene_array();
     if (CollectorLink* collector = std::exchange(gas_collector, nullptr))
         collector->liquid_gone();
+    forget_business_ends();
     if (stuff) {
         stuff->owner = nullptr;
         chemistry::retire_stuff(std::move(stuff));
@@ -255,6 +258,17 @@ void Incomp::discard_incomp()
         vessel->queue_redraw();
     if (!self)
         delete this;
+}
+
+void Incomp::forget_business_ends()
+{
+    if (!lab)
+        return;
+    for (kernel::BodyArray* array : {&lab->bodies(), &lab->lifted()})
+        for (int i = 0; i < array->count(); ++i)
+            if (kernel::RigidBody* body = array->get(i))
+                if (auto* ends = dynamic_cast<kernel::BusEnds*>(body->bus_ends.get()))
+                    ends->forget_incomp(this);
 }
 
 int Incomp::attach_gas_collector(CollectorLink* collector)

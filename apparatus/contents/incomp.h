@@ -101,6 +101,8 @@ public:
     // One gas collector at a time stands in the contents.
     int attach_gas_collector(CollectorLink* collector);
     void detach_gas_collector(const CollectorLink* collector);
+    // The business ends that dip into these contents forget them.
+    void forget_business_ends();
     void initialise_bubbles();
 
     // Drawing into the vessel's picture (incomp_draw.cpp).
