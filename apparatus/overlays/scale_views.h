@@ -79,6 +79,8 @@ public:
     GasTrapView() = default;
     GasTrapView(kernel::VariableThings* scene, kernel::Point2D at, double top_value);
     int give_kind() const override { return kind_code; }
+    // Its collector makes it again at its first step after a load.
+    bool stored_with_scene() const override { return false; }
 
     static void load_bitmap(chemistry::Laboratory& laboratory);
     static void free_bitmap(chemistry::Laboratory& laboratory);

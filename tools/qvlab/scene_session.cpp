@@ -2,10 +2,14 @@
 
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
+#include "apparatus/heating/heater.h"
 #include "apparatus/overlays/fg_polycurve.h"
+#include "apparatus/solids/avery.h"
 #include "apparatus/solids/chunk.h"
 #include "apparatus/plumbing/tap.h"
 #include "apparatus/solids/lump.h"
+#include "apparatus/solids/spill.h"
+#include "apparatus/vessels/gas_collector.h"
 #include "apparatus/vessels/labelled_vessel.h"
 #include "apparatus/vessels/vessel.h"
 
@@ -129,8 +133,11 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
     body->set_position(x, y, kernel::Angle(angle));
     kernel::RigidBody& placed = *body;
     scene().bodies().add(body.release());
-    // The toolbox starts a burner's and a tap's step at once.
-    if (placed.is_bunsen() || dynamic_cast<const apparatus::Tap*>(&placed))
+    // The toolbox starts the step of a burner, a tap, a hot plate, a balance,
+    // a splint or a gas collector at once.
+    if (placed.is_bunsen() || placed.is_spill() || placed.is_gas_collector() ||
+        dynamic_cast<const apparatus::Tap*>(&placed) || dynamic_cast<apparatus::Heater*>(&placed) ||
+        dynamic_cast<apparatus::Avery*>(&placed))
         placed.schedule_process_now();
     // The toolbox hands an instrument to the scene falling and pickable, and
     // it starts stepping at once.
@@ -235,7 +242,11 @@ int SceneSession::id_of(const kernel::RigidBody* body) const
 bool SceneSession::fill(kernel::RigidBody& body, std::unique_ptr<chemistry::Stuff> stuff)
 {
     if (auto* glass = dynamic_cast<apparatus::Vessel*>(&body)) {
-        glass->add_stuff(std::move(stuff), 0);
+        // A filter starts filtering with what is poured into it.
+        if (glass->is_filter())
+            glass->add_stuff(stuff->volume, *stuff, 0);
+        else
+            glass->add_stuff(std::move(stuff), 0);
         return true;
     }
     auto* vessel = dynamic_cast<kernel::VesselBody*>(&body);
@@ -457,6 +468,31 @@ void SceneSession::solid_fields(JsonLine& line, const kernel::RigidBody& body) c
     }
 }
 
+// A hot plate's plate temperature, a balance's reading and tare, a splint's
+// state and burning left.
+void SceneSession::equipment_fields(JsonLine& line, const kernel::RigidBody& body) const
+{
+    if (const auto* plate = dynamic_cast<const apparatus::Heater*>(&body)) {
+        line.number("plate_K", plate->plate_temperature);
+    } else if (const auto* balance = dynamic_cast<const apparatus::Avery*>(&body)) {
+        line.string("reading", balance->reading);
+        line.boolean("tared", balance->tared != 0);
+    } else if (const auto* jar = dynamic_cast<const apparatus::GasCollector*>(&body)) {
+        const apparatus::Incomp* water = jar->incomp_contents();
+        line.number("level", water && water->give_stuff() ? water->give_stuff()->volume : 0.0);
+        line.boolean("plate", jar->plate_shown());
+        const apparatus::Incomp* trough = jar->give_standing_in();
+        if (const auto* holder = trough ? dynamic_cast<const kernel::RigidBody*>(trough->owner) : nullptr)
+            line.number("standing_in", id_of(holder));
+        else
+            line.null("standing_in");
+    } else if (const auto* splint = dynamic_cast<const apparatus::Spill*>(&body)) {
+        static constexpr const char* states[] = {"out", "glowing", "flaring", "new"};
+        line.string("state", states[splint->spill_state]);
+        line.number("burn_left", splint->burn_left);
+    }
+}
+
 std::vector<std::string> SceneSession::body_reports() const
 {
     std::vector<std::string> reports;
@@ -473,6 +509,7 @@ std::vector<std::string> SceneSession::body_reports() const
         line.boolean("settled", !(body->flags & kernel::body_unsettled) || !(body->flags & kernel::body_falls));
         solid_fields(line, *body);
         plumbing_fields(line, *body);
+        equipment_fields(line, *body);
         instrument_fields(line, *body);
         reports.push_back(line.finish());
     }

@@ -114,6 +114,7 @@ public:
     // A gas cylinder filled with the gas as the toolbox's gas button fills
     // it; the problem, or an empty text.
     static std::string make_cylinder(kernel::RigidBody& body, std::string_view gas);
+    void equipment_fields(JsonLine& line, const kernel::RigidBody& body) const;
     std::vector<std::string> mixture_reports() const;
     std::vector<std::string> sound_reports();
     // The vessel's heat and contents as one JSON object; empty for a body that

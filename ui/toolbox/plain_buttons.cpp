@@ -5,7 +5,9 @@
 #include "apparatus/cells/salt_bridge.h"
 #include "apparatus/plumbing/spigot.h"
 #include "apparatus/vessels/neck_vessel.h"
+#include "apparatus/vessels/gas_collector.h"
 #include "apparatus/vessels/vessel.h"
+#include "chemistry/database/laboratory.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/bodies/rigid_body.h"
@@ -50,30 +52,26 @@ bool is_plain_button_keyword(std::string_view keyword)
 
 PlainButton::PlainButton(std::string_view keyword, chemistry::DataFile& in) : ResourceButton(in)
 {
-    if (platform::iequals(keyword, "=Vessel")) {
-        kind = Kind::glassware;
-        dx = 20;
-    } else if (platform::iequals(keyword, "=NeckVessel")) {
-        kind = Kind::glassware;
-        dx = 10;
-    } else if (platform::iequals(keyword, "=Thing") || platform::iequals(keyword, "=ThistleFunnel")) {
-        kind = Kind::thing;
-        dx = 10;
-    } else if (platform::iequals(keyword, "=Spigot")) {
-        kind = Kind::thing;
-        dx = 2;
-    } else if (platform::iequals(keyword, "=GlassTube")) {
-        kind = Kind::thing;
-        dx = -4;
-    } else if (platform::iequals(keyword, "=Tap")) {
-        kind = Kind::tap;
-        dx = 10;
-    } else if (platform::iequals(keyword, "=Condenser")) {
-        kind = Kind::condenser;
-    } else if (platform::iequals(keyword, "=SaltBridge")) {
-        kind = Kind::salt_bridge;
-        dx = 20;
-    } else if (among(keyword, instrument_keywords)) {
+    static constexpr struct {
+        std::string_view keyword;
+        Kind kind;
+        int dx;
+    } building[] = {
+        {"=Vessel", Kind::glassware, 20},    {"=NeckVessel", Kind::glassware, 10},
+        {"=Thing", Kind::thing, 10},         {"=ThistleFunnel", Kind::thing, 10},
+        {"=Spigot", Kind::thing, 2},         {"=GlassTube", Kind::thing, -4},
+        {"=Tap", Kind::tap, 10},             {"=Condenser", Kind::condenser, 0},
+        {"=SaltBridge", Kind::salt_bridge, 20},
+        {"=Heater", Kind::heater, 10},       {"=Avery", Kind::balance, 20},
+        {"=Spill", Kind::splint, -4},        {"=Tile", Kind::tile, 10},
+        {"=FilterPaper", Kind::filter, 2},   {"=GasCollector", Kind::gas_collector, 10},
+    };
+    for (const auto& entry : building)
+        if (platform::iequals(keyword, entry.keyword)) {
+            kind = entry.kind;
+            dx = entry.dx;
+        }
+    if (among(keyword, instrument_keywords)) {
         kind = Kind::instrument;
         dx = 10;
     }
@@ -92,26 +90,55 @@ kernel::RigidBody* PlainButton::create_body(kernel::VariableThings& scene, int x
         return nullptr;
     const kernel::RigidBody* prototype = kind == Kind::glassware ? prototype_for(host) : find_prototype(prototype_name);
     std::unique_ptr<kernel::RigidBody> body = prototype->clone(&scene);
-    if (auto* vessel = dynamic_cast<apparatus::Vessel*>(body.get()))
-        if (kernel::GasHost* gas = vessel->create_gas())
-            if (chemistry::Stuff* air = gas->give_stuff())
-                air->update_gas_colour();
+    if (kind == Kind::glassware || kind == Kind::gas_collector)
+        if (auto* vessel = dynamic_cast<apparatus::Vessel*>(body.get()))
+            if (kernel::GasHost* gas = vessel->create_gas())
+                if (chemistry::Stuff* air = gas->give_stuff())
+                    air->update_gas_colour();
     kernel::RigidBody* built = body.get();
     if (!place_body(std::move(body), x, y, dx, scene, host))
         return nullptr;
-    if (kind == Kind::tap) {
-        scene.hooks().add_handle(built->give_slider_rect(), *built);
-        built->schedule_process_next_tick();
-    }
-    if (kind == Kind::salt_bridge) {
-        built->schedule_process_now();
-    } else if (kind == Kind::instrument) {
-        if (built->slider_part > 0)
-            if (kernel::BodyDocument* document = scene.document())
-                document->add_handle(built->give_slider_rect(), *built);
-        built->schedule_process_next_tick();
-    }
+    start(*built, scene);
     return built;
+}
+
+void PlainButton::start(kernel::RigidBody& body, kernel::VariableThings& scene) const
+{
+    switch (kind) {
+    case Kind::tap:
+        scene.hooks().add_handle(body.give_slider_rect(), body);
+        body.schedule_process_next_tick();
+        break;
+    case Kind::salt_bridge:
+        body.schedule_process_now();
+        break;
+    case Kind::instrument:
+    case Kind::heater:
+        if (body.slider_part > 0)
+            if (kernel::BodyDocument* document = scene.document())
+                document->add_handle(body.give_slider_rect(), body);
+        body.schedule_process_next_tick();
+        break;
+    case Kind::balance:
+        body.schedule_process_now();
+        break;
+    case Kind::splint:
+        body.schedule_process_next_tick();
+        break;
+    case Kind::gas_collector:
+        if (auto* jar = dynamic_cast<apparatus::GasCollector*>(&body)) {
+            if (chemistry::the_laboratory && chemistry::the_laboratory->tap_water)
+                jar->add_stuff(apparatus::GasCollector::toolbox_water, *chemistry::the_laboratory->tap_water, 0);
+            jar->update_flat_plate();
+            jar->build_image();
+            // Turned over about its middle, ready to stand in a trough.
+            jar->rotate_by(kernel::Angle(2880), jar->bounds.give_centre());
+            jar->schedule_process_now();
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 kernel::RigidBody* PlainButton::create_condenser(kernel::VariableThings& scene, int x, int y, ToolboxHost& host)
