@@ -88,7 +88,9 @@ void Vessel::load(platform::ArchiveReader& in)
     if (in.read_object<platform::Persistent>())
         in.fail("A vessel names an electrochemical cell");
     incomp = in.take_object<Incomp>();
-    if (incomp && incomp->owner != this)
+    // Contents met first through a business end dipped into them are still
+    // reading the owner that this vessel's read answers.
+    if (incomp && incomp->owner != this && !(incomp->owner == nullptr && in.is_being_read(incomp.get())))
         in.fail("Liquid contents of another vessel");
     gas = in.take_object<kernel::GasHost>();
     if (gas && gas->vessel() != this)

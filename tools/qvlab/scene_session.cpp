@@ -3,6 +3,7 @@
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
 #include "apparatus/overlays/fg_polycurve.h"
+#include "apparatus/measuring/probe.h"
 #include "apparatus/solids/chunk.h"
 #include "apparatus/solids/lump.h"
 #include "apparatus/vessels/labelled_vessel.h"
@@ -75,7 +76,15 @@ SceneSession::World::World(bool with_bench) : scheduler(std::make_unique<kernel:
 {
     hooks.the_scene = &scene;
     hooks.the_scheduler = scheduler.get();
+    hooks.the_probes = &probes;
+    probes.init();
     scene.initialise(&hooks, !with_bench);
+}
+
+void SceneSession::Hooks::log_reading(char, const kernel::ProbeReading& reading)
+{
+    the_probes->log_reading({reading.temperature, reading.ph, reading.redox_potential, reading.conductivity,
+                             reading.volume, reading.mass, reading.density});
 }
 
 SceneSession::World::~World()
@@ -127,10 +136,18 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
     body->set_position(x, y, kernel::Angle(angle));
     kernel::RigidBody& placed = *body;
     scene().bodies().add(body.release());
-    // The toolbox starts a burner's step at once.
-    if (placed.is_bunsen())
+    // The toolbox starts a burner's and a thermometer's step at once, and
+    // gives a probe its channel.
+    if (placed.is_bunsen() || (placed.flags & kernel::body_thermometer))
         placed.schedule_process_now();
+    if (auto* probe = dynamic_cast<apparatus::Probe*>(&placed))
+        probe->take_channel(probes());
     return placed;
+}
+
+bool SceneSession::can_place(const kernel::RigidBody& prototype) const
+{
+    return !dynamic_cast<const apparatus::Probe*>(&prototype) || world_->probes.has_free_channel();
 }
 
 std::string SceneSession::make_solid(kernel::RigidBody& body, std::string_view species, std::optional<double> grams)
@@ -209,6 +226,11 @@ void SceneSession::read_into(World& world, platform::ArchiveReader& in)
     world.adopt(std::move(loaded));
     world.scene.load(in);
     in.require_all_taken();
+    // qvlab's scenes keep no probe manager: each probe read takes back the
+    // channel of its colour.
+    for (auto walk = world.scene.iterate(0, 0); kernel::RigidBody* body = walk.next();)
+        if (auto* probe = dynamic_cast<apparatus::Probe*>(body))
+            world.probes.restore_channel(*probe);
     kernel::queue_process_after_load();
 }
 
@@ -438,6 +460,7 @@ std::vector<std::string> SceneSession::body_reports() const
         // blast or a neighbour's impact marked on it.
         line.boolean("settled", !(body->flags & kernel::body_unsettled) || !(body->flags & kernel::body_falls));
         solid_fields(line, *body);
+        measuring_fields(line, *body);
         reports.push_back(line.finish());
     }
     return reports;
