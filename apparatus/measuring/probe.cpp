@@ -129,7 +129,7 @@ void Probe::load(platform::ArchiveReader& in)
     RigidBody::load(in);
     vessel = in.read_object<Vessel>();
     colour = in.read_i32();
-    if (colour != 0 && !picture_of(colour))
+    if (colour != 0 && colour != 'R' && colour != 'A' && colour != 'V' && colour != 'G')
         in.fail("A probe's colour must be R, A, V, G or none");
     const chemistry::NamedObject* entry = chemistry::find_named_entry(name);
     if (entry && entry->kind == chemistry::NamedKind::prototype)

@@ -70,6 +70,7 @@ void CMainFrame::create_bars()
     tool_tips_ = std::make_unique<ToolTipManager>(*this, normal_label_font());
     status_bar_ = new ReadoutStatusBar(this);
     setStatusBar(status_bar_);
+    show_time(0);
     app_.info_bar_eraser = [this] { info_bar_->erase_text(); };
 }
 
