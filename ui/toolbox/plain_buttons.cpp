@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
+#include "apparatus/measuring/probe.h"
+#include "apparatus/measuring/probe_manager.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/scene/variable_things.h"
 #include "platform/text.h"
+#include "ui/document/ezo_doc.h"
 #include "ui/toolbox/bottle_button.h"
 #include "ui/toolbox/species_buttons.h"
+#include "ui/toolbox/toolbox_host.h"
 
 namespace ui {
 
@@ -46,6 +50,10 @@ PlainButton::PlainButton(std::string_view keyword, chemistry::DataFile& in) : Re
     } else if (platform::iequals(keyword, "=Thing")) {
         kind = Kind::thing;
         dx = 10;
+    } else if (keyword == "=Probe") {
+        kind = Kind::probe;
+    } else if (keyword == "=Thermometer") {
+        kind = Kind::thermometer;
     }
     in.read_identifier();
     read_prototype_name(in);
@@ -55,6 +63,8 @@ kernel::RigidBody* PlainButton::create_body(kernel::VariableThings& scene, int x
 {
     if (kind == Kind::none)
         return nullptr;
+    if (kind == Kind::probe)
+        return create_probe(scene, x, y, host);
     const kernel::RigidBody* prototype = kind == Kind::glassware ? prototype_for(host) : find_prototype(prototype_name);
     std::unique_ptr<kernel::RigidBody> body = prototype->clone(&scene);
     if (auto* vessel = dynamic_cast<apparatus::Vessel*>(body.get()))
@@ -62,7 +72,36 @@ kernel::RigidBody* PlainButton::create_body(kernel::VariableThings& scene, int x
             if (chemistry::Stuff* air = gas->give_stuff())
                 air->update_gas_colour();
     kernel::RigidBody* built = body.get();
-    return place_body(std::move(body), x, y, dx, scene, host) ? built : nullptr;
+    if (!place_body(std::move(body), x, y, dx, scene, host))
+        return nullptr;
+    if (kind == Kind::thermometer)
+        built->schedule_process_next_tick();
+    return built;
+}
+
+kernel::RigidBody* PlainButton::create_probe(kernel::VariableThings& scene, int x, int y, ToolboxHost& host)
+{
+    if (!room_for_a_body(host))
+        return nullptr;
+    apparatus::ProbeManager* probes = current_document ? current_document->probe_manager() : nullptr;
+    if (!probes || !probes->has_free_channel()) {
+        host.show_message("You are only allowed 4 probes at a time.");
+        return nullptr;
+    }
+    std::unique_ptr<kernel::RigidBody> body = find_prototype(prototype_name)->clone(&scene);
+    auto& probe = static_cast<apparatus::Probe&>(*body);
+    probe.set_name(prototype_name);
+    probe.take_channel(*probes);
+    const kernel::Rectangle r = probe.bounds_rectangle();
+    probe.set_position(x - 2, y - (r.top - r.bottom) / 2, 0);
+    // A probe is set down where it is dropped, never lifted over another body.
+    probe.flags = (probe.flags | kernel::body_falls | kernel::body_pickable) &
+                  ~std::uint32_t{kernel::body_unsettled | kernel::body_without_parts};
+    scene.bodies().add(body.release());
+    probe.set_placed(true);
+    scene.set_current_body(&probe);
+    probe.build_image();
+    return &probe;
 }
 
 DummyButton::DummyButton(chemistry::DataFile& in) : ResourceButton(in)

@@ -21,7 +21,8 @@ public:
     bool builds() const { return kind != Kind::none; }
 
 private:
-    enum class Kind { none, glassware, thing };
+    enum class Kind { none, glassware, thing, probe, thermometer };
+    kernel::RigidBody* create_probe(kernel::VariableThings& scene, int x, int y, ToolboxHost& host);
 
     Kind kind = Kind::none;
     // How far left of the pointer the body's reference point goes.
