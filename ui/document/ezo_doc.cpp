@@ -120,7 +120,9 @@ void CEzoDoc::adopt_probe_manager(std::unique_ptr<apparatus::ProbeManager> manag
 {
     probe_manager_ = std::move(manager);
     probe_manager_->readouts = &probes_;
+    probe_manager_->graph = dynamic_cast<apparatus::ProbeGraph*>(graph_settings_->graph);
     probe_manager_->refresh_readouts();
+    probe_manager_->refresh_graph(true, true, true);
 }
 
 void CEzoDoc::sample_probes()
