@@ -114,6 +114,26 @@ TEST_F(Scope, ACurveAboveTheTopMarksRow34UntilItComesBack)
         EXPECT_NE(p.y(), 34) << p.x();
 }
 
+TEST_F(Scope, ASampleWithoutAPhLeavesAGapInThePhCurve)
+{
+    ui::GraphSettings settings = document().graph_settings().settings();
+    settings.quantity[0] = 1;
+    settings.maxima[0][1].set(14.0, ui::CNumber::no_prefix, "T", 3);
+    document().graph_settings().take(settings);
+    graph->relayout();
+    apparatus::ProbeManager& p = probes();
+    for (const double ph : {7.0, 7.0, apparatus::no_ph, 7.0, 7.0}) {
+        p.record_sample(*red, {298.0, ph, 0, 0, 0, 0, 0}, p.next_slot());
+        ++p.held_samples;
+        ++p.total_samples;
+        graph->extend(p.total_samples);
+    }
+    std::vector<int> columns;
+    for (const QPoint& at : pixels(red_colour))
+        columns.push_back(at.x());
+    EXPECT_EQ(columns, (std::vector<int>{80, 81, 83, 84}));
+}
+
 TEST_F(Scope, TenMillisecondsPerDivisionDrawsNoCurve)
 {
     set_limits(100.0, 0.0, 10.0, CNumberCode::milli);
