@@ -17,8 +17,6 @@ namespace {
 constexpr double zero_band = 5e-9;
 constexpr double value_bound = 1e12;
 
-bool is_coloured(char letter) { return letter != 'B'; }
-
 }  // namespace
 
 ProbeManager::ProbeManager()
