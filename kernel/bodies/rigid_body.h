@@ -180,6 +180,8 @@ public:
     virtual void check_inserted_bodies() {}
     virtual void check_chunks() {}
     virtual void offer_to_vessels() {}
+    // Another body is leaving the laboratory: a reference to it is forgotten.
+    virtual void body_gone(const RigidBody&) {}
 
     // The name as shown: every "_" a blank, cut before the first "$". Drops
     // of droppers and pipettes are named by it.

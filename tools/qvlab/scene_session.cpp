@@ -5,6 +5,7 @@
 #include "apparatus/heating/heater.h"
 #include "apparatus/overlays/fg_polycurve.h"
 #include "apparatus/solids/avery.h"
+#include "apparatus/measuring/probe.h"
 #include "apparatus/solids/chunk.h"
 #include "apparatus/plumbing/tap.h"
 #include "apparatus/solids/lump.h"
@@ -81,7 +82,15 @@ SceneSession::World::World(bool with_bench) : scheduler(std::make_unique<kernel:
 {
     hooks.the_scene = &scene;
     hooks.the_scheduler = scheduler.get();
+    hooks.the_probes = &probes;
+    probes.init();
     scene.initialise(&hooks, !with_bench);
+}
+
+void SceneSession::Hooks::log_reading(char, const kernel::ProbeReading& reading)
+{
+    the_probes->log_reading({reading.temperature, reading.ph, reading.redox_potential, reading.conductivity,
+                             reading.volume, reading.mass, reading.density});
 }
 
 SceneSession::World::~World()
@@ -133,11 +142,12 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
     body->set_position(x, y, kernel::Angle(angle));
     kernel::RigidBody& placed = *body;
     scene().bodies().add(body.release());
-    // The toolbox starts the step of a burner, a tap, a hot plate, a balance,
-    // a splint or a gas collector at once.
-    if (placed.is_bunsen() || placed.is_spill() || placed.is_gas_collector() ||
-        dynamic_cast<const apparatus::Tap*>(&placed) || dynamic_cast<apparatus::Heater*>(&placed) ||
-        dynamic_cast<apparatus::Avery*>(&placed))
+    // The toolbox starts the step of a burner, a thermometer, a tap, a hot
+    // plate, a balance, a splint or a gas collector at once, and gives a probe
+    // its channel.
+    if (placed.is_bunsen() || (placed.flags & kernel::body_thermometer) || placed.is_spill() ||
+        placed.is_gas_collector() || dynamic_cast<const apparatus::Tap*>(&placed) ||
+        dynamic_cast<apparatus::Heater*>(&placed) || dynamic_cast<apparatus::Avery*>(&placed))
         placed.schedule_process_now();
     // The toolbox hands an instrument to the scene falling and pickable, and
     // it starts stepping at once.
@@ -145,7 +155,14 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
         placed.flags |= kernel::body_falls | kernel::body_pickable;
         placed.schedule_process_now();
     }
+    if (auto* probe = dynamic_cast<apparatus::Probe*>(&placed))
+        probe->take_channel(probes());
     return placed;
+}
+
+bool SceneSession::can_place(const kernel::RigidBody& prototype) const
+{
+    return !dynamic_cast<const apparatus::Probe*>(&prototype) || world_->probes.has_free_channel();
 }
 
 std::string SceneSession::make_solid(kernel::RigidBody& body, std::string_view species, std::optional<double> grams)
@@ -224,6 +241,11 @@ void SceneSession::read_into(World& world, platform::ArchiveReader& in)
     world.adopt(std::move(loaded));
     world.scene.load(in);
     in.require_all_taken();
+    // qvlab's scenes keep no probe manager: each probe read takes back the
+    // channel of its colour.
+    for (auto walk = world.scene.iterate(0, 0); kernel::RigidBody* body = walk.next();)
+        if (auto* probe = dynamic_cast<apparatus::Probe*>(body))
+            world.probes.restore_channel(*probe);
     kernel::queue_process_after_load();
 }
 
@@ -511,6 +533,7 @@ std::vector<std::string> SceneSession::body_reports() const
         plumbing_fields(line, *body);
         equipment_fields(line, *body);
         instrument_fields(line, *body);
+        measuring_fields(line, *body);
         reports.push_back(line.finish());
     }
     return reports;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "apparatus/measuring/probe_manager.h"
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/image/palette_manager.h"
 #include "kernel/image/rich_text.h"
@@ -49,9 +50,11 @@ std::vector<std::byte> read_whole_file(const std::filesystem::path& path)
 
 }  // namespace
 
-CEzoDoc::CEzoDoc(CEzoApp& app) : app_(app), graph_settings_(std::make_unique<CScopeControl>())
+CEzoDoc::CEzoDoc(CEzoApp& app)
+    : app_(app), graph_settings_(std::make_unique<CScopeControl>()), probes_(app, *this)
 {
     graph_settings_->document = this;
+    probe_logs = &probes_;
     // The shared palette starts afresh only when no other document's bodies
     // hold colours in it: a document being read while another is open must
     // not take the open one's colours away.
@@ -105,6 +108,36 @@ void CEzoDoc::make_scene()
     scene_->initialise(this, false);
 }
 
+void CEzoDoc::make_probe_manager()
+{
+    auto manager = std::make_unique<apparatus::ProbeManager>();
+    manager->readouts = &probes_;
+    manager->init();
+    adopt_probe_manager(std::move(manager));
+}
+
+void CEzoDoc::adopt_probe_manager(std::unique_ptr<apparatus::ProbeManager> manager)
+{
+    probe_manager_ = std::move(manager);
+    probe_manager_->readouts = &probes_;
+    probe_manager_->graph = dynamic_cast<apparatus::ProbeGraph*>(graph_settings_->graph);
+    probe_manager_->refresh_readouts();
+    probe_manager_->refresh_graph(true, true, true);
+}
+
+void CEzoDoc::sample_probes()
+{
+    if (probe_manager_)
+        probe_manager_->sample_tick();
+}
+
+void CEzoDoc::log_reading(char, const kernel::ProbeReading& reading)
+{
+    if (probe_manager_)
+        probe_manager_->log_reading({reading.temperature, reading.ph, reading.redox_potential, reading.conductivity,
+                                     reading.volume, reading.mass, reading.density});
+}
+
 void CEzoDoc::make_empty_laboratory()
 {
     kernel::ensure_laboratory(ui_laboratory_hooks());
@@ -115,6 +148,7 @@ void CEzoDoc::make_empty_laboratory()
     scene_.reset();
     scheduler_ = std::make_unique<kernel::Scheduler>(this);
     make_scene();
+    make_probe_manager();
     panes.resource_view_scroll = {0, 0};
     panes.lab_view_scroll = {0, 1111};
     kernel::DocumentFlags& f = flags();
@@ -135,6 +169,7 @@ void CEzoDoc::clear_laboratory()
     clamped_bodies.clear();
     scheduler_ = std::make_unique<kernel::Scheduler>(this);
     make_scene();
+    make_probe_manager();
     apply_run_state();
     request_full_redraw();
 }

@@ -6,6 +6,8 @@
 #include "apparatus/plumbing/spigot.h"
 #include "apparatus/vessels/neck_vessel.h"
 #include "apparatus/vessels/gas_collector.h"
+#include "apparatus/measuring/probe.h"
+#include "apparatus/measuring/probe_manager.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/laboratory.h"
 #include "chemistry/database/data_file.h"
@@ -13,8 +15,10 @@
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/scene/variable_things.h"
 #include "platform/text.h"
+#include "ui/document/ezo_doc.h"
 #include "ui/toolbox/bottle_button.h"
 #include "ui/toolbox/species_buttons.h"
+#include "ui/toolbox/toolbox_host.h"
 
 namespace ui {
 
@@ -74,6 +78,10 @@ PlainButton::PlainButton(std::string_view keyword, chemistry::DataFile& in) : Re
     if (among(keyword, instrument_keywords)) {
         kind = Kind::instrument;
         dx = 10;
+    } else if (keyword == "=Probe") {
+        kind = Kind::probe;
+    } else if (keyword == "=Thermometer") {
+        kind = Kind::thermometer;
     }
     in.read_identifier();
     read_prototype_name(in);
@@ -88,6 +96,8 @@ kernel::RigidBody* PlainButton::create_body(kernel::VariableThings& scene, int x
     // One salt bridge in the laboratory at a time.
     if (kind == Kind::salt_bridge && any_salt_bridge(scene))
         return nullptr;
+    if (kind == Kind::probe)
+        return create_probe(scene, x, y, host);
     const kernel::RigidBody* prototype = kind == Kind::glassware ? prototype_for(host) : find_prototype(prototype_name);
     std::unique_ptr<kernel::RigidBody> body = prototype->clone(&scene);
     if (kind == Kind::glassware || kind == Kind::gas_collector)
@@ -123,6 +133,7 @@ void PlainButton::start(kernel::RigidBody& body, kernel::VariableThings& scene) 
         body.schedule_process_now();
         break;
     case Kind::splint:
+    case Kind::thermometer:
         body.schedule_process_next_tick();
         break;
     case Kind::gas_collector:
@@ -183,6 +194,31 @@ kernel::RigidBody* PlainButton::create_condenser(kernel::VariableThings& scene, 
     scene.condenser = &placed;
     placed.build_image();
     return &placed;
+}
+
+kernel::RigidBody* PlainButton::create_probe(kernel::VariableThings& scene, int x, int y, ToolboxHost& host)
+{
+    if (!room_for_a_body(host))
+        return nullptr;
+    apparatus::ProbeManager* probes = current_document ? current_document->probe_manager() : nullptr;
+    if (!probes || !probes->has_free_channel()) {
+        host.show_message("You are only allowed 4 probes at a time.");
+        return nullptr;
+    }
+    std::unique_ptr<kernel::RigidBody> body = find_prototype(prototype_name)->clone(&scene);
+    auto& probe = static_cast<apparatus::Probe&>(*body);
+    probe.set_name(prototype_name);
+    probe.take_channel(*probes);
+    const kernel::Rectangle r = probe.bounds_rectangle();
+    probe.set_position(x - 2, y - (r.top - r.bottom) / 2, 0);
+    // A probe is set down where it is dropped, never lifted over another body.
+    probe.flags = (probe.flags | kernel::body_falls | kernel::body_pickable) &
+                  ~std::uint32_t{kernel::body_unsettled | kernel::body_without_parts};
+    scene.bodies().add(body.release());
+    probe.set_placed(true);
+    scene.set_current_body(&probe);
+    probe.build_image();
+    return &probe;
 }
 
 DummyButton::DummyButton(chemistry::DataFile& in) : ResourceButton(in)

@@ -40,12 +40,15 @@ private:
         splint,
         tile,
         filter,
-        gas_collector
+        gas_collector,
+        probe,
+        thermometer
     };
 
     kernel::RigidBody* create_condenser(kernel::VariableThings& scene, int x, int y, ToolboxHost& host);
     // What a body of the kind does once it is in the laboratory.
     void start(kernel::RigidBody& body, kernel::VariableThings& scene) const;
+    kernel::RigidBody* create_probe(kernel::VariableThings& scene, int x, int y, ToolboxHost& host);
 
     Kind kind = Kind::none;
     // How far left of the pointer the body's reference point goes.

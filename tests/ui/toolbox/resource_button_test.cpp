@@ -20,6 +20,8 @@
 #include "chemistry/species/well_known_species.h"
 #include "kernel/image/palette_manager.h"
 #include "kernel/scene/label.h"
+#include "apparatus/measuring/probe.h"
+#include "apparatus/measuring/thermometer.h"
 #include "support/fatal_message.h"
 #include "ui/toolbox/bottle_button.h"
 #include "ui/toolbox/plain_buttons.h"
@@ -272,6 +274,33 @@ TEST_F(ResourceButtons, TheInstrumentsAndTheSaltBridgeBuildAtThePointer)
     kernel::RigidBody* again = bridge->create_body(scene(), 400, 300, toolbox);
     ASSERT_NE(again, nullptr);
     again->remove_from_lab();
+}
+
+TEST_F(ResourceButtons, ProbesTakeTheFourColoursAndAFifthIsRefused)
+{
+    auto button = read_button("=Probe", head + "=Proto probe\n");
+    std::string colours;
+    for (int i = 0; i < 4; ++i) {
+        kernel::RigidBody* built = button->create_body(scene(), 100 + 60 * i, 400, toolbox);
+        ASSERT_NE(built, nullptr);
+        colours += static_cast<char>(dynamic_cast<apparatus::Probe&>(*built).colour);
+        EXPECT_EQ(scene().body_index(*built) >= 0, true);
+        EXPECT_EQ(built->give_transform().tx, 98.0 + 60 * i);
+    }
+    EXPECT_EQ(colours, "RAVG");
+    EXPECT_EQ(button->create_body(scene(), 400, 400, toolbox), nullptr);
+    ASSERT_EQ(toolbox.messages.size(), 1u);
+    EXPECT_EQ(toolbox.messages[0], "You are only allowed 4 probes at a time.");
+}
+
+TEST_F(ResourceButtons, AThermometerStepsFromTheNextTick)
+{
+    auto button = read_button("=Thermometer", head + "=Proto thermometer\n");
+    kernel::RigidBody* built = button->create_body(scene(), 300, 400, toolbox);
+    ASSERT_NE(built, nullptr);
+    EXPECT_NE(built->pending_process, nullptr);
+    test_support::tick(document(), 2);
+    EXPECT_EQ(dynamic_cast<apparatus::Thermometer&>(*built).column, 1);
 }
 
 }  // namespace
