@@ -130,6 +130,7 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
     // The toolbox starts a burner's step at once.
     if (placed.is_bunsen())
         placed.schedule_process_now();
+    start_measuring(placed);
     return placed;
 }
 
@@ -240,7 +241,8 @@ bool SceneSession::fill(kernel::RigidBody& body, std::unique_ptr<chemistry::Stuf
 void SceneSession::add_gas_space(kernel::RigidBody& body)
 {
     auto* vessel = dynamic_cast<apparatus::Vessel*>(&body);
-    if (!vessel || vessel->give_gas())
+    // The toolbox gives a pipette and a burette none.
+    if (!vessel || vessel->give_gas() || vessel->is_pipette() || vessel->is_burette())
         return;
     vessel->create_gas();
     if (const apparatus::Gas* space = vessel->give_gas_space(); space && space->give_stuff())
@@ -438,6 +440,7 @@ std::vector<std::string> SceneSession::body_reports() const
         // blast or a neighbour's impact marked on it.
         line.boolean("settled", !(body->flags & kernel::body_unsettled) || !(body->flags & kernel::body_falls));
         solid_fields(line, *body);
+        measuring_fields(line, *body);
         reports.push_back(line.finish());
     }
     return reports;

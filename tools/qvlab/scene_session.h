@@ -50,6 +50,10 @@ public:
     // solid), and its mass in grams when given (a chunk keeps its
     // prototype's otherwise). The problem, or an empty text.
     static std::string make_solid(kernel::RigidBody& body, std::string_view species, std::optional<double> grams);
+    // The toolbox's steps for a pipette or a burette just placed (the
+    // scene's burette, the first step at once; scene_measuring.cpp); false
+    // for another body.
+    bool start_measuring(kernel::RigidBody& body);
     // One tick of the document's Scheduler with `ms` elapsed clock milliseconds.
     void tick(int ms);
 
@@ -107,6 +111,8 @@ public:
     // sounds requested since the last report of them.
     std::vector<std::string> body_reports() const;
     void solid_fields(JsonLine& line, const kernel::RigidBody& body) const;
+    // A pipette's state, a burette's tap_setting and level.
+    static void measuring_fields(JsonLine& line, const kernel::RigidBody& body);
     std::vector<std::string> mixture_reports() const;
     std::vector<std::string> sound_reports();
     // The vessel's heat and contents as one JSON object; empty for a body that
