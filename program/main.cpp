@@ -23,6 +23,8 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    // The desktop entry gives the window its icon and name in the task bar.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvel"));
     ui::install_message_boxes();
 
     ui::QtProfile profile;

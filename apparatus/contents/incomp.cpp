@@ -19,7 +19,6 @@ namespace {
 
 // A powder's top starts tilted at random within ±5 degrees.
 constexpr int powder_slope_range = 160;
-constexpr int bubbling_ticks = 20;
 // A mixture below this (cm³) gives no fraction to take out.
 constexpr double least_fraction_source = 0.01;
 constexpr int fizz_kinds_on_destruction[] = {32, 16, 8, 4, 2, 1};
@@ -92,7 +91,7 @@ Incomp::~Incomp()
         owner->detach_incomp();
     for (const int kind : fizz_kinds_on_destruction)
         if (fizz_kinds & kind)
-            set_fizztype(kind, false, bubbling_ticks);
+            set_fizztype(kind, false, usual_bubbles);
     if (bubbling_action && bubbling_action->alive == kernel::Liquid_Bubbling::live_value)
         bubbling_action->incomp = nullptr;
     owner = nullptr;
@@ -168,13 +167,6 @@ void Incomp::redraw()
         fatal_error("Bad incomp in redraw");
     if (owner)
         owner->queue_redraw();
-}
-
-void Incomp::set_bubbling(kernel::Point2D point)
-{
-    bubble_source = {point.x - vessel_box.min_x - 3, point.y - vessel_box.min_y};
-    bubbling_countdown = bubbling_ticks;
-    set_fizztype(1, true, bubble_count);
 }
 
 // Until the lip streams exist the overflow leaves as a stream from the rim.

@@ -39,6 +39,8 @@ class Incomp : public kernel::IncompHost, public Contents {
 public:
     static constexpr int bubble_records = 100;
     static constexpr int most_bubbles = 50;
+    // Delivered gas and a kind switched off leave this many records in use.
+    static constexpr int usual_bubbles = 20;
     static constexpr int stl_slots = 3;
     // Less than this (cm³) is not worth adding.
     static constexpr double least_addition = 0.0001;

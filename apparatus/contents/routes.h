@@ -32,6 +32,8 @@ public:
     virtual bool remove_first_stub_connection() = 0;
     // The plug's own body, which may overlap the neck it sits in.
     virtual const kernel::RigidBody* plug_body() const = 0;
+    // The vessel the plug sits in is going.
+    virtual void clear_plug() = 0;
 };
 
 // A syringe plugged into a vessel.

@@ -1,11 +1,13 @@
 #include "apparatus/services/lab_services.h"
 
+#include "apparatus/contents/contents.h"
 #include "apparatus/heating/bunsen.h"
 #include "apparatus/overlays/flame.h"
 #include "apparatus/overlays/markers.h"
 #include "apparatus/overlays/scale_views.h"
 #include "apparatus/drops/drop.h"
 #include "apparatus/streams/stream.h"
+#include "apparatus/vessels/end_delivery.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/laboratory.h"
 #include "chemistry/mixture/stuff.h"
@@ -38,6 +40,19 @@ void LabApparatusServices::start_stream(kernel::VariableThings& lab, const kerne
     const Throat entry(request.left, request.right, request.head, request.throat_flag);
     // The stream's transfer deletes it.
     new Stream(entry, -1, -1, -1, 0, *request.stuff, request.amount, request.visible ? 1 : 0, request.name, lab, 0);
+}
+
+kernel::ContainerContents* LabApparatusServices::contents_at(const kernel::RigidBody& body, kernel::Point2D point)
+{
+    const kernel::VariableThings* lab = kernel::laboratory_of(body);
+    return lab ? dynamic_cast<kernel::ContainerContents*>(contents_at_point(*lab, point)) : nullptr;
+}
+
+void LabApparatusServices::deliver_at(kernel::RigidBody& body, kernel::Point2D point, const chemistry::Stuff& stuff,
+                                      double amount)
+{
+    if (kernel::VariableThings* lab = kernel::laboratory_of(body))
+        deliver_at_point(*lab, point, stuff, amount);
 }
 
 void LabApparatusServices::release_drops(kernel::RigidBody& body)

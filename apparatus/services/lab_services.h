@@ -25,6 +25,10 @@ public:
     void add_drop(kernel::RigidBody& body, int part, int edge, kernel::Point2D at, double volume,
                   const chemistry::Stuff& stuff) override;
     void delete_drop(kernel::RigidBody& body, int part, int edge) override;
+    // A business end reaching into a vessel in the body's laboratory.
+    kernel::ContainerContents* contents_at(const kernel::RigidBody& body, kernel::Point2D point) override;
+    void deliver_at(kernel::RigidBody& body, kernel::Point2D point, const chemistry::Stuff& stuff,
+                    double amount) override;
 };
 
 // The mixture step of the chemistry pass: each mixture's own step, its

@@ -45,9 +45,10 @@ NeckVessel::NeckVessel(kernel::BodyScene* scene, const NeckVessel& prototype)
 
 NeckVessel::~NeckVessel()
 {
-    // The plug unplugs itself when told its vessel goes; until the plugs
-    // exist, the vessel only forgets it.
-    neck_plug = nullptr;
+    if (NeckPlug* plug = neck_plug) {
+        neck_plug = nullptr;
+        plug->clear_plug();
+    }
 }
 
 std::unique_ptr<kernel::RigidBody> NeckVessel::clone(kernel::BodyScene* into) const
@@ -82,8 +83,7 @@ void NeckVessel::store(platform::ArchiveWriter& out) const
     Vessel::store(out);
     kernel::write_point(out, neck_point);
     kernel::write_point(out, neck_local);
-    // The plug's own class writes it; until the plugs exist none is stored.
-    out.write_object(nullptr);
+    out.write_object(neck_plug ? neck_plug->plug_body() : nullptr);
 }
 
 void NeckVessel::load(platform::ArchiveReader& in)
@@ -91,7 +91,9 @@ void NeckVessel::load(platform::ArchiveReader& in)
     Vessel::load(in);
     neck_point = kernel::read_point(in);
     neck_local = kernel::read_point(in);
-    if (in.read_object<platform::Persistent>())
+    // The plug itself tells the vessel that it sits there (its own load).
+    const auto* plug = in.read_object<kernel::RigidBody>();
+    if (plug && !dynamic_cast<const NeckPlug*>(plug))
         in.fail("A neck names a plug this program cannot read");
 }
 

@@ -33,7 +33,7 @@ public:
     bool collides_with(const kernel::RigidBody& body) const override;
     void blow_out_plug() override;
 
-    kernel::Point2D give_neck_point() const { return neck_point; }
+    kernel::Point2D give_neck() const { return neck_point; }
     kernel::Point2D give_neck_local() const { return neck_local; }
 
 private:

@@ -39,6 +39,8 @@ class Stuff;
 
 namespace kernel {
 
+class ContainerContents;
+
 class BodyArray;
 class ClampDrawing;
 class IncompHost;
@@ -306,6 +308,13 @@ public:
     // After every move and turn: each business end takes a copy of the liquid
     // it now dips into and remembers those contents.
     void update_business_ends();
+    // Delivery at the first business end (a tap's, a funnel's or a tube's
+    // outlet): the contents that end reaches into, if any; material
+    // delivered there (cm³) goes into those contents, into the room air or
+    // falls as a stream; false without a business end.
+    ContainerContents* contents_at_end() const;
+    void deliver_at_end(const chemistry::Stuff& stuff, double amount);
+    bool give_end_contents(Point2D& point, ContainerContents*& contents) const;
     // The pipes and wires on the body's stubs, and on its attached bodies',
     // learn that it came to rest.
     void settle_connections();

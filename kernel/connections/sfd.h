@@ -93,6 +93,7 @@ public:
     // Whether an SFD of that type may designate this object.
     virtual bool has_end_type(int type) const = 0;
     SFD& link(int end) { return links[static_cast<std::size_t>(end)]; }
+    const SFD& link(int end) const { return links[static_cast<std::size_t>(end)]; }
     // The reference that a stub of this body designates (a syringe answers
     // none).
     virtual SFD give_pipe_target(const Stub& stub) = 0;

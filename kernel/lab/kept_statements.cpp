@@ -10,13 +10,23 @@ namespace kernel {
 
 namespace {
 
-constexpr std::string_view button_keywords[] = {
-    "=Bottle",       "=Gas",          "=Vessel",       "=Burette",       "=Pipette",   "=Spigot",
-    "=FilterPaper",  "=NeckVessel",   "=Bunsen",       "=GasCollector",  "=GlassTube", "=ThistleFunnel",
-    "=Condenser",    "=PlatinumWire", "=SaltBridge",   "=Thing",         "=Avery",     "=Heater",
-    "=Meter",        "=Syringe",      "=Tile",         "=Spill",         "=Thermometer", "=Coulomb",
-    "=Battery",      "=Bulb",         "=Chunk",        "=Dummy",
+// Recognised whatever their case (the definitions write "=burette").
+constexpr std::string_view any_case_buttons[] = {
+    "=Bottle",      "=Gas",          "=Lump",        "=Vessel",        "=Burette",   "=Pipette",
+    "=Spigot",      "=FilterPaper",  "=NeckVessel",  "=Bunsen",        "=GasCollector", "=GlassTube",
+    "=ThistleFunnel", "=Condenser",  "=PlatinumWire", "=SaltBridge",   "=Thing",
 };
+
+// Recognised only as written.
+constexpr std::string_view exact_case_buttons[] = {
+    "=Avery", "=Probe",   "=Heater", "=Tap",   "=Meter", "=Syringe", "=Tile",
+    "=Spill", "=Thermometer", "=Coulomb", "=Battery", "=Bulb", "=Chunk", "=Dummy",
+};
+
+// The buttons whose own statements run from an `SChem` line to `EChem`.
+constexpr std::string_view mixture_buttons[] = {"=Bottle", "=Gas", "=Lump", "=Chunk"};
+
+constexpr std::string_view button_head[] = {"=BPos", "=Name", "=IPos", "=Bubble", "=Group", "=ReagentType"};
 
 constexpr std::string_view group_header[] = {
     "=ReagentType", "=InternalName", "=Size",      "=UseMass",     "=InfoBubble",
@@ -72,6 +82,37 @@ int count_of(chemistry::DataFile& in, const KeptStatement& statement, int most)
     return static_cast<int>(*n);
 }
 
+// A button: its keyword line, the statements every button begins with, then
+// its own: a mixture from `SChem` to `EChem`, the prototype line of a plain
+// button, nothing for a dummy.
+void read_kept_button(chemistry::DataFile& in, KeptBlock& block)
+{
+    std::string keyword = in.read_identifier();
+    if (!is_toolbox_button_keyword(keyword))
+        in.fatal_error("Button not recognised");
+    const bool dummy = keyword == "=Dummy";
+    bool mixture = false;
+    for (std::string_view kind : mixture_buttons)
+        mixture = mixture || platform::iequals(keyword, kind);
+    block.push_back(keep_rest_of_line(in, std::move(keyword)));
+    for (std::string_view statement : button_head)
+        block.push_back(keep_expected(in, statement));
+    if (dummy)
+        return;
+    if (!mixture) {
+        std::string line = in.read_identifier();
+        block.push_back(keep_rest_of_line(in, std::move(line)));
+        return;
+    }
+    for (;;) {
+        std::string line = in.read_identifier();
+        const bool last = platform::iequals(line, "EChem");
+        block.push_back(keep_rest_of_line(in, std::move(line)));
+        if (last)
+            return;
+    }
+}
+
 }  // namespace
 
 KeptStatement keep_rest_of_line(chemistry::DataFile& in, std::string keyword)
@@ -80,6 +121,17 @@ KeptStatement keep_rest_of_line(chemistry::DataFile& in, std::string keyword)
     for (char c = in.take_char(); c != 0; c = in.take_char())
         rest += c;
     return {std::move(keyword), std::string(platform::trim(without_comment(rest)))};
+}
+
+bool is_toolbox_button_keyword(std::string_view keyword)
+{
+    for (std::string_view button : any_case_buttons)
+        if (platform::iequals(keyword, button))
+            return true;
+    for (std::string_view button : exact_case_buttons)
+        if (keyword == button)
+            return true;
+    return false;
 }
 
 KeptBlock read_kept_reagent_group(chemistry::DataFile& in)
@@ -91,15 +143,8 @@ KeptBlock read_kept_reagent_group(chemistry::DataFile& in)
         if (keyword == "=Size")
             buttons = count_of(in, block.back(), 1000);
     }
-    for (int i = 0; i < buttons; ++i) {
-        std::string keyword = in.read_identifier();
-        bool known = false;
-        for (std::string_view button : button_keywords)
-            known = known || platform::iequals(keyword, button);
-        if (!known)
-            in.fatal_error("Button not recognised");
-        block.push_back(keep_rest_of_line(in, std::move(keyword)));
-    }
+    for (int i = 0; i < buttons; ++i)
+        read_kept_button(in, block);
     return block;
 }
 

@@ -19,6 +19,7 @@
 #include "kernel/geometry/bounding_box.h"
 #include "kernel/lab/fume_cupboard_definition.h"
 #include "kernel/lab/kept_statements.h"
+#include "kernel/lab/toolbox_readers.h"
 #include "kernel/image/pattern.h"
 #include "kernel/geometry/point.h"
 #include "kernel/geometry/polycurve.h"
@@ -56,7 +57,10 @@ public:
     Point2D left_clamp_offset;
     Point2D right_clamp_offset;
 
-    // The toolbox statements, kept for the user interface.
+    // The toolbox blocks in file order: read by the user interface's readers
+    // when it registered them, else kept as written.
+    ToolboxBlocks toolbox_groups;
+    ToolboxBlocks toolbox_page_blocks;
     std::vector<KeptBlock> reagent_groups;
     std::vector<KeptBlock> toolbox_pages;
 

@@ -26,6 +26,7 @@
 #include "kernel/lab/lab_definition.h"
 #include "kernel/image/palette_manager.h"
 #include "kernel/lab/prototype_types.h"
+#include "kernel/lab/toolbox_readers.h"
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/scene/label_font.h"
 #include "platform/text.h"
@@ -215,8 +216,11 @@ void Laboratory::read_lab_file(DataFile& in)
     read_first_statement(in, *this, definition);
     for (;;) {
         const std::string keyword = in.read_identifier();
-        if (is(keyword, "EFile"))
+        if (is(keyword, "EFile")) {
+            if (const auto check = toolbox_readers().check)
+                check(in, definition.toolbox_groups, definition.toolbox_page_blocks);
             return;
+        }
         if (is(keyword, "NPat")) {
             read_pattern(in);
         } else if (is(keyword, "LPat")) {
@@ -259,9 +263,15 @@ void Laboratory::read_lab_file(DataFile& in)
         } else if (is(keyword, "DLabelFont")) {
             read_label_font(in);
         } else if (is(keyword, "=GroupCaption")) {
-            definition.reagent_groups.push_back(read_kept_reagent_group(in));
+            if (const auto reader = toolbox_readers().reagent_group)
+                definition.toolbox_groups.push_back(reader(in));
+            else
+                definition.reagent_groups.push_back(read_kept_reagent_group(in));
         } else if (is(keyword, "=Resources")) {
-            definition.toolbox_pages.push_back(read_kept_toolbox_page(in));
+            if (const auto reader = toolbox_readers().toolbox_page)
+                definition.toolbox_page_blocks.push_back(reader(in));
+            else
+                definition.toolbox_pages.push_back(read_kept_toolbox_page(in));
         } else {
             in.fatal_error("Unknown identifier %s at top level", keyword);
         }

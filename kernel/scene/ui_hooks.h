@@ -146,6 +146,9 @@ public:
     // wire, 8 placing a note; and the pointer in its client coordinates.
     virtual int mouse_mode() const { return 0; }
     virtual Point2D cursor_position() const { return {}; }
+    // Puts the pointer at that laboratory point: a stopper pulled out of its
+    // neck takes the pointer along.
+    virtual void move_pointer_to(Point2D) {}
     // The x from which the toolbar's water tap pours: the view's scroll minus
     // the toolbox window's left edge and client width, plus the main window's
     // left edge and 550.

@@ -199,6 +199,10 @@ public:
     virtual const chemistry::Stuff* tap_water() const { return nullptr; }
     // Builds a stream, which registers itself and queues its own transfer.
     virtual void start_stream(VariableThings&, const StreamRequest&) {}
+    // The vessel contents that a point reaches into, and delivery of an
+    // amount (cm³) of a mixture at that point, for a body's business end.
+    virtual ContainerContents* contents_at(const RigidBody&, Point2D) { return nullptr; }
+    virtual void deliver_at(RigidBody&, Point2D, const chemistry::Stuff&, double) {}
     // One tick of every electric circuit, with the tick's step in ms.
     virtual void solve_circuits(int) {}
 };

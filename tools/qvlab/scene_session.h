@@ -122,6 +122,8 @@ public:
     // temperature.
     std::string air_report() const;
 
+    // Where the scene last put the pointer, laboratory coordinates.
+    kernel::Point2D pointer() const { return world_->hooks.pointer; }
     kernel::VariableThings& scene() { return world_->scene; }
     kernel::Scheduler& scheduler() { return *world_->scheduler; }
 
@@ -145,6 +147,7 @@ private:
         void cancel_mouse_mode() override;
         void hold(int button, kernel::Point2D at);
         void let_go(bool clamp_any_mode);
+        void move_pointer_to(kernel::Point2D p) override { pointer = p; }
         kernel::VariableThings* the_scene = nullptr;
         kernel::Scheduler* the_scheduler = nullptr;
         kernel::Point2D pointer;

@@ -20,6 +20,7 @@
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "tools/qvlab/lab_session.h"
+#include "tools/qvlab/picture.h"
 #include "tools/qvlab/scene_session.h"
 
 namespace qvlab {
@@ -358,6 +359,12 @@ private:
             } catch (const platform::ArchiveError& error) {
                 throw ScriptError(line_, "cannot " + std::string(verb) + " " + file + ": " + error.what());
             }
+        } else if (verb == "picture") {
+            const std::string file = file_operand(verb, content);
+            SceneSession& scene = need_scene();
+            const std::string problem = write_picture(scene.scene().screen_image(), picture_box(scene.scene()), file);
+            if (!problem.empty())
+                throw ScriptError(line_, problem);
         } else if (verb == "fill") {
             if (parts.size() != 2)
                 throw ScriptError(line_, "fill takes the id of a body");

@@ -16,12 +16,22 @@
 #include "ui/document/movie_message.h"
 #include "ui/frames/splitter_frame.h"
 #include "ui/graph/scope_control.h"
+#include "ui/toolbox/drop_down_list.h"
 
 namespace ui {
 
 CEzoDoc* current_document = nullptr;
 
 namespace {
+
+// The kernel's slots and the user interface's own pictures.
+chemistry::LaboratoryHooks ui_laboratory_hooks()
+{
+    chemistry::LaboratoryHooks hooks = kernel::kernel_laboratory_hooks();
+    hooks.on(chemistry::StartUp::drop_down_list_bitmaps, DropDownList::load_bitmaps);
+    hooks.on(chemistry::TearDown::drop_down_list_bitmaps, DropDownList::free_bitmaps);
+    return hooks;
+}
 
 std::vector<std::byte> read_whole_file(const std::filesystem::path& path)
 {
@@ -97,7 +107,7 @@ void CEzoDoc::make_scene()
 
 void CEzoDoc::make_empty_laboratory()
 {
-    kernel::ensure_laboratory(kernel::kernel_laboratory_hooks());
+    kernel::ensure_laboratory(ui_laboratory_hooks());
     if (scheduler_)
         scheduler_->destroy_queues();
     if (scene_)
@@ -167,7 +177,7 @@ bool CEzoDoc::OnOpenDocument(const std::filesystem::path& path)
     app_.erase_info_bar_text();
     flags().force_advance = 0;
     restoring = 1;
-    kernel::ensure_laboratory(kernel::kernel_laboratory_hooks());
+    kernel::ensure_laboratory(ui_laboratory_hooks());
     make_scene();
     try {
         const std::vector<std::byte> file = read_whole_file(path);

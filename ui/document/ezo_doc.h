@@ -101,6 +101,7 @@ public:
 
     explicit CEzoDoc(CEzoApp& app);
     ~CEzoDoc() override;
+    CEzoApp& app() const { return app_; }
     CEzoDoc(const CEzoDoc&) = delete;
     CEzoDoc& operator=(const CEzoDoc&) = delete;
 

@@ -6,6 +6,7 @@
 #include <QSplitter>
 
 #include "ui/document/ezo_doc.h"
+#include "ui/toolbox/resource_view.h"
 #include "ui/views/lab_view.h"
 
 namespace ui {
@@ -48,8 +49,8 @@ bool C3WaySplitterFrame::OnCreateClient()
     outer_splitter_->setChildrenCollapsible(false);
     layout->addWidget(outer_splitter_);
     inner_splitter_ = new QSplitter(Qt::Vertical, outer_splitter_);
-    // The toolbox and the graph fill their panes once they exist.
-    toolbox_ = new QWidget;
+    // The graph fills its pane once it exists.
+    toolbox_ = new ResourceView(document_);
     lab_ = new LabView(document_, nullptr);
     graph_ = new QWidget;
     toolbox_->resize(document_.panes.resource_view_size.first, document_.panes.resource_view_size.second);
@@ -71,6 +72,7 @@ bool C3WaySplitterFrame::OnCreateClient()
 void C3WaySplitterFrame::ActivateFrame()
 {
     lab_->OnInitialUpdate();
+    toolbox_->OnInitialUpdate();
     document_.set_window_active(true);
 }
 
@@ -84,6 +86,16 @@ void C3WaySplitterFrame::set_pane_sizes(int toolbox_width, int laboratory_height
 {
     set_first_pane(*outer_splitter_, toolbox_width, toolbox_minimum);
     set_first_pane(*inner_splitter_, laboratory_height, laboratory_minimum);
+}
+
+void C3WaySplitterFrame::set_toolbox_width(int width)
+{
+    set_first_pane(*outer_splitter_, width, toolbox_minimum);
+}
+
+QWidget* C3WaySplitterFrame::toolbox_pane() const
+{
+    return toolbox_;
 }
 
 bool C3WaySplitterFrame::show_graph_pane()

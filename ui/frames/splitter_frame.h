@@ -12,6 +12,7 @@ namespace ui {
 
 class CEzoDoc;
 class LabView;
+class ResourceView;
 struct PaneLayout;
 
 class C3WaySplitterFrame final : public QWidget {
@@ -34,6 +35,7 @@ public:
     void deactivate();
 
     void set_pane_sizes(int toolbox_width, int laboratory_height);
+    void set_toolbox_width(int width);
     // Gives the graph 120 pixels unless it already has them.
     bool show_graph_pane();
 
@@ -48,7 +50,8 @@ public:
     CEzoDoc& document() const { return document_; }
     QSplitter* outer_splitter() const { return outer_splitter_; }
     QSplitter* inner_splitter() const { return inner_splitter_; }
-    QWidget* toolbox_pane() const { return toolbox_; }
+    QWidget* toolbox_pane() const;
+    ResourceView* resource_view() const { return toolbox_; }
     LabView* lab_pane() const { return lab_; }
     QWidget* graph_pane() const { return graph_; }
 
@@ -59,7 +62,7 @@ private:
     CEzoDoc& document_;
     QSplitter* outer_splitter_ = nullptr;
     QSplitter* inner_splitter_ = nullptr;
-    QWidget* toolbox_ = nullptr;
+    ResourceView* toolbox_ = nullptr;
     LabView* lab_ = nullptr;
     QWidget* graph_ = nullptr;
 };

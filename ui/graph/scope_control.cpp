@@ -80,7 +80,7 @@ bool CScopeControl::create_panel(QWidget* parent)
     auto add_limit = [&](const char* label, QLineEdit*& edit, AcceleratingSpin*& spin, QLabel** unit) {
         grid->addWidget(new QLabel(QString::fromUtf8(label), panel_), row, 0);
         edit = new QLineEdit(panel_);
-        spin = new AcceleratingSpin(panel_);
+        spin = new AcceleratingSpin(panel_, AcceleratingSpin::graph_held_limits);
         grid->addWidget(edit, row, 1);
         grid->addWidget(spin, row, 2);
         if (unit) {

@@ -12,7 +12,7 @@
 #include <QPointer>
 
 #include "platform/archive.h"
-#include "ui/graph/accelerating_spin.h"
+#include "ui/numbers/accelerating_spin.h"
 #include "ui/numbers/number.h"
 
 class QCheckBox;

@@ -49,6 +49,16 @@ double leading_number(std::string_view text)
     return number && std::isfinite(*number) ? *number : 0.0;
 }
 
+// Four significant digits written out in decimals, never in the exponent
+// form: the step counts the digits before the point, and "1e-05" or "1e+04"
+// would count the wrong ones.
+std::string plain_digits(double x)
+{
+    const double magnitude = std::fabs(x);
+    const int whole_digits = magnitude > 0.0 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 1;
+    return platform::format_fixed(x, std::max(0, significant_digits - whole_digits));
+}
+
 }  // namespace
 
 int CNumber::give_exponent_code(double& shown) const
@@ -121,7 +131,7 @@ int CNumber::step(int n)
     double old = 0.0;
     int code = give_exponent_code(old);
     const int k = std::abs(n);
-    std::string t = format_number(factor * old, false);
+    std::string t = plain_digits(factor * old);
     const auto point = t.find('.');
     const int e = static_cast<int>(point == std::string::npos ? t.size() : point);
     const double f = std::pow(10.0, e - significant_digits);

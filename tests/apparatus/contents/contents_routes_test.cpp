@@ -99,6 +99,7 @@ struct TestPlug : NeckPlug {
     void blow_out() override { ++blown; }
     bool remove_first_stub_connection() override { return false; }
     const kernel::RigidBody* plug_body() const override { return nullptr; }
+    void clear_plug() override {}
 
     const Contents* reaching = nullptr;
     const Contents* routed = nullptr;
@@ -122,6 +123,8 @@ protected:
         flask.flags |= kernel::body_sealed;
         flask.neck_plug = &plug;
     }
+    // The plug goes before the scene that holds the flask.
+    ~SealedRoutes() override { flask.neck_plug = nullptr; }
     Incomp& liquid() { return *flask.incomp_contents(); }
 
     Vessel& flask = place("conical_flask");

@@ -30,6 +30,7 @@ struct TestPlug : NeckPlug {
         return false;
     }
     const kernel::RigidBody* plug_body() const override { return body; }
+    void clear_plug() override {}
 
     Vessel& neck;
     bool can_move;
@@ -163,9 +164,9 @@ TEST_F(NeckVessels, TheNeckFollowsTheVessel)
     EXPECT_TRUE(tube->flags & kernel::body_neck_vessel);
     EXPECT_EQ(tube->give_neck_local(), (kernel::Point2D{8, 27}));
     tube->set_position(300, 200, 0);
-    EXPECT_EQ(tube->give_neck_point(), (kernel::Point2D{308, 227}));
+    EXPECT_EQ(tube->give_neck(), (kernel::Point2D{308, 227}));
     tube->set_position(300, 200, 16 * 90);
-    EXPECT_EQ(tube->give_neck_point(), (kernel::Point2D{273, 208}));
+    EXPECT_EQ(tube->give_neck(), (kernel::Point2D{273, 208}));
 }
 
 TEST_F(NeckVessels, APlugMayOverlapItsNeckAndBlowsOutUnlessItCannotMove)

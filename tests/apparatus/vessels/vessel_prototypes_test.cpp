@@ -79,7 +79,7 @@ TEST_F(VesselPrototypes, TheCondenserTubeRunsOpenFromItsNeckToTheDripAtItsFoot)
     const kernel::IndexedImage& image = *vessel.image;
     const std::optional<RimPoints> rim = vessel.give_rim_points();
     ASSERT_TRUE(rim);
-    const kernel::Point2D neck = condenser->give_neck_point();
+    const kernel::Point2D neck = condenser->give_neck();
     EXPECT_GT(neck.x, rim->first.x);
     EXPECT_LT(neck.x, rim->second.x);
     const kernel::Point2D drip = vessel.bottom_opening_point;

@@ -106,6 +106,8 @@ const std::map<std::string, PictureUse> picture_uses = {
     {"s22w180p_bmp", {180, 22, false, false}},
     {"s44w044r_bmp", {44, 44, false, false}},
     {"s44w044p_bmp", {44, 44, false, false}},
+    {"myDrop_bmp", {180, 22, false, false}},
+    {"myDropp_bmp", {180, 22, false, false}},
     {"beaker_100_icon_bmp", {32, 32, false, false}},
     {"beaker_250_icon_bmp", {32, 32, false, false}},
     {"boiling_tube_icon_bmp", {32, 32, false, false}},

@@ -57,7 +57,7 @@ TEST_F(LabFileReader, TheEmbeddedDefinitionBuildsTheWholeLaboratoryAndTheTeardow
     EXPECT_EQ(lab->width, 1280);
     EXPECT_EQ(lab->height, 1000);
     EXPECT_EQ(definition.bounds, (kernel::BoundingBox{0, 0, 1279, 999}));
-    EXPECT_EQ(definition.prototypes->count(), 29);
+    EXPECT_EQ(definition.prototypes->count(), 38);
     ASSERT_NE(definition.bench_proto, nullptr);
     EXPECT_EQ(definition.bench_proto->name, "bench");
     for (const char* name : {"bench", "stand", "block", "board", "corkboard"}) {
@@ -120,7 +120,9 @@ TEST_F(LabFileReader, StatementsFillTheirTargetsAndTheLastPrototypeOfASlotStays)
                          "DLabelFont 12 3 demibold True False True \"Arial\"   // label text\n"
                          "=GroupCaption \"Acids\"\n=ReagentType Bottle\n=InternalName acids\n=Size 1\n=UseMass 0\n"
                          "=InfoBubble \"Acids\"\n=ValuePos 1 2\n=ValueDims 3 4\n=ValueCaption \"M\"\n"
-                         "=Valuedefault 1.0\n=Bottle HCl 1\n"
+                         "=Valuedefault 1.0\n=Bottle\n=BPos 0 0 \"s44w044\"\n=Name \"Null\"\n=IPos 6 6 \"bottle_icon\"\n"
+                         "=Bubble \"Acid (HCl)\"\n=Group \"acids\"\n=ReagentType \"aqueous\"\n"
+                         "SChem reagent_bottle \"HCl\" \"\"\n=Spec H+[aq] 1\nEChem\n"
                          "=Resources\n=TopButton 1\n=ButtonName \"Acids\"\n=ListSize 1\n=Simplegroup 0\n"
                          "=ListPos 0 0\n=ListDims 10 10\n=Default 0\n=Width 100\n"
                          "=Entry \"1 M\"\n=Bubble \"one molar\"\n=Conc 1.0\n=Group acids\n"
@@ -147,7 +149,8 @@ TEST_F(LabFileReader, StatementsFillTheirTargetsAndTheLastPrototypeOfASlotStays)
     EXPECT_EQ(kernel::label_font.face, "Arial");
     ASSERT_EQ(definition.reagent_groups.size(), 1u);
     EXPECT_EQ(definition.reagent_groups[0].front(), (kernel::KeptStatement{"=GroupCaption", "Acids"}));
-    EXPECT_EQ(definition.reagent_groups[0].back(), (kernel::KeptStatement{"=Bottle", "HCl 1"}));
+    EXPECT_EQ(definition.reagent_groups[0][10], (kernel::KeptStatement{"=Bottle", ""}));
+    EXPECT_EQ(definition.reagent_groups[0].back(), (kernel::KeptStatement{"EChem", ""}));
     ASSERT_EQ(definition.toolbox_pages.size(), 1u);
     EXPECT_EQ(definition.toolbox_pages[0].size(), 12u);
 }
@@ -191,6 +194,11 @@ TEST_F(LabFileReader, BadDefinitionsStopAtTheirFirstErrorAndLeaveNothingBehind)
         {"toolbox button unknown", sfile + "=GroupCaption \"G\"\n=ReagentType a\n=InternalName b\n=Size 1\n"
                                            "=UseMass 0\n=InfoBubble \"\"\n=ValuePos 0 0\n=ValueDims 0 0\n"
                                            "=ValueCaption \"\"\n=Valuedefault 0\n=Flask x\nEFile\n",
+         "Datafile format error line 12 at char 6: Button not recognised"},
+        {"later toolbox button in another case", sfile + "=GroupCaption \"G\"\n=ReagentType a\n=InternalName b\n"
+                                                         "=Size 1\n=UseMass 0\n=InfoBubble \"\"\n=ValuePos 0 0\n"
+                                                         "=ValueDims 0 0\n=ValueCaption \"\"\n=Valuedefault 0\n"
+                                                         "=avery\nEFile\n",
          "Datafile format error line 12 at char 6: Button not recognised"},
         {"bubble with a bad tab", sfile + "=Resources\n=TopButton 1\n=ButtonName \"\"\n=ListSize 1\n=Simplegroup 0\n"
                                           "=ListPos 0 0\n=ListDims 1 1\n=Default 0\n=Width 1\n=Entry \"a\"\n"

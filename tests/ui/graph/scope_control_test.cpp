@@ -10,6 +10,7 @@
 #include "lab_window_fixture.h"
 #include "ui/bars/label_fonts.h"
 #include "ui/commands/document_commands.h"
+#include "ui/toolbox/resource_view.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
 TEST_F(GraphPanel, TheGraphCommandShowsThePanelInTheToolboxPane)
 {
     ASSERT_NE(settings().panel(), nullptr);
-    EXPECT_EQ(panel().parentWidget(), frame().toolbox_pane());
+    EXPECT_EQ(panel().parentWidget(), frame().resource_view()->panel_parent());
     EXPECT_EQ(panel().font(), ui::normal_label_font());
     EXPECT_EQ(settings().quantity_box()->count(), CScopeControl::plotted_quantities);
     EXPECT_EQ(settings().quantity_box()->itemText(5), QStringLiteral("Mass"));

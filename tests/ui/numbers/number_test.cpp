@@ -1,5 +1,7 @@
 #include "ui/numbers/number.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +25,8 @@ TEST(Number, TypedTextIsClampedToTheRangeRecord)
     } cases[] = {
         {100, "300", 2, 250}, {250, "300", 4, 250}, {250, "abc", 1, 0},  {0, "abc", 0, 0},
         {100, "120.5 g", 1, 120.5}, {100, "100", 0, 100}, {100, "-5", 2, 0},
+        // NaN would pass every range check and be stored.
+        {100, "nan", 1, 0}, {0, "nan", 0, 0}, {100, "inf", 1, 0},
     };
     for (const auto& c : cases) {
         CNumber n = number(c.before, 6);
@@ -57,6 +61,30 @@ TEST(Number, StepsFollowTheFourthSignificantDigit)
         const int changed = n.step(c.steps);
         EXPECT_NEAR(n.value, c.after, 1e-9) << c.shown << " by " << c.steps;
         EXPECT_EQ(changed, c.after != c.shown ? 1 : 0) << c.shown;
+    }
+}
+
+TEST(Number, HeldStepsGrowAndTheirDigitsComeFromThePlainDecimals)
+{
+    const struct {
+        double shown;
+        int range;
+        std::vector<int> steps;
+        std::vector<double> after;
+    } cases[] = {
+        {120, 1, {1, 2, 3}, {120.1, 121, 130}},
+        // A step of a hundred is held to fifty.
+        {1000, 1, {1, 3}, {1001, 1050}},
+        // The exponent forms "1e-05" and "1e+04" gave 11 and 0.05.
+        {0.00001, 6, {1}, {0.01}},
+        {10000, 1, {-1}, {9990}},
+    };
+    for (const auto& c : cases) {
+        CNumber n = number(c.shown, c.range);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            n.step(c.steps[i]);
+            EXPECT_NEAR(n.value, c.after[i], 1e-9) << c.shown << " step " << i;
+        }
     }
 }
 
@@ -95,6 +123,15 @@ TEST(Number, ItsArchiveRefusesABadRangeOrPrefix)
         platform::ArchiveReader damaged_in(damaged);
         EXPECT_THROW(bad.load(damaged_in), platform::ArchiveError) << at;
         EXPECT_EQ(bad.range, 1);
+    }
+    // The top bytes of the value (NaN) and of the factor (infinity).
+    for (const std::size_t top : {std::size_t{7}, std::size_t{15}}) {
+        std::vector<std::byte> damaged = out.bytes();
+        damaged[top - 1] = std::byte{0xF0};
+        damaged[top] = std::byte{0x7F};
+        CNumber bad;
+        platform::ArchiveReader damaged_in(damaged);
+        EXPECT_THROW(bad.load(damaged_in), platform::ArchiveError) << top;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include "app_fixture.h"
+#include "fake_toolbox.h"
 #include "apparatus/vessels/labelled_vessel.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
@@ -24,30 +25,6 @@
 #include "ui/toolbox/toolbox_host.h"
 
 namespace {
-
-struct FakeToolbox : ui::ToolboxHost {
-    double chosen_concentration() const override { return concentration; }
-    std::optional<double> chosen_amount() const override { return amount; }
-    bool amount_is_mass() const override { return mass; }
-    void show_message(std::string_view text) override { messages.emplace_back(text); }
-    int add_tool_tip(int, int, int, int, std::string text) override
-    {
-        tips.push_back(std::move(text));
-        return static_cast<int>(tips.size());
-    }
-    void remove_tool_tip(int id) override { removed.push_back(id); }
-    bool bubbles_in_words() const override { return words; }
-    int document_option_c() const override { return option_c; }
-
-    double concentration = 0.1;
-    std::optional<double> amount = 50.0;
-    bool mass = false;
-    bool words = true;
-    int option_c = 1;
-    std::vector<std::string> messages;
-    std::vector<std::string> tips;
-    std::vector<int> removed;
-};
 
 const std::string head = "=BPos 0 0 \"s44w044\"\n=Name \"Null\"\n=IPos 2 2 \"bottle\"\n"
                          "=Bubble \"Hydrochloric acid (HCl)\"\n=Group \"acids\"\n=ReagentType \"aqueous\"\n";
@@ -80,7 +57,7 @@ protected:
         ASSERT_NE(document().scene(), nullptr);
     }
     kernel::VariableThings& scene() { return *document().scene(); }
-    FakeToolbox toolbox;
+    test_support::FakeToolbox toolbox;
 };
 
 TEST(ButtonSize, ComesFromThePictureName)

@@ -115,6 +115,8 @@ TEST_F(ToolTips, RemovingTheRegionTheCursorIsInForgetsItAndHidesItsBubble)
 
 TEST_F(ToolTips, TheTickTracksTheCursorOverTheToolbox)
 {
+    // No page, so that no button's bubble lies under the cursor.
+    document().show_toolbox_page(0);
     ui::ToolTipManager& program_tips = main_frame().tool_tips();
     program_tips.add_region(&toolbox(), 10, 10, 60, 40, "Copper");
     point_at(30, 20);

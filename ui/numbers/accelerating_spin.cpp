@@ -1,6 +1,5 @@
-#include "ui/graph/accelerating_spin.h"
+#include "ui/numbers/accelerating_spin.h"
 
-#include <array>
 #include <tuple>
 
 #include <QToolButton>
@@ -10,15 +9,9 @@
 
 namespace ui {
 
-namespace {
-
-// The held times, in milliseconds, up to which each acceleration holds.
-constexpr std::array<std::int64_t, 4> held_limits = {2000, 5000, 8000, 12000};
-
-}  // namespace
-
-AcceleratingSpin::AcceleratingSpin(QWidget* parent)
-    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this))
+AcceleratingSpin::AcceleratingSpin(QWidget* parent, std::span<const std::int64_t> held_limits)
+    : QWidget(parent), held_limits_(held_limits.begin(), held_limits.end()), up_(new QToolButton(this)),
+      down_(new QToolButton(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -50,7 +43,7 @@ int AcceleratingSpin::acceleration() const
         return 1;
     const std::int64_t held = platform::millisecond_clock() - pressed_at;
     int level = 1;
-    for (const std::int64_t limit : held_limits) {
+    for (const std::int64_t limit : held_limits_) {
         if (held <= limit)
             return level;
         ++level;

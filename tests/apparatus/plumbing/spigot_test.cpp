@@ -1,0 +1,249 @@
+// The stopper with its tubes: snapping into a neck, what it takes out of the
+// vessel and gives back, being pulled out, and which tube the contents reach.
+
+#include "apparatus/plumbing/spigot.h"
+
+#include <gtest/gtest.h>
+
+#include "apparatus/contents/gas.h"
+#include "apparatus/vessels/neck_vessel.h"
+#include "apparatus_fixture.h"
+#include "chemistry/mixture/stuff.h"
+#include "platform/archive.h"
+
+namespace apparatus::test {
+namespace {
+
+class Spigots : public ApparatusLab {
+protected:
+    // With its gas space of room air over the water.
+    NeckVessel& flask(int x = 400, double water_cm3 = 0.0)
+    {
+        auto* neck = dynamic_cast<NeckVessel*>(&place("conical_flask", x, 120));
+        if (water_cm3 > 0.0)
+            fill(*neck, *water(water_cm3));
+        session->add_gas_space(*neck);
+        return *neck;
+    }
+    // A spigot turned by angle with its plug point moved to (x, y).
+    Spigot& spigot(const char* name, kernel::Point2D at, int angle = 0)
+    {
+        auto* s = dynamic_cast<Spigot*>(session->place(name, 200, 500, angle));
+        s->move_by(at.x - s->plug_point.x, at.y - s->plug_point.y);
+        return *s;
+    }
+    bool plug(Spigot& s)
+    {
+        kernel::BoundingBox area = s.bounds;
+        return s.try_plug(false, false, area);
+    }
+};
+
+TEST_F(Spigots, SnapsIntoANeckWithinReachAndTilt)
+{
+    struct Case {
+        int dx, dy, angle;
+        bool plugs;
+    };
+    const Case cases[] = {
+        {74, 0, 0, true}, {40, -34, 0, true}, {75, 0, 0, false}, {-40, 35, 0, false},
+        {0, 0, 640, true}, {0, 0, -640, true}, {0, 0, 720, false}, {0, 0, -720, false},
+    };
+    for (const Case& c : cases) {
+        session = std::make_unique<qvlab::SceneSession>();
+        NeckVessel& f = flask();
+        const kernel::Point2D n = f.give_neck();
+        Spigot& s = spigot("spigot$L", {n.x + c.dx, n.y + c.dy}, c.angle);
+        EXPECT_EQ(plug(s), c.plugs) << c.dx << "," << c.dy << " at " << c.angle;
+        if (!c.plugs)
+            continue;
+        EXPECT_EQ(s.plugged(), &f);
+        EXPECT_EQ(f.neck_plug, &s);
+        EXPECT_TRUE(f.is_sealed());
+        EXPECT_EQ(s.angle, f.angle);
+        EXPECT_EQ(s.plug_point, n);
+        EXPECT_EQ(s.parent, &f);
+    }
+}
+
+TEST_F(Spigots, TakesItsVolumeOutOfTheVesselAndGivesItBack)
+{
+    NeckVessel& f = flask();
+    const double gas_before = f.give_gas_space()->give_stuff()->volume;
+    Spigot& s = spigot("spigot$L", f.give_neck());
+    ASSERT_TRUE(plug(s));
+    EXPECT_NEAR(f.capacity, 250.0 - 88.67, 1e-9);
+    EXPECT_NEAR(f.give_gas_space()->give_stuff()->volume, gas_before - 88.67, 1e-6);
+    EXPECT_NEAR(f.give_gas_space()->volume, 250.0 - 88.67, 1e-9);
+
+    s.blow_out();
+    EXPECT_EQ(s.plugged(), nullptr);
+    EXPECT_EQ(f.neck_plug, nullptr);
+    EXPECT_FALSE(f.is_sealed());
+    EXPECT_NEAR(f.capacity, 250.0, 1e-9);
+    // Just pulled out by the pressure, it does not snap in again at once.
+    EXPECT_FALSE(plug(s));
+}
+
+TEST_F(Spigots, DeletingAPluggedSpigotUnsealsTheVesselAndGivesItsVolumeBack)
+{
+    NeckVessel& f = flask();
+    Spigot& s = spigot("spigot$S", f.give_neck());
+    ASSERT_TRUE(plug(s));
+    s.remove_from_lab();
+    EXPECT_EQ(f.neck_plug, nullptr);
+    EXPECT_EQ(f.syringe, nullptr);
+    EXPECT_FALSE(f.is_sealed());
+    EXPECT_NEAR(f.capacity, 250.0, 1e-9);
+}
+
+TEST_F(Spigots, DeletingThePluggedVesselFreesTheSpigot)
+{
+    NeckVessel& f = flask();
+    Spigot& s = spigot("spigot$S", f.give_neck());
+    ASSERT_TRUE(plug(s));
+    f.remove_from_lab();
+    EXPECT_EQ(s.plugged(), nullptr);
+}
+
+TEST_F(Spigots, RefusesAFullVesselAPluggedOneAndACondenser)
+{
+    NeckVessel& full = flask(300, 165);
+    EXPECT_FALSE(plug(spigot("spigot$L", full.give_neck())));
+
+    NeckVessel& f = flask(600);
+    ASSERT_TRUE(plug(spigot("spigot$L", f.give_neck())));
+    EXPECT_FALSE(plug(spigot("spigot$S", f.give_neck())));
+
+    auto& condenser = dynamic_cast<NeckVessel&>(place("condenser", 900, 120));
+    session->add_gas_space(condenser);
+    EXPECT_FALSE(plug(spigot("spigot$S", condenser.give_neck())));
+}
+
+TEST_F(Spigots, IsPulledOutAlongItsTubes)
+{
+    NeckVessel& f = flask();
+    Spigot& s = spigot("spigot$L", f.give_neck());
+    ASSERT_TRUE(plug(s));
+    const kernel::Point2D in_neck = s.plug_point;
+    s.blow_out();
+    EXPECT_EQ(s.plug_point, (kernel::Point2D{in_neck.x + 3, in_neck.y + 25}));
+
+    session = std::make_unique<qvlab::SceneSession>();
+    NeckVessel& g = flask();
+    Spigot& t = spigot("spigot$L", g.give_neck());
+    ASSERT_TRUE(plug(t));
+    t.pick(0, 500, 300, 0);
+    EXPECT_EQ(t.plug_point, (kernel::Point2D{in_neck.x, in_neck.y + 25}));
+    EXPECT_EQ(session->pointer(), (kernel::Point2D{500, 325}));
+    EXPECT_EQ(t.plugged(), nullptr);
+    EXPECT_FALSE(g.is_sealed());
+}
+
+TEST_F(Spigots, APullBlockedFromAboveLeavesItIn)
+{
+    NeckVessel& f = flask();
+    Spigot& s = spigot("spigot$L", f.give_neck());
+    ASSERT_TRUE(plug(s));
+    kernel::RigidBody* block = session->place("block", s.bounds.min_x - 20, s.bounds.max_y + 2, 0);
+    ASSERT_NE(block, nullptr);
+    const kernel::Point2D in_neck = s.plug_point;
+    s.blow_out();
+    EXPECT_EQ(s.plugged(), &f);
+    EXPECT_EQ(s.plug_point, in_neck);
+    EXPECT_TRUE(f.is_sealed());
+}
+
+// Business ends of the two-tube spigot$LS: end 0 low (y 2), end 1 high (y 60)
+// in the spigot's own coordinates.
+TEST_F(Spigots, TheContentsReachTheTubeWhoseEndTheyCover)
+{
+    NeckVessel& f = flask(400, 40);
+    Spigot& s = spigot("spigot$LS", f.give_neck());
+    ASSERT_TRUE(plug(s));
+    const int low = s.business_end(0).y;
+    const int high = s.business_end(1).y;
+    Contents* gas = f.gas_space();
+
+    struct Case {
+        int mode, liquid_top;
+        int gas_end, liquid_end;
+    };
+    const Case cases[] = {
+        {1, low - 1, 0, -1},  {1, low, -1, 0},     {2, high - 1, 1, -1}, {2, high, -1, 1},
+        {3, low - 1, 0, -1},  {3, low, 1, 0},      {3, high, -1, 0},     {0, low, -1, -1},
+    };
+    Contents* liquid = f.incomp_contents();
+    ASSERT_NE(liquid, nullptr);
+    for (const Case& c : cases) {
+        s.flow_mode = c.mode;
+        liquid->contents_box.max_y = c.liquid_top;
+        EXPECT_EQ(s.stub_for(*gas), c.gas_end) << c.mode << " top " << c.liquid_top;
+        EXPECT_EQ(s.stub_for(*liquid), c.liquid_end) << c.mode << " top " << c.liquid_top;
+    }
+}
+
+TEST_F(Spigots, WithoutLiquidTheGasTakesTheFlowingEnd)
+{
+    NeckVessel& f = flask();
+    Spigot& s = spigot("spigot$LS", f.give_neck());
+    ASSERT_TRUE(plug(s));
+    const std::pair<int, int> cases[] = {{1, 0}, {2, 1}, {3, 0}, {0, -1}};
+    for (auto [mode, end] : cases) {
+        s.flow_mode = mode;
+        EXPECT_EQ(s.stub_for(*f.gas_space()), end) << mode;
+    }
+}
+
+TEST_F(Spigots, TheChainEndsInTheVesselOrOpen)
+{
+    NeckVessel& f = flask();
+    Spigot& one = spigot("spigot$L", {200, 600});
+    Spigot& two = spigot("spigot$SS", f.give_neck());
+    EXPECT_EQ(one.give_next_link(0).finish, 0);
+    ASSERT_TRUE(plug(two));
+    EXPECT_TRUE(two.give_next_link(0).is_none());
+    EXPECT_EQ(one.flow_mode, 1);
+    EXPECT_EQ(two.flow_mode, 3);
+    // Two stubs pass the walk on to the other end's link.
+    two.link(1) = kernel::SFD(kernel::sfd_spigot_end_0, &one);
+    EXPECT_TRUE(two.give_next_link(0).equals(kernel::SFD(kernel::sfd_spigot_end_0, &one)));
+}
+
+TEST_F(Spigots, ARoundTripKeepsThePlugAndItsEnds)
+{
+    NeckVessel& f = flask();
+    Spigot& s = spigot("spigot$LS", f.give_neck());
+    ASSERT_TRUE(plug(s));
+    s.end_sounds[1] = {3, 17};
+    s.flow_mode = 2;
+    const kernel::Point2D at = s.plug_point;
+    platform::ArchiveWriter out;
+    session->store(out);
+    session->load(out.bytes());
+    Spigot* read = nullptr;
+    for (int id = 0; id < 40 && !read; ++id)
+        read = dynamic_cast<Spigot*>(session->body(id));
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->plugged(), nullptr);
+    EXPECT_EQ(read->plugged()->neck_plug, read);
+    EXPECT_NEAR(read->plugged()->capacity, 250.0 - 88.67, 1e-9);
+    EXPECT_EQ(read->end_sounds[1].state, 3);
+    EXPECT_EQ(read->end_sounds[1].value, 17);
+    EXPECT_EQ(read->flow_mode, 2);
+    EXPECT_DOUBLE_EQ(read->displaced_volume, 88.67);
+    EXPECT_EQ(read->plug_point, at);
+}
+
+TEST_F(Spigots, CondenserPipesAreASpigotOfTheirOwnName)
+{
+    const auto* pipes = dynamic_cast<const Condenserpipes*>(qvlab::SceneSession::prototype("cpipes"));
+    ASSERT_NE(pipes, nullptr);
+    EXPECT_EQ(pipes->give_stub_count(), 2);
+    EXPECT_EQ(pipes->flow_mode, 3);
+    EXPECT_TRUE(pipes->flags & kernel::body_without_parts);
+    EXPECT_TRUE(pipes->flags & kernel::body_pipe_ends);
+}
+
+}  // namespace
+}  // namespace apparatus::test

@@ -1,0 +1,209 @@
+#include "ui/toolbox/resource_view.h"
+
+#include <algorithm>
+#include <string>
+
+#include <QTest>
+
+#include "chemistry/database/named_objects.h"
+#include "chemistry/species/species.h"
+#include "dialog_driver.h"
+#include "lab_window_fixture.h"
+#include "ui/numbers/number_edit.h"
+#include "ui/toolbox/bottle_button.h"
+#include "ui/toolbox/concentration_dialog.h"
+#include "ui/toolbox/drop_down_list.h"
+#include "ui/toolbox/reagent_group.h"
+#include "ui/toolbox/top_button_list.h"
+
+namespace {
+
+constexpr int acids_page = 2;
+constexpr int glassware_page = 10;
+
+// Points on the drop-down of a page listed at (4, 4).
+const QPoint list_text(50, 10);
+const QPoint list_arrow(4 + 178, 10);
+QPoint list_row(int row)
+{
+    return {50, 4 + 22 + 1 + 16 * row + 8};
+}
+
+// The bottle of the group that carries the species.
+ui::BottleButton* bottle_with(const ui::ReagentGroup& group, std::string_view species)
+{
+    for (const auto& button : group.give_buttons())
+        if (auto* bottle = dynamic_cast<ui::BottleButton*>(button.get()))
+            for (const auto& component : bottle->give_reagent().components)
+                if (component.species->formula == species)
+                    return bottle;
+    return nullptr;
+}
+
+class Toolbox : public test_support::LabWindowFixture {
+protected:
+    ui::ResourceView& toolbox() const { return *frame().resource_view(); }
+    QWidget* pane() const { return toolbox().viewport(); }
+
+    // Opens the list, moves to the row and lets go there.
+    void choose(int row)
+    {
+        QTest::mousePress(pane(), Qt::LeftButton, {}, list_text);
+        QTest::mouseMove(pane(), list_row(row));
+        QTest::mouseRelease(pane(), Qt::LeftButton, {}, list_row(row));
+    }
+    // Chooses the custom entry, typing the text into the dialog and ending it.
+    std::string choose_custom(const QString& typed, bool ok)
+    {
+        std::string shown;
+        test_support::when_shown<ui::ConcentrationDialog>([&](ui::ConcentrationDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Concentration");
+            shown = dialog.edit().text().toStdString();
+            dialog.edit().setText(typed);
+            ok ? dialog.accept() : dialog.reject();
+        });
+        choose(2);
+        return shown;
+    }
+    ui::ResourceButton::State state_of(const ui::ResourceButton& button) const
+    {
+        return const_cast<ui::ResourceButton&>(button).update_state(*document().scene(), toolbox());
+    }
+};
+
+TEST_F(Toolbox, TheShippedToolboxHasTwelvePagesOfThingsThatExist)
+{
+    const auto pages = ui::toolbox_pages();
+    const char* names[] = {"Metals", "Acids and Alkalis", "Oxides", "Halides and Sulphides", "Miscellaneous salts",
+                           "Carbonates and Nitrates", "Miscellaneous", "Indicators", "Gases", "Glassware",
+                           "Equipment", "Meters and Probes"};
+    ASSERT_EQ(pages.size(), 12u);
+    const auto bitmap = [](const std::string& name) {
+        const chemistry::NamedObject* entry = chemistry::find_named_entry(name);
+        return entry && entry->kind == chemistry::NamedKind::bitmap;
+    };
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(pages[i]->top_button, static_cast<int>(i) + 1);
+        EXPECT_EQ(pages[i]->button_name, names[i]);
+        std::vector<std::string> groups{pages[i]->simple_group};
+        if (pages[i]->has_list()) {
+            groups.clear();
+            for (const auto& entry : pages[i]->entries)
+                groups.push_back(entry.group);
+        }
+        bool reagents = false;
+        for (const std::string& name : groups) {
+            const ui::ReagentGroup* group = ui::find_reagent_group(name);
+            ASSERT_NE(group, nullptr) << name;
+            for (const auto& button : group->give_buttons()) {
+                EXPECT_TRUE(bitmap(button->give_picture_name() + "r")) << button->give_picture_name();
+                EXPECT_TRUE(bitmap(button->give_picture_name() + "p")) << button->give_picture_name();
+                const std::string& icon = button->give_icon_name();
+                EXPECT_TRUE(icon == "Null" || bitmap(icon)) << icon;
+                reagents = reagents || dynamic_cast<const ui::BottleButton*>(button.get());
+            }
+        }
+        EXPECT_EQ(reagents, i < 8);
+    }
+}
+
+TEST_F(Toolbox, TheAcidsPageChoosesItsConcentration)
+{
+    toolbox().show_page(acids_page, false);
+    ASSERT_NE(toolbox().drop_down(), nullptr);
+    EXPECT_EQ(toolbox().drop_down()->selected, toolbox().give_page()->default_entry);
+    EXPECT_EQ(toolbox().give_group()->give_internal_name(), "L12");
+    const ui::BottleButton* lime = bottle_with(*toolbox().give_group(), "Ca++");
+    ASSERT_NE(bottle_with(*toolbox().give_group(), "Cl-"), nullptr);
+    ASSERT_NE(lime, nullptr);
+    ASSERT_NE(toolbox().amount_box(), nullptr);
+    EXPECT_EQ(toolbox().amount_box()->text(), "50");
+
+    EXPECT_DOUBLE_EQ(toolbox().current_concentration(), 0.1);
+    EXPECT_EQ(state_of(*lime), ui::ResourceButton::disabled);
+    choose(1);
+    EXPECT_DOUBLE_EQ(toolbox().current_concentration(), 0.02);
+    EXPECT_EQ(document().options.group_choice[acids_page], 1);
+    EXPECT_EQ(state_of(*lime), ui::ResourceButton::released);
+
+    EXPECT_EQ(choose_custom("0.5", true), "1.00");
+    EXPECT_DOUBLE_EQ(toolbox().current_concentration(), 0.5);
+    // Cancel keeps the concentration the dialog opened with.
+    choose(0);
+    EXPECT_EQ(choose_custom("0.7", false), "0.50");
+    EXPECT_DOUBLE_EQ(toolbox().current_concentration(), 0.5);
+    EXPECT_TRUE(toolbox().has_custom_entry());
+    EXPECT_LE(toolbox().content_size().width(), ui::ResourceView::widest_page);
+}
+
+TEST_F(Toolbox, EachPageRemembersItsEntryUntilANewDocument)
+{
+    toolbox().show_page(acids_page, false);
+    choose(3);
+    EXPECT_EQ(toolbox().give_group()->give_internal_name(), "L13");
+    EXPECT_FALSE(toolbox().give_group()->amount_is_volume());
+    toolbox().show_page(glassware_page, false);
+    EXPECT_EQ(toolbox().drop_down(), nullptr);
+    EXPECT_EQ(toolbox().amount_box(), nullptr);
+    EXPECT_EQ(document().options.group_choice[glassware_page], -1);
+    toolbox().show_page(acids_page, false);
+    EXPECT_EQ(toolbox().drop_down()->selected, 3);
+    EXPECT_EQ(toolbox().give_group()->give_internal_name(), "L13");
+
+    app->OnFileNew();
+    frame().resource_view()->show_page(acids_page, false);
+    EXPECT_EQ(frame().resource_view()->drop_down()->selected, 0);
+
+    // A choice read from a document that names no entry, and a page number
+    // that names no page.
+    document().options.group_choice[acids_page] = 7;
+    frame().resource_view()->show_page(acids_page, false);
+    EXPECT_EQ(frame().resource_view()->drop_down()->selected, 0);
+    frame().resource_view()->show_page(13, false);
+    EXPECT_EQ(frame().resource_view()->give_page(), nullptr);
+    EXPECT_EQ(frame().resource_view()->give_group(), nullptr);
+}
+
+TEST_F(Toolbox, TheListsArrowOpensItPressed)
+{
+    toolbox().show_page(acids_page, false);
+    const struct {
+        QPoint at;
+        const char* picture;
+    } cases[] = {{list_arrow, "myDropp_bmp"}, {list_text, "myDrop_bmp"}};
+    for (const auto& c : cases) {
+        QTest::mousePress(pane(), Qt::LeftButton, {}, c.at);
+        EXPECT_TRUE(toolbox().drop_down()->is_open());
+        EXPECT_STREQ(toolbox().drop_down()->picture_name(), c.picture);
+        // While open the amount box is put away and its bubbles go.
+        EXPECT_EQ(toolbox().amount_box(), nullptr);
+        EXPECT_FALSE(toolbox().give_group()->is_shown());
+        QTest::mouseRelease(pane(), Qt::LeftButton, {}, c.at);
+        QTest::mousePress(pane(), Qt::LeftButton, {}, c.at);
+        EXPECT_FALSE(toolbox().drop_down()->is_open());
+        EXPECT_NE(toolbox().amount_box(), nullptr);
+        QTest::mouseRelease(pane(), Qt::LeftButton, {}, c.at);
+    }
+    EXPECT_EQ(toolbox().drop_down()->selected, 0);
+}
+
+TEST_F(Toolbox, APressedButtonIsTheDraggedButton)
+{
+    toolbox().show_page(glassware_page, false);
+    const ui::ResourceButton& first = *toolbox().give_group()->give_buttons().front();
+    const QPoint on_first(first.give_position().x + 10, first.give_position().y + 10);
+    QTest::mousePress(pane(), Qt::LeftButton, {}, on_first);
+    EXPECT_EQ(toolbox().give_dragged_button(), &first);
+    EXPECT_EQ(first.give_state(), ui::ResourceButton::pressed);
+    // Released over the toolbox it stays the dragged button.
+    QTest::mouseRelease(pane(), Qt::LeftButton, {}, on_first);
+    EXPECT_EQ(toolbox().give_dragged_button(), &first);
+    toolbox().drag_finished();
+    EXPECT_EQ(toolbox().give_dragged_button(), nullptr);
+    EXPECT_EQ(first.give_state(), ui::ResourceButton::released);
+    EXPECT_LE(toolbox().content_size().width(), ui::ResourceView::widest_page);
+    EXPECT_FALSE(toolbox().hasFocus());
+}
+
+}  // namespace
