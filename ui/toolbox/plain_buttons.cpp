@@ -46,6 +46,11 @@ PlainButton::PlainButton(std::string_view keyword, chemistry::DataFile& in) : Re
     } else if (platform::iequals(keyword, "=Thing")) {
         kind = Kind::thing;
         dx = 10;
+    } else if (platform::iequals(keyword, "=Pipette")) {
+        kind = Kind::pipette;
+    } else if (platform::iequals(keyword, "=Burette")) {
+        kind = Kind::burette;
+        dx = 10;
     }
     in.read_identifier();
     read_prototype_name(in);
@@ -57,12 +62,24 @@ kernel::RigidBody* PlainButton::create_body(kernel::VariableThings& scene, int x
         return nullptr;
     const kernel::RigidBody* prototype = kind == Kind::glassware ? prototype_for(host) : find_prototype(prototype_name);
     std::unique_ptr<kernel::RigidBody> body = prototype->clone(&scene);
-    if (auto* vessel = dynamic_cast<apparatus::Vessel*>(body.get()))
+    if (auto* vessel = dynamic_cast<apparatus::Vessel*>(body.get()); vessel && kind == Kind::glassware)
         if (kernel::GasHost* gas = vessel->create_gas())
             if (chemistry::Stuff* air = gas->give_stuff())
                 air->update_gas_colour();
     kernel::RigidBody* built = body.get();
-    return place_body(std::move(body), x, y, dx, scene, host) ? built : nullptr;
+    if (!place_body(std::move(body), x, y, dx, scene, host))
+        return nullptr;
+    if (kind == Kind::burette) {
+        if (built->flags & kernel::body_placed)
+            scene.burette = built;
+        // Its tap is the slider, dragged by its knob.
+        if (kernel::BodyDocument* document = scene.document())
+            document->add_handle(built->give_slider_rect(), *built);
+    }
+    // A pipette and a burette step from the moment they are made.
+    if (kind == Kind::pipette || kind == Kind::burette)
+        built->schedule_process_now();
+    return built;
 }
 
 DummyButton::DummyButton(chemistry::DataFile& in) : ResourceButton(in)

@@ -4,7 +4,9 @@
 //
 // A plain button builds a clone of its prototype at the pointer. The members
 // whose apparatus is in the laboratory today build: =Vessel and =NeckVessel
-// (glassware, with the gas space of room air) and =Thing (a plain body). The
+// (glassware, with the gas space of room air), =Thing (a plain body), and
+// =Pipette and =Burette (which step at once; the burette becomes the scene's
+// burette and its tap's knob a drag handle). The
 // others, the condenser among them (its pipes have not landed), are read and
 // shown and build nothing.
 
@@ -21,7 +23,7 @@ public:
     bool builds() const { return kind != Kind::none; }
 
 private:
-    enum class Kind { none, glassware, thing };
+    enum class Kind { none, glassware, thing, pipette, burette };
 
     Kind kind = Kind::none;
     // How far left of the pointer the body's reference point goes.
