@@ -153,12 +153,13 @@ TEST_F(BuretteTest, ADocumentRoundTripKeepsEveryFieldAndTheViewsLevel)
 {
     set_tap(0.5);
     burette->slider_value = 7.5;
+    const kernel::Point2D viewer = burette->viewer_offset;
     platform::ArchiveWriter out;
     session->store(out);
     session->load(out.bytes());
     auto* back = dynamic_cast<Burette*>(session->body(1));
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->viewer_offset, burette->viewer_offset);
+    EXPECT_EQ(back->viewer_offset, viewer);
     EXPECT_EQ(back->real_volume, 50.0);
     EXPECT_EQ(back->pixel_volume, 1200);
     EXPECT_EQ(back->pixels_per_volume, 24.0);
