@@ -59,6 +59,8 @@ public:
     BuretteView() = default;
     BuretteView(kernel::VariableThings* scene, kernel::Point2D at, double top_value);
     int give_kind() const override { return kind_code; }
+    // Its burette owns it and stores it.
+    bool stored_with_scene() const override { return false; }
 
     static void load_bitmap(chemistry::Laboratory& laboratory);
     static void free_bitmap(chemistry::Laboratory& laboratory);

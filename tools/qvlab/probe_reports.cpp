@@ -2,7 +2,6 @@
 // body line, and a line for every probe channel held.
 
 #include "apparatus/measuring/probe_log.h"
-#include "apparatus/measuring/thermometer.h"
 #include "tools/qvlab/json_line.h"
 #include "tools/qvlab/scene_session.h"
 
@@ -16,12 +15,6 @@ constexpr std::array<const char*, apparatus::quantity_count> quantity_keys{
 constexpr int ph = 1;
 
 }  // namespace
-
-void SceneSession::measuring_fields(JsonLine& line, const kernel::RigidBody& body)
-{
-    if (const auto* thermometer = dynamic_cast<const apparatus::Thermometer*>(&body))
-        line.number("column", thermometer->column);
-}
 
 std::vector<std::string> SceneSession::probe_reports() const
 {

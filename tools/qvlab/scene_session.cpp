@@ -157,6 +157,7 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
     }
     if (auto* probe = dynamic_cast<apparatus::Probe*>(&placed))
         probe->take_channel(probes());
+    start_measuring(placed);
     return placed;
 }
 
@@ -281,7 +282,8 @@ bool SceneSession::fill(kernel::RigidBody& body, std::unique_ptr<chemistry::Stuf
 void SceneSession::add_gas_space(kernel::RigidBody& body)
 {
     auto* vessel = dynamic_cast<apparatus::Vessel*>(&body);
-    if (!vessel || vessel->give_gas())
+    // The toolbox gives a pipette and a burette none.
+    if (!vessel || vessel->give_gas() || vessel->is_pipette() || vessel->is_burette())
         return;
     vessel->create_gas();
     if (const apparatus::Gas* space = vessel->give_gas_space(); space && space->give_stuff())

@@ -54,6 +54,10 @@ public:
     // Whether the toolbox would let this prototype in: a probe needs a free
     // channel.
     bool can_place(const kernel::RigidBody& prototype) const;
+    // The toolbox's steps for a pipette or a burette just placed (the
+    // scene's burette, the first step at once; scene_measuring.cpp); false
+    // for another body.
+    bool start_measuring(kernel::RigidBody& body);
     // One tick of the document's Scheduler with `ms` elapsed clock milliseconds.
     void tick(int ms);
 
@@ -119,7 +123,8 @@ public:
     // it; the problem, or an empty text.
     static std::string make_cylinder(kernel::RigidBody& body, std::string_view gas);
     void equipment_fields(JsonLine& line, const kernel::RigidBody& body) const;
-    // A thermometer's column.
+    // A thermometer's column, a pipette's state, a burette's tap_setting and
+    // level.
     static void measuring_fields(JsonLine& line, const kernel::RigidBody& body);
     // A line for each probe channel held, red, blue, purple, green: its
     // probe, the samples held and the latest sample as its log reads it back.

@@ -69,6 +69,7 @@ PlainButton::PlainButton(std::string_view keyword, chemistry::DataFile& in) : Re
         {"=Heater", Kind::heater, 10},       {"=Avery", Kind::balance, 20},
         {"=Spill", Kind::splint, -4},        {"=Tile", Kind::tile, 10},
         {"=FilterPaper", Kind::filter, 2},   {"=GasCollector", Kind::gas_collector, 10},
+        {"=Pipette", Kind::pipette, 0},      {"=Burette", Kind::burette, 10},
     };
     for (const auto& entry : building)
         if (platform::iequals(keyword, entry.keyword)) {
@@ -135,6 +136,17 @@ void PlainButton::start(kernel::RigidBody& body, kernel::VariableThings& scene) 
     case Kind::splint:
     case Kind::thermometer:
         body.schedule_process_next_tick();
+        break;
+    case Kind::burette:
+        if (body.flags & kernel::body_placed)
+            scene.burette = &body;
+        // Its tap is the slider, dragged by its knob.
+        if (kernel::BodyDocument* document = scene.document())
+            document->add_handle(body.give_slider_rect(), body);
+        body.schedule_process_now();
+        break;
+    case Kind::pipette:
+        body.schedule_process_now();
         break;
     case Kind::gas_collector:
         if (auto* jar = dynamic_cast<apparatus::GasCollector*>(&body)) {

@@ -11,7 +11,9 @@
 // instruments =Meter, =Coulomb, =Battery and =Bulb (their slider's handle
 // registered, stepping from the next tick), =Heater, =Avery, =Spill and =Tile
 // (a splint that waits for a document load to start burning), =FilterPaper
-// and =GasCollector (full of tap water and turned over). The others are read
+// and =GasCollector (full of tap water and turned over), =Probe and
+// =Thermometer, =Pipette and =Burette (which step at once; the burette becomes
+// the scene's burette and its tap's knob a drag handle). The others are read
 // and shown and build nothing.
 
 #include "ui/toolbox/resource_button.h"
@@ -42,7 +44,9 @@ private:
         filter,
         gas_collector,
         probe,
-        thermometer
+        thermometer,
+        pipette,
+        burette
     };
 
     kernel::RigidBody* create_condenser(kernel::VariableThings& scene, int x, int y, ToolboxHost& host);
