@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "apparatus/measuring/probe_manager.h"
+#include "apparatus/services/lab_services.h"
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/image/palette_manager.h"
 #include "kernel/image/rich_text.h"
@@ -28,7 +29,8 @@ namespace {
 // The kernel's slots and the user interface's own pictures.
 chemistry::LaboratoryHooks ui_laboratory_hooks()
 {
-    chemistry::LaboratoryHooks hooks = kernel::kernel_laboratory_hooks();
+    // The apparatus's pictures load with the laboratory, as in qvlab.
+    chemistry::LaboratoryHooks hooks = apparatus::apparatus_laboratory_hooks();
     hooks.on(chemistry::StartUp::drop_down_list_bitmaps, DropDownList::load_bitmaps);
     hooks.on(chemistry::TearDown::drop_down_list_bitmaps, DropDownList::free_bitmaps);
     return hooks;
