@@ -1,13 +1,17 @@
 #include "apparatus/contents/incomp.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "apparatus/cells/salt_bridge.h"
 #include "apparatus/cells/vessel_cell.h"
+#include "apparatus/contents/routes.h"
 #include "apparatus/services/program_random.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/mixture/retired_stuff.h"
 #include "chemistry/mixture/stuff.h"
+#include "kernel/bodies/body_array.h"
+#include "kernel/connections/bus_ends.h"
 #include "kernel/scene/variable_things.h"
 #include "kernel/scheduler/body_actions.h"
 #include "kernel/scheduler/transfer_actions.h"
@@ -84,6 +88,9 @@ Incomp::~Incomp()
     leave_scene_array();
     if (salt_bridge)
         salt_bridge->forget_contents(*this);
+    if (CollectorLink* collector = std::exchange(gas_collector, nullptr))
+        collector->liquid_gone();
+    forget_business_ends();
     if (stuff) {
         stuff->owner = nullptr;
         chemistry::retire_stuff(std::move(stuff));
@@ -238,6 +245,17 @@ void Incomp::discard_incomp()
         vessel->queue_redraw();
     if (!self)
         delete this;
+}
+
+void Incomp::forget_business_ends()
+{
+    if (!lab)
+        return;
+    for (kernel::BodyArray* array : {&lab->bodies(), &lab->lifted()})
+        for (int i = 0; i < array->count(); ++i)
+            if (kernel::RigidBody* body = array->get(i))
+                if (auto* ends = dynamic_cast<kernel::BusEnds*>(body->bus_ends.get()))
+                    ends->forget_incomp(this);
 }
 
 int Incomp::attach_gas_collector(CollectorLink* collector)

@@ -119,6 +119,8 @@ public:
     // cell used the bridge.
     void attach_salt_bridge(SaltBridge& bridge);
     int detach_salt_bridge(const SaltBridge& bridge);
+    // The business ends that dip into these contents forget them.
+    void forget_business_ends();
     // Clears the records in use and queues the first step when a kind is on.
     void initialise_bubbles();
     // Over the liquid colours of the vessel's picture, never outside it.

@@ -54,6 +54,8 @@ public:
     virtual Contents* standing_in() const = 0;
     // Where gas leaving the mouth enters that liquid, laboratory coordinates.
     virtual kernel::Point2D mouth_point() const = 0;
+    // The liquid it stands in is being destroyed.
+    virtual void liquid_gone() = 0;
 };
 
 // A tap or a thistle funnel at the end of a pipe that feeds the contents.

@@ -59,6 +59,8 @@ public:
     BuretteView() = default;
     BuretteView(kernel::VariableThings* scene, kernel::Point2D at, double top_value);
     int give_kind() const override { return kind_code; }
+    // Its burette owns it and stores it.
+    bool stored_with_scene() const override { return false; }
 
     static void load_bitmap(chemistry::Laboratory& laboratory);
     static void free_bitmap(chemistry::Laboratory& laboratory);
@@ -79,6 +81,8 @@ public:
     GasTrapView() = default;
     GasTrapView(kernel::VariableThings* scene, kernel::Point2D at, double top_value);
     int give_kind() const override { return kind_code; }
+    // Its collector makes it again at its first step after a load.
+    bool stored_with_scene() const override { return false; }
 
     static void load_bitmap(chemistry::Laboratory& laboratory);
     static void free_bitmap(chemistry::Laboratory& laboratory);

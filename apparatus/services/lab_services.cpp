@@ -5,6 +5,9 @@
 #include "apparatus/contents/contents.h"
 #include "apparatus/frames/object_frame.h"
 #include "apparatus/heating/bunsen.h"
+#include "apparatus/solids/spill.h"
+#include "apparatus/measuring/probe.h"
+#include "apparatus/measuring/thermometer.h"
 #include "apparatus/overlays/flame.h"
 #include "apparatus/overlays/markers.h"
 #include "apparatus/overlays/scale_views.h"
@@ -109,6 +112,12 @@ chemistry::LaboratoryHooks apparatus_laboratory_hooks()
     hooks.on(StartUp::hand_cursors, Hand::load_cursors);
     hooks.on(TearDown::hand_cursors, Hand::free_cursors);
     hooks.on(TearDown::handle_bitmaps, ObjectFrame::free_bitmaps);
+    hooks.on(StartUp::spill_bitmaps, [](chemistry::Laboratory&) { Spill::load_bitmaps(); });
+    hooks.on(TearDown::spill_bitmaps, [](chemistry::Laboratory&) { Spill::free_bitmaps(); });
+    hooks.on(StartUp::thermometer_bitmap, Thermometer::load_bitmap);
+    hooks.on(TearDown::thermometer_bitmap, Thermometer::free_bitmap);
+    hooks.on(StartUp::probe_bitmaps, Probe::load_bitmaps);
+    hooks.on(TearDown::probe_bitmaps, Probe::free_bitmaps);
     hooks.on(chemistry::StartUp::drop_bitmaps, [](chemistry::Laboratory&) { Drop::load_bitmaps(); });
     hooks.on(chemistry::TearDown::drop_bitmaps, [](chemistry::Laboratory&) { Drop::free_bitmaps(); });
     return hooks;

@@ -131,7 +131,7 @@ Colour Stuff::colour() const
         if (!is_colourless(colour))
             contributions.add(colour, weight);
     };
-    if (has_indicator && indicator)
+    if (indicator)
         contribute(Colour::from_packed(indicator->colour_at(ph)), dye_weight);
     if (starch) {
         auto iodine = std::find_if(entries.begin(), entries.end(), [](const StuffComponent& e) {

@@ -232,10 +232,10 @@ void RigidBody::load_body_bitmap(std::string_view body_name)
 {
     if (body_name.empty())
         fatal_error("No name for a body picture");
+    name = body_name;
     if (body_name == "probe")
         return;
     picture.reset();
-    name = body_name;
     std::unique_ptr<IndexedImage> loaded;
     if (!load_bmp_resource(name + "_bodybmp", loaded, true, false))
         picture = std::move(loaded);

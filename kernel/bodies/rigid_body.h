@@ -78,6 +78,9 @@ struct DropRecord {
 
 // The 26 heater temperatures (°C) indexed by slider step.
 extern const std::array<int, 26> temperature_steps;
+// The step of temperature_steps a temperature slider's value selects, held
+// within the table (NaN selects the first).
+int temperature_step(double slider_value);
 // The knob position the last slider drag applied, shared by all bodies; −1 at
 // start.
 extern int knob_last_position;
@@ -177,6 +180,8 @@ public:
     virtual void check_inserted_bodies() {}
     virtual void check_chunks() {}
     virtual void offer_to_vessels() {}
+    // Another body is leaving the laboratory: a reference to it is forgotten.
+    virtual void body_gone(const RigidBody&) {}
 
     // The name as shown: every "_" a blank, cut before the first "$". Drops
     // of droppers and pipettes are named by it.

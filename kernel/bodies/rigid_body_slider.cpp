@@ -14,14 +14,6 @@ const std::array<int, 26> temperature_steps = {25,  26,  27,  29,  31,  34,  37,
                                                135, 157, 181, 207, 235, 265, 297, 331, 367, 405, 445, 487, 531};
 int knob_last_position = -1;
 
-namespace {
-
-constexpr int track_steps = 20;
-constexpr int knob_size = 14;
-constexpr std::uint8_t black_index = 0;
-constexpr int arrow_dash = 255;
-constexpr int arrow_tip_dash = 5;
-
 // The heater's slider runs over 25 … 525, 0.05 steps per unit above 25.
 int temperature_step(double slider_value)
 {
@@ -30,6 +22,14 @@ int temperature_step(double slider_value)
         return 0;
     return std::min(static_cast<int>(std::min(step, 1000.0)), static_cast<int>(temperature_steps.size()) - 1);
 }
+
+namespace {
+
+constexpr int track_steps = 20;
+constexpr int knob_size = 14;
+constexpr std::uint8_t black_index = 0;
+constexpr int arrow_dash = 255;
+constexpr int arrow_tip_dash = 5;
 
 double temperature_in_unit(double slider_value, int unit)
 {

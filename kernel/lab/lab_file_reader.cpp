@@ -133,16 +133,6 @@ RigidBody** special_slot(PrototypeType type, LabDefinition& definition)
     }
 }
 
-// Until the bench's own class is built, its prototype is a plain body that
-// stays where the scene puts it and carries what lands on it.
-std::unique_ptr<RigidBody> read_plain_bench(DataFile& in)
-{
-    auto bench = std::make_unique<RigidBody>(in);
-    bench->flags = (bench->flags & ~std::uint32_t{body_falls | body_unsettled | body_rotatable}) | body_bench |
-                   body_wooden;
-    return bench;
-}
-
 void read_prototype(DataFile& in, LabDefinition& definition)
 {
     const int code = in.read_choice(prototype_type_words());
@@ -150,8 +140,6 @@ void read_prototype(DataFile& in, LabDefinition& definition)
     if (is_unsupported_prototype_type(type))
         in.fatal_error("Unsupported type");
     PrototypeFactory factory = find_prototype_factory(prototype_type_word(type));
-    if (!factory && type == PrototypeType::bench)
-        factory = read_plain_bench;
     if (!factory)
         in.fatal_error("No class of this program reads prototypes of type %s", prototype_type_word(type));
     const std::string name = in.read_constant_copy();

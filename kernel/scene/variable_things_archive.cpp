@@ -119,6 +119,19 @@ constexpr std::size_t reference_bytes = 4;
 // an attached body follows a parent that may come later in the array.
 constexpr int relink_passes = 3;
 
+// A scene has one bench; a second would leave the scene's bench pointer naming
+// one of two bodies that both stay in its arrays.
+void check_single_bench(platform::ArchiveReader& in, std::initializer_list<const BodyArray*> arrays)
+{
+    int benches = 0;
+    for (const BodyArray* array : arrays)
+        for (int i = 0; i < array->count(); ++i)
+            if (const RigidBody* body = array->get(i); body && (body->flags & body_bench))
+                ++benches;
+    if (benches > 1)
+        in.fail("A document holds a second bench");
+}
+
 }  // namespace
 
 void VariableThings::store(platform::ArchiveWriter& out) const
@@ -174,6 +187,7 @@ void VariableThings::load(platform::ArchiveReader& in)
     auto placed_read = std::make_unique<BodyArray>(first_body_capacity);
     read_body_array(in, *placed_read);
     check_relations(in, *lifted, *placed_read);
+    check_single_bench(in, {lifted.get(), placed_read.get()});
     // The connections of the bodies the scene has now go with them when the
     // read succeeds.
     check_stubs(in, *this, {lifted.get(), placed_read.get(), lifted_bodies.get(), placed.get()});

@@ -163,6 +163,7 @@ void VariableThings::forget_body(const RigidBody& body)
             forget_in(other->carried, body);
             forget_in(other->supports, body);
             forget_in(other->attached, body);
+            other->body_gone(body);
             if (other->parent == &body) {
                 other->parent = nullptr;
                 other->flags &= ~std::uint32_t{body_attached};

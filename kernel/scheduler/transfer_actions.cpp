@@ -200,21 +200,28 @@ void Dropper_Drop::perform()
     DropHost* drop = services.find_drop(*dropper, part, edge);
     if (!first && !drop)
         return;
-    if (!drop) {
-        services.add_drop(*dropper, part, edge, nozzle, drop_growth, *mixture);
-    } else {
+    // What the drop grows by leaves the dropper, so what falls is what the
+    // dropper lost; the last of the contents goes into the drop, which falls.
+    const bool last = mixture->volume <= drop_growth;
+    const double growth = last ? mixture->volume : drop_growth;
+    const double volume = (drop ? drop->give_volume() : 0.0) + growth;
+    if (drop)
         scene->invalidate(drop->give_box(), false);
-        const double volume = drop->give_volume() + drop_growth;
-        if (volume > drop_limit) {
+    if (volume > drop_limit || last) {
+        if (drop)
             services.delete_drop(*dropper, part, edge);
-            if (!contents->is_connected_to_stl(1))
-                services.start_stream(*scene, {nozzle, nozzle + Point2D{1, 0}, 12.0, 1, mixture, volume, false,
-                                               dropper->give_display_name()});
-            scene->give_sound_player()->play(snd_drip);
-        } else {
-            drop->grow(drop_growth);
-        }
+        if (!contents->is_connected_to_stl(1))
+            services.start_stream(*scene, {nozzle, nozzle + Point2D{1, 0}, 12.0, 1, mixture, volume, false,
+                                           dropper->give_display_name()});
+        scene->give_sound_player()->play(snd_drip);
+    } else if (drop) {
+        drop->grow(growth);
+    } else {
+        services.add_drop(*dropper, part, edge, nozzle, growth, *mixture);
     }
+    // An emptied dropper's contents are gone, and its chain with them.
+    if (contents->remove(growth) == 0)
+        return;
     if (Scheduler* queues = scheduler())
         queues->schedule_next_tick(std::make_unique<Dropper_Drop>(dropper, part, edge, 0, nozzle));
 }

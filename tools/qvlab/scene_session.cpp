@@ -2,10 +2,15 @@
 
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
+#include "apparatus/heating/heater.h"
 #include "apparatus/overlays/fg_polycurve.h"
+#include "apparatus/solids/avery.h"
+#include "apparatus/measuring/probe.h"
 #include "apparatus/solids/chunk.h"
 #include "apparatus/plumbing/tap.h"
 #include "apparatus/solids/lump.h"
+#include "apparatus/solids/spill.h"
+#include "apparatus/vessels/gas_collector.h"
 #include "apparatus/vessels/labelled_vessel.h"
 #include "apparatus/vessels/vessel.h"
 
@@ -77,7 +82,15 @@ SceneSession::World::World(bool with_bench) : scheduler(std::make_unique<kernel:
 {
     hooks.the_scene = &scene;
     hooks.the_scheduler = scheduler.get();
+    hooks.the_probes = &probes;
+    probes.init();
     scene.initialise(&hooks, !with_bench);
+}
+
+void SceneSession::Hooks::log_reading(char, const kernel::ProbeReading& reading)
+{
+    the_probes->log_reading({reading.temperature, reading.ph, reading.redox_potential, reading.conductivity,
+                             reading.volume, reading.mass, reading.density});
 }
 
 SceneSession::World::~World()
@@ -129,8 +142,12 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
     body->set_position(x, y, kernel::Angle(angle));
     kernel::RigidBody& placed = *body;
     scene().bodies().add(body.release());
-    // The toolbox starts a burner's and a tap's step at once.
-    if (placed.is_bunsen() || dynamic_cast<const apparatus::Tap*>(&placed))
+    // The toolbox starts the step of a burner, a thermometer, a tap, a hot
+    // plate, a balance, a splint or a gas collector at once, and gives a probe
+    // its channel.
+    if (placed.is_bunsen() || (placed.flags & kernel::body_thermometer) || placed.is_spill() ||
+        placed.is_gas_collector() || dynamic_cast<const apparatus::Tap*>(&placed) ||
+        dynamic_cast<apparatus::Heater*>(&placed) || dynamic_cast<apparatus::Avery*>(&placed))
         placed.schedule_process_now();
     // The toolbox hands an instrument to the scene falling and pickable, and
     // it starts stepping at once.
@@ -138,7 +155,15 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
         placed.flags |= kernel::body_falls | kernel::body_pickable;
         placed.schedule_process_now();
     }
+    if (auto* probe = dynamic_cast<apparatus::Probe*>(&placed))
+        probe->take_channel(probes());
+    start_measuring(placed);
     return placed;
+}
+
+bool SceneSession::can_place(const kernel::RigidBody& prototype) const
+{
+    return !dynamic_cast<const apparatus::Probe*>(&prototype) || world_->probes.has_free_channel();
 }
 
 std::string SceneSession::make_solid(kernel::RigidBody& body, std::string_view species, std::optional<double> grams)
@@ -217,6 +242,11 @@ void SceneSession::read_into(World& world, platform::ArchiveReader& in)
     world.adopt(std::move(loaded));
     world.scene.load(in);
     in.require_all_taken();
+    // qvlab's scenes keep no probe manager: each probe read takes back the
+    // channel of its colour.
+    for (auto walk = world.scene.iterate(0, 0); kernel::RigidBody* body = walk.next();)
+        if (auto* probe = dynamic_cast<apparatus::Probe*>(body))
+            world.probes.restore_channel(*probe);
     kernel::queue_process_after_load();
 }
 
@@ -235,7 +265,11 @@ int SceneSession::id_of(const kernel::RigidBody* body) const
 bool SceneSession::fill(kernel::RigidBody& body, std::unique_ptr<chemistry::Stuff> stuff)
 {
     if (auto* glass = dynamic_cast<apparatus::Vessel*>(&body)) {
-        glass->add_stuff(std::move(stuff), 0);
+        // A filter starts filtering with what is poured into it.
+        if (glass->is_filter())
+            glass->add_stuff(stuff->volume, *stuff, 0);
+        else
+            glass->add_stuff(std::move(stuff), 0);
         return true;
     }
     auto* vessel = dynamic_cast<kernel::VesselBody*>(&body);
@@ -248,7 +282,8 @@ bool SceneSession::fill(kernel::RigidBody& body, std::unique_ptr<chemistry::Stuf
 void SceneSession::add_gas_space(kernel::RigidBody& body)
 {
     auto* vessel = dynamic_cast<apparatus::Vessel*>(&body);
-    if (!vessel || vessel->give_gas())
+    // The toolbox gives a pipette and a burette none.
+    if (!vessel || vessel->give_gas() || vessel->is_pipette() || vessel->is_burette())
         return;
     vessel->create_gas();
     if (const apparatus::Gas* space = vessel->give_gas_space(); space && space->give_stuff())
@@ -457,6 +492,31 @@ void SceneSession::solid_fields(JsonLine& line, const kernel::RigidBody& body) c
     }
 }
 
+// A hot plate's plate temperature, a balance's reading and tare, a splint's
+// state and burning left.
+void SceneSession::equipment_fields(JsonLine& line, const kernel::RigidBody& body) const
+{
+    if (const auto* plate = dynamic_cast<const apparatus::Heater*>(&body)) {
+        line.number("plate_K", plate->plate_temperature);
+    } else if (const auto* balance = dynamic_cast<const apparatus::Avery*>(&body)) {
+        line.string("reading", balance->reading);
+        line.boolean("tared", balance->tared != 0);
+    } else if (const auto* jar = dynamic_cast<const apparatus::GasCollector*>(&body)) {
+        const apparatus::Incomp* water = jar->incomp_contents();
+        line.number("level", water && water->give_stuff() ? water->give_stuff()->volume : 0.0);
+        line.boolean("plate", jar->plate_shown());
+        const apparatus::Incomp* trough = jar->give_standing_in();
+        if (const auto* holder = trough ? dynamic_cast<const kernel::RigidBody*>(trough->owner) : nullptr)
+            line.number("standing_in", id_of(holder));
+        else
+            line.null("standing_in");
+    } else if (const auto* splint = dynamic_cast<const apparatus::Spill*>(&body)) {
+        static constexpr const char* states[] = {"out", "glowing", "flaring", "new"};
+        line.string("state", states[splint->spill_state]);
+        line.number("burn_left", splint->burn_left);
+    }
+}
+
 std::vector<std::string> SceneSession::body_reports() const
 {
     std::vector<std::string> reports;
@@ -473,7 +533,9 @@ std::vector<std::string> SceneSession::body_reports() const
         line.boolean("settled", !(body->flags & kernel::body_unsettled) || !(body->flags & kernel::body_falls));
         solid_fields(line, *body);
         plumbing_fields(line, *body);
+        equipment_fields(line, *body);
         instrument_fields(line, *body);
+        measuring_fields(line, *body);
         reports.push_back(line.finish());
     }
     return reports;

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apparatus/measuring/probe_manager.h"
 #include "kernel/scheduler/scheduler.h"
 #include "kernel/connections/stubs.h"
 #include "kernel/scene/ui_hooks.h"
@@ -50,6 +51,13 @@ public:
     // solid), and its mass in grams when given (a chunk keeps its
     // prototype's otherwise). The problem, or an empty text.
     static std::string make_solid(kernel::RigidBody& body, std::string_view species, std::optional<double> grams);
+    // Whether the toolbox would let this prototype in: a probe needs a free
+    // channel.
+    bool can_place(const kernel::RigidBody& prototype) const;
+    // The toolbox's steps for a pipette or a burette just placed (the
+    // scene's burette, the first step at once; scene_measuring.cpp); false
+    // for another body.
+    bool start_measuring(kernel::RigidBody& body);
     // One tick of the document's Scheduler with `ms` elapsed clock milliseconds.
     void tick(int ms);
 
@@ -114,6 +122,13 @@ public:
     // A gas cylinder filled with the gas as the toolbox's gas button fills
     // it; the problem, or an empty text.
     static std::string make_cylinder(kernel::RigidBody& body, std::string_view gas);
+    void equipment_fields(JsonLine& line, const kernel::RigidBody& body) const;
+    // A thermometer's column, a pipette's state, a burette's tap_setting and
+    // level.
+    static void measuring_fields(JsonLine& line, const kernel::RigidBody& body);
+    // A line for each probe channel held, red, blue, purple, green: its
+    // probe, the samples held and the latest sample as its log reads it back.
+    std::vector<std::string> probe_reports() const;
     std::vector<std::string> mixture_reports() const;
     std::vector<std::string> sound_reports();
     // The vessel's heat and contents as one JSON object; empty for a body that
@@ -127,12 +142,15 @@ public:
     kernel::Point2D pointer() const { return world_->hooks.pointer; }
     kernel::VariableThings& scene() { return world_->scene; }
     kernel::Scheduler& scheduler() { return *world_->scheduler; }
+    apparatus::ProbeManager& probes() { return world_->probes; }
 
 private:
     struct Hooks : kernel::NullUiHooks {
         kernel::VariableThings* scene() override { return the_scene; }
         kernel::SceneBodies* scene_bodies() override { return the_scene; }
         kernel::Scheduler* scheduler() override { return the_scheduler; }
+        void sample_probes() override { the_probes->sample_tick(); }
+        void log_reading(char, const kernel::ProbeReading& reading) override;
         std::unique_ptr<kernel::FGPolyCurveHost> make_polycurve_overlay(kernel::VariableThings& scene,
                                                                         const kernel::PolyCurve& outline,
                                                                         std::uint8_t outline_colour,
@@ -152,6 +170,7 @@ private:
         kernel::VariableThings* the_scene = nullptr;
         kernel::Scheduler* the_scheduler = nullptr;
         kernel::Point2D pointer;
+        apparatus::ProbeManager* the_probes = nullptr;
     };
     // The pointer at `at`, then one tick that performs `step` on the body.
     void pointer_tick(kernel::Point2D at, std::function<void()> step);
@@ -165,6 +184,8 @@ private:
         void adopt(std::unique_ptr<kernel::Scheduler> loaded);
 
         Hooks hooks;
+        // It outlives the scene's probes, which give their channels back.
+        apparatus::ProbeManager probes;
         std::unique_ptr<kernel::Scheduler> scheduler;
         kernel::VariableThings scene;
     };

@@ -332,9 +332,12 @@ private:
                 throw ScriptError(line_, "x and y must lie within " + std::to_string(max_coordinate) + " pixels");
             if (std::abs(angle) > max_angle)
                 throw ScriptError(line_, "angle must lie within a turn (" + std::to_string(max_angle) + ")");
-            kernel::RigidBody* placed = scene.place(parts[1], x, y, angle);
-            if (!placed)
+            const kernel::RigidBody* prototype = SceneSession::prototype(parts[1]);
+            if (!prototype)
                 throw ScriptError(line_, "the laboratory has no prototype '" + std::string(parts[1]) + "'");
+            if (!scene.can_place(*prototype))
+                throw ScriptError(line_, "no free probe channel");
+            kernel::RigidBody* placed = &scene.place(*prototype, x, y, angle);
             scene.add_gas_space(*placed);
             const std::optional<double> grams =
                 o.contains("mass") ? std::optional<double>(parse_number(line_, o["mass"], "mass")) : std::nullopt;
@@ -458,11 +461,12 @@ private:
             need_scene();
             for (const std::string& report : circuit_reports())
                 out_ << report << '\n';
-        } else if (verb == "bodies" || verb == "mixtures" || verb == "sounds") {
+        } else if (verb == "bodies" || verb == "mixtures" || verb == "sounds" || verb == "probes") {
             options(line_, parts, {}, {});
             SceneSession& scene = need_scene();
             const std::vector<std::string> reports = verb == "bodies"     ? scene.body_reports()
                                                      : verb == "mixtures" ? scene.mixture_reports()
+                                                     : verb == "probes"   ? scene.probe_reports()
                                                                           : scene.sound_reports();
             for (const std::string& report : reports)
                 out_ << report << '\n';

@@ -18,6 +18,8 @@
 
 #include <QStringList>
 
+#include "apparatus/services/lab_services.h"
+
 class QPrinter;
 
 namespace ui {
@@ -114,6 +116,9 @@ private:
     void read_recent_files();
     void write_recent_files();
 
+    // The apparatus answers the kernel and the chemistry for as long as the
+    // program runs: circuits, gas exchange, tap water, the half-cells.
+    apparatus::ApparatusInstallation apparatus_;
     std::unique_ptr<CMainFrame> main_frame_;
     std::vector<std::unique_ptr<CEzoDoc>> owned_documents_;
     std::vector<CEzoDoc*> open_documents_;

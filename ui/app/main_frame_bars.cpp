@@ -21,6 +21,7 @@
 #include "ui/bars/readout_combo.h"
 #include "ui/bars/readout_status_bar.h"
 #include "ui/document/ezo_doc.h"
+#include "ui/graph/scope_control.h"
 #include "ui/tooltips/tool_tip_manager.h"
 
 namespace ui {
@@ -70,6 +71,12 @@ void CMainFrame::create_bars()
     tool_tips_ = std::make_unique<ToolTipManager>(*this, normal_label_font());
     status_bar_ = new ReadoutStatusBar(this);
     setStatusBar(status_bar_);
+    show_time(0);
+    // A click on the time erases the graph's data.
+    status_bar_->on_time_released = [] {
+        if (current_document && current_document->graph_settings().graph)
+            current_document->graph_settings().graph->erase_data();
+    };
     app_.info_bar_eraser = [this] { info_bar_->erase_text(); };
 }
 

@@ -44,8 +44,11 @@ ReadoutCombo::ReadoutCombo(int channel, QWidget* parent) : QComboBox(parent)
         setIconSize(QSize(15, 15));
     }
     setFont(normal_label_font());
+    // Empty until the channel's first reading fills them; a disabled readout
+    // shows none of them.
     for (int i = 0; i < placeholder_items; ++i)
-        addItem(icon_, QStringLiteral("Dummy"));
+        addItem(icon_, QString());
+    setCurrentIndex(-1);
     setEnabled(false);
 }
 

@@ -34,7 +34,7 @@ ReadoutStatusBar::ReadoutStatusBar(QWidget* parent) : QStatusBar(parent)
     indicator_ = new QLabel(this);
     indicator_->setFixedSize(indicator_width, indicator_height);
     addPermanentWidget(indicator_);
-    time_ = new QLabel(QStringLiteral("0000 s "), this);
+    time_ = new QLabel(this);
     time_->setFont(normal_label_font());
     time_->installEventFilter(this);
     addPermanentWidget(time_);
@@ -50,8 +50,12 @@ ReadoutCombo* ReadoutStatusBar::combo(char letter) const
 
 void ReadoutStatusBar::enable_readout(char letter, bool enable)
 {
-    if (ReadoutCombo* readout = combo(letter))
-        readout->setEnabled(enable);
+    ReadoutCombo* readout = combo(letter);
+    if (!readout)
+        return;
+    readout->setEnabled(enable);
+    if (!enable)
+        readout->setCurrentIndex(-1);
 }
 
 void ReadoutStatusBar::set_movie_state(bool playing, bool recording)

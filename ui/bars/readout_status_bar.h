@@ -22,6 +22,7 @@ public:
 
     // The readout of a channel letter, or none for another letter.
     ReadoutCombo* combo(char letter) const;
+    // A disabled readout shows no text.
     void enable_readout(char letter, bool enable);
 
     // The indicator shows the playback picture while a movie plays, else

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "apparatus/measuring/probe_manager.h"
 #include "kernel/bodies/body_hosts.h"
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/scene/variable_things.h"
@@ -192,7 +193,7 @@ void CEzoDoc::serialize_body(platform::ArchiveWriter& out)
         out.write_i32(word);
     out.write_object(f.marked_vessel);
     out.write_i32(f.tap_running);
-    out.write_object(nullptr);
+    out.write_object(probe_manager_.get());
     for (const int word : {o.show_information, o.show_physical_properties, f.order_by_moles, o.decimals_normal,
                            o.decimals_concentration, o.solids_display, o.dissolved_display, o.liquids_display,
                            o.gases_display})
@@ -247,7 +248,9 @@ void CEzoDoc::serialize_body(platform::ArchiveReader& in)
         *word = in.read_i32();
     kernel::RigidBody* marked = in.read_object<kernel::RigidBody>();
     const int tap = in.read_i32();
-    read_null_reference(in, "a probe manager");
+    // Taken by the document once the whole body is read; a document without
+    // one starts with a fresh manager.
+    std::unique_ptr<apparatus::ProbeManager> probes = in.take_object<apparatus::ProbeManager>();
     int order_by_moles = 0;
     for (int* word : {&o.show_information, &o.show_physical_properties, &order_by_moles, &o.decimals_normal,
                       &o.decimals_concentration, &o.solids_display, &o.dissolved_display, &o.liquids_display,
@@ -299,6 +302,10 @@ void CEzoDoc::serialize_body(platform::ArchiveReader& in)
     f.show_equations_request = 1;
     f.checkpoint_pending = 0;
     graph_settings_->take(graph);
+    if (probes)
+        adopt_probe_manager(std::move(probes));
+    else
+        make_probe_manager();
     scheduler_->cancel_action(nullptr);
     kernel::queue_process_after_load();
     if (marked)

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "apparatus/measuring/probe_manager.h"
+#include "apparatus/services/lab_services.h"
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/image/palette_manager.h"
 #include "kernel/image/rich_text.h"
@@ -27,7 +29,8 @@ namespace {
 // The kernel's slots and the user interface's own pictures.
 chemistry::LaboratoryHooks ui_laboratory_hooks()
 {
-    chemistry::LaboratoryHooks hooks = kernel::kernel_laboratory_hooks();
+    // The apparatus's pictures load with the laboratory, as in qvlab.
+    chemistry::LaboratoryHooks hooks = apparatus::apparatus_laboratory_hooks();
     hooks.on(chemistry::StartUp::drop_down_list_bitmaps, DropDownList::load_bitmaps);
     hooks.on(chemistry::TearDown::drop_down_list_bitmaps, DropDownList::free_bitmaps);
     return hooks;
@@ -49,9 +52,11 @@ std::vector<std::byte> read_whole_file(const std::filesystem::path& path)
 
 }  // namespace
 
-CEzoDoc::CEzoDoc(CEzoApp& app) : app_(app), graph_settings_(std::make_unique<CScopeControl>())
+CEzoDoc::CEzoDoc(CEzoApp& app)
+    : app_(app), graph_settings_(std::make_unique<CScopeControl>()), probes_(app, *this)
 {
     graph_settings_->document = this;
+    probe_logs = &probes_;
     // The shared palette starts afresh only when no other document's bodies
     // hold colours in it: a document being read while another is open must
     // not take the open one's colours away.
@@ -105,6 +110,36 @@ void CEzoDoc::make_scene()
     scene_->initialise(this, false);
 }
 
+void CEzoDoc::make_probe_manager()
+{
+    auto manager = std::make_unique<apparatus::ProbeManager>();
+    manager->readouts = &probes_;
+    manager->init();
+    adopt_probe_manager(std::move(manager));
+}
+
+void CEzoDoc::adopt_probe_manager(std::unique_ptr<apparatus::ProbeManager> manager)
+{
+    probe_manager_ = std::move(manager);
+    probe_manager_->readouts = &probes_;
+    probe_manager_->graph = dynamic_cast<apparatus::ProbeGraph*>(graph_settings_->graph);
+    probe_manager_->refresh_readouts();
+    probe_manager_->refresh_graph(true, true, true);
+}
+
+void CEzoDoc::sample_probes()
+{
+    if (probe_manager_)
+        probe_manager_->sample_tick();
+}
+
+void CEzoDoc::log_reading(char, const kernel::ProbeReading& reading)
+{
+    if (probe_manager_)
+        probe_manager_->log_reading({reading.temperature, reading.ph, reading.redox_potential, reading.conductivity,
+                                     reading.volume, reading.mass, reading.density});
+}
+
 void CEzoDoc::make_empty_laboratory()
 {
     kernel::ensure_laboratory(ui_laboratory_hooks());
@@ -115,6 +150,7 @@ void CEzoDoc::make_empty_laboratory()
     scene_.reset();
     scheduler_ = std::make_unique<kernel::Scheduler>(this);
     make_scene();
+    make_probe_manager();
     panes.resource_view_scroll = {0, 0};
     panes.lab_view_scroll = {0, 1111};
     kernel::DocumentFlags& f = flags();
@@ -135,6 +171,7 @@ void CEzoDoc::clear_laboratory()
     clamped_bodies.clear();
     scheduler_ = std::make_unique<kernel::Scheduler>(this);
     make_scene();
+    make_probe_manager();
     apply_run_state();
     request_full_redraw();
 }

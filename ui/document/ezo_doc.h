@@ -24,8 +24,13 @@
 #include "kernel/constants.h"
 #include "kernel/scene/ui_hooks.h"
 #include "platform/archive.h"
+#include "ui/document/document_probes.h"
 #include "ui/document/movie_list.h"
 #include "ui/document/undo.h"
+
+namespace apparatus {
+class ProbeManager;
+}
 
 namespace kernel {
 class RigidBody;
@@ -161,6 +166,9 @@ public:
 
     // The graph's settings and their panel.
     CScopeControl& graph_settings() const { return *graph_settings_; }
+    // The probe channels and their logs; none before the first laboratory.
+    apparatus::ProbeManager* probe_manager() const { return probe_manager_.get(); }
+    DocumentProbes& probe_hooks() { return probes_; }
 
     // Pausing.
     int set_user_pause(int flag);
@@ -213,6 +221,8 @@ public:
     void set_cursor(int) override;
     kernel::Point2D cursor_position() const override;
     void track_tool_tips() override;
+    void sample_probes() override;
+    void log_reading(char letter, const kernel::ProbeReading& reading) override;
     void disable_readout(char letter) override;
     void set_info_text(std::string_view text) override;
     void clear_info_bar() override;
@@ -272,6 +282,9 @@ private:
     void make_empty_laboratory();
     void reset_new_document_options();
     void make_scene();
+    // A new document's probe manager, in place of the one there was.
+    void make_probe_manager();
+    void adopt_probe_manager(std::unique_ptr<apparatus::ProbeManager> manager);
     // Takes the laboratory away as the document's end does: its frames
     // hidden, the Scheduler's queues emptied, the scene emptied, both deleted.
     void retire_laboratory();
@@ -292,6 +305,8 @@ private:
     std::unique_ptr<kernel::Scheduler> scheduler_;
     std::unique_ptr<kernel::VariableThings> scene_;
     std::unique_ptr<CScopeControl> graph_settings_;
+    DocumentProbes probes_;
+    std::unique_ptr<apparatus::ProbeManager> probe_manager_;
     int has_movie_ = 0;
     bool modified = false;
     std::string title_;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "apparatus/measuring/probe_manager.h"
 #include "kernel/bodies/sound.h"
 #include "kernel/scene/variable_things.h"
 #include "kernel/scheduler/scheduler.h"
@@ -62,6 +63,9 @@ void CEzoDoc::set_window_active(bool active)
         mask &= ~kernel::pause_child_inactive;
     else
         mask |= kernel::pause_child_inactive;
+    // The readouts follow the probes of the frame activated.
+    if (active && probe_manager_)
+        probe_manager_->refresh_readouts();
     apply_run_state();
 }
 

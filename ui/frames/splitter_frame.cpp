@@ -6,6 +6,7 @@
 #include <QSplitter>
 
 #include "ui/document/ezo_doc.h"
+#include "ui/graph/scope.h"
 #include "ui/toolbox/resource_view.h"
 #include "ui/views/lab_view.h"
 
@@ -49,10 +50,9 @@ bool C3WaySplitterFrame::OnCreateClient()
     outer_splitter_->setChildrenCollapsible(false);
     layout->addWidget(outer_splitter_);
     inner_splitter_ = new QSplitter(Qt::Vertical, outer_splitter_);
-    // The graph fills its pane once it exists.
     toolbox_ = new ResourceView(document_);
     lab_ = new LabView(document_, nullptr);
-    graph_ = new QWidget;
+    graph_ = new CScope(document_, nullptr);
     toolbox_->resize(document_.panes.resource_view_size.first, document_.panes.resource_view_size.second);
     lab_->resize(document_.panes.lab_view_size.first, document_.panes.lab_view_size.second);
     graph_->resize(document_.panes.graph_view_size.first, document_.panes.graph_view_size.second);

@@ -5,14 +5,20 @@
 #include "apparatus/cells/salt_bridge.h"
 #include "apparatus/plumbing/spigot.h"
 #include "apparatus/vessels/neck_vessel.h"
+#include "apparatus/vessels/gas_collector.h"
+#include "apparatus/measuring/probe.h"
+#include "apparatus/measuring/probe_manager.h"
 #include "apparatus/vessels/vessel.h"
+#include "chemistry/database/laboratory.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/scene/variable_things.h"
 #include "platform/text.h"
+#include "ui/document/ezo_doc.h"
 #include "ui/toolbox/bottle_button.h"
 #include "ui/toolbox/species_buttons.h"
+#include "ui/toolbox/toolbox_host.h"
 
 namespace ui {
 
@@ -50,32 +56,33 @@ bool is_plain_button_keyword(std::string_view keyword)
 
 PlainButton::PlainButton(std::string_view keyword, chemistry::DataFile& in) : ResourceButton(in)
 {
-    if (platform::iequals(keyword, "=Vessel")) {
-        kind = Kind::glassware;
-        dx = 20;
-    } else if (platform::iequals(keyword, "=NeckVessel")) {
-        kind = Kind::glassware;
-        dx = 10;
-    } else if (platform::iequals(keyword, "=Thing") || platform::iequals(keyword, "=ThistleFunnel")) {
-        kind = Kind::thing;
-        dx = 10;
-    } else if (platform::iequals(keyword, "=Spigot")) {
-        kind = Kind::thing;
-        dx = 2;
-    } else if (platform::iequals(keyword, "=GlassTube")) {
-        kind = Kind::thing;
-        dx = -4;
-    } else if (platform::iequals(keyword, "=Tap")) {
-        kind = Kind::tap;
-        dx = 10;
-    } else if (platform::iequals(keyword, "=Condenser")) {
-        kind = Kind::condenser;
-    } else if (platform::iequals(keyword, "=SaltBridge")) {
-        kind = Kind::salt_bridge;
-        dx = 20;
-    } else if (among(keyword, instrument_keywords)) {
+    static constexpr struct {
+        std::string_view keyword;
+        Kind kind;
+        int dx;
+    } building[] = {
+        {"=Vessel", Kind::glassware, 20},    {"=NeckVessel", Kind::glassware, 10},
+        {"=Thing", Kind::thing, 10},         {"=ThistleFunnel", Kind::thing, 10},
+        {"=Spigot", Kind::thing, 2},         {"=GlassTube", Kind::thing, -4},
+        {"=Tap", Kind::tap, 10},             {"=Condenser", Kind::condenser, 0},
+        {"=SaltBridge", Kind::salt_bridge, 20},
+        {"=Heater", Kind::heater, 10},       {"=Avery", Kind::balance, 20},
+        {"=Spill", Kind::splint, -4},        {"=Tile", Kind::tile, 10},
+        {"=FilterPaper", Kind::filter, 2},   {"=GasCollector", Kind::gas_collector, 10},
+        {"=Pipette", Kind::pipette, 0},      {"=Burette", Kind::burette, 10},
+    };
+    for (const auto& entry : building)
+        if (platform::iequals(keyword, entry.keyword)) {
+            kind = entry.kind;
+            dx = entry.dx;
+        }
+    if (among(keyword, instrument_keywords)) {
         kind = Kind::instrument;
         dx = 10;
+    } else if (keyword == "=Probe") {
+        kind = Kind::probe;
+    } else if (keyword == "=Thermometer") {
+        kind = Kind::thermometer;
     }
     in.read_identifier();
     read_prototype_name(in);
@@ -90,28 +97,71 @@ kernel::RigidBody* PlainButton::create_body(kernel::VariableThings& scene, int x
     // One salt bridge in the laboratory at a time.
     if (kind == Kind::salt_bridge && any_salt_bridge(scene))
         return nullptr;
+    if (kind == Kind::probe)
+        return create_probe(scene, x, y, host);
     const kernel::RigidBody* prototype = kind == Kind::glassware ? prototype_for(host) : find_prototype(prototype_name);
     std::unique_ptr<kernel::RigidBody> body = prototype->clone(&scene);
-    if (auto* vessel = dynamic_cast<apparatus::Vessel*>(body.get()))
-        if (kernel::GasHost* gas = vessel->create_gas())
-            if (chemistry::Stuff* air = gas->give_stuff())
-                air->update_gas_colour();
+    if (kind == Kind::glassware || kind == Kind::gas_collector)
+        if (auto* vessel = dynamic_cast<apparatus::Vessel*>(body.get()))
+            if (kernel::GasHost* gas = vessel->create_gas())
+                if (chemistry::Stuff* air = gas->give_stuff())
+                    air->update_gas_colour();
     kernel::RigidBody* built = body.get();
     if (!place_body(std::move(body), x, y, dx, scene, host))
         return nullptr;
-    if (kind == Kind::tap) {
-        scene.hooks().add_handle(built->give_slider_rect(), *built);
-        built->schedule_process_next_tick();
-    }
-    if (kind == Kind::salt_bridge) {
-        built->schedule_process_now();
-    } else if (kind == Kind::instrument) {
-        if (built->slider_part > 0)
-            if (kernel::BodyDocument* document = scene.document())
-                document->add_handle(built->give_slider_rect(), *built);
-        built->schedule_process_next_tick();
-    }
+    start(*built, scene);
     return built;
+}
+
+void PlainButton::start(kernel::RigidBody& body, kernel::VariableThings& scene) const
+{
+    switch (kind) {
+    case Kind::tap:
+        scene.hooks().add_handle(body.give_slider_rect(), body);
+        body.schedule_process_next_tick();
+        break;
+    case Kind::salt_bridge:
+        body.schedule_process_now();
+        break;
+    case Kind::instrument:
+    case Kind::heater:
+        if (body.slider_part > 0)
+            if (kernel::BodyDocument* document = scene.document())
+                document->add_handle(body.give_slider_rect(), body);
+        body.schedule_process_next_tick();
+        break;
+    case Kind::balance:
+        body.schedule_process_now();
+        break;
+    case Kind::splint:
+    case Kind::thermometer:
+        body.schedule_process_next_tick();
+        break;
+    case Kind::burette:
+        if (body.flags & kernel::body_placed)
+            scene.burette = &body;
+        // Its tap is the slider, dragged by its knob.
+        if (kernel::BodyDocument* document = scene.document())
+            document->add_handle(body.give_slider_rect(), body);
+        body.schedule_process_now();
+        break;
+    case Kind::pipette:
+        body.schedule_process_now();
+        break;
+    case Kind::gas_collector:
+        if (auto* jar = dynamic_cast<apparatus::GasCollector*>(&body)) {
+            if (chemistry::the_laboratory && chemistry::the_laboratory->tap_water)
+                jar->add_stuff(apparatus::GasCollector::toolbox_water, *chemistry::the_laboratory->tap_water, 0);
+            jar->update_flat_plate();
+            jar->build_image();
+            // Turned over about its middle, ready to stand in a trough.
+            jar->rotate_by(kernel::Angle(2880), jar->bounds.give_centre());
+            jar->schedule_process_now();
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 kernel::RigidBody* PlainButton::create_condenser(kernel::VariableThings& scene, int x, int y, ToolboxHost& host)
@@ -156,6 +206,31 @@ kernel::RigidBody* PlainButton::create_condenser(kernel::VariableThings& scene, 
     scene.condenser = &placed;
     placed.build_image();
     return &placed;
+}
+
+kernel::RigidBody* PlainButton::create_probe(kernel::VariableThings& scene, int x, int y, ToolboxHost& host)
+{
+    if (!room_for_a_body(host))
+        return nullptr;
+    apparatus::ProbeManager* probes = current_document ? current_document->probe_manager() : nullptr;
+    if (!probes || !probes->has_free_channel()) {
+        host.show_message("You are only allowed 4 probes at a time.");
+        return nullptr;
+    }
+    std::unique_ptr<kernel::RigidBody> body = find_prototype(prototype_name)->clone(&scene);
+    auto& probe = static_cast<apparatus::Probe&>(*body);
+    probe.set_name(prototype_name);
+    probe.take_channel(*probes);
+    const kernel::Rectangle r = probe.bounds_rectangle();
+    probe.set_position(x - 2, y - (r.top - r.bottom) / 2, 0);
+    // A probe is set down where it is dropped, never lifted over another body.
+    probe.flags = (probe.flags | kernel::body_falls | kernel::body_pickable) &
+                  ~std::uint32_t{kernel::body_unsettled | kernel::body_without_parts};
+    scene.bodies().add(body.release());
+    probe.set_placed(true);
+    scene.set_current_body(&probe);
+    probe.build_image();
+    return &probe;
 }
 
 DummyButton::DummyButton(chemistry::DataFile& in) : ResourceButton(in)

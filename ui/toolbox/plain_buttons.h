@@ -7,10 +7,14 @@
 // (glassware, with the gas space of room air), =Thing (a plain body), the
 // plumbing (=Spigot, =GlassTube, =ThistleFunnel, =Tap, whose tap steps from
 // the next tick), =Condenser (the condenser with its pipes in its neck and
-// its inner pipe), =SaltBridge (one at a time, stepping at once) and the
+// its inner pipe), =SaltBridge (one at a time, stepping at once), the
 // instruments =Meter, =Coulomb, =Battery and =Bulb (their slider's handle
-// registered, stepping from the next tick). The others are read and shown and
-// build nothing.
+// registered, stepping from the next tick), =Heater, =Avery, =Spill and =Tile
+// (a splint that waits for a document load to start burning), =FilterPaper
+// and =GasCollector (full of tap water and turned over), =Probe and
+// =Thermometer, =Pipette and =Burette (which step at once; the burette becomes
+// the scene's burette and its tap's knob a drag handle). The others are read
+// and shown and build nothing.
 
 #include "ui/toolbox/resource_button.h"
 
@@ -25,9 +29,30 @@ public:
     bool builds() const { return kind != Kind::none; }
 
 private:
-    enum class Kind { none, glassware, thing, tap, condenser, salt_bridge, instrument };
+    enum class Kind {
+        none,
+        glassware,
+        thing,
+        tap,
+        condenser,
+        salt_bridge,
+        instrument,
+        heater,
+        balance,
+        splint,
+        tile,
+        filter,
+        gas_collector,
+        probe,
+        thermometer,
+        pipette,
+        burette
+    };
 
     kernel::RigidBody* create_condenser(kernel::VariableThings& scene, int x, int y, ToolboxHost& host);
+    // What a body of the kind does once it is in the laboratory.
+    void start(kernel::RigidBody& body, kernel::VariableThings& scene) const;
+    kernel::RigidBody* create_probe(kernel::VariableThings& scene, int x, int y, ToolboxHost& host);
 
     Kind kind = Kind::none;
     // How far left of the pointer the body's reference point goes.

@@ -47,6 +47,7 @@ TEST_F(IncompTest, OneGasCollectorTheSurfaceAndTheOutletSlots)
         bool can_fill() const override { return true; }
         Contents* standing_in() const override { return nullptr; }
         kernel::Point2D mouth_point() const override { return {}; }
+        void liquid_gone() override {}
     } first, second;
     fill(beaker, *water(50));
     Incomp& liquid = *beaker.incomp_contents();

@@ -298,6 +298,7 @@ public:
     bool can_fill() const override { return true; }
     Contents* standing_in() const override { return nullptr; }
     kernel::Point2D mouth_point() const override { return {}; }
+    void liquid_gone() override {}
 };
 
 TEST_F(VesselExchange, GasesLeavingUnderACollectorGoIntoItWithTheirHeat)

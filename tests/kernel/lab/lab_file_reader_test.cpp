@@ -58,7 +58,7 @@ TEST_F(LabFileReader, TheEmbeddedDefinitionBuildsTheWholeLaboratoryAndTheTeardow
     EXPECT_EQ(lab->width, 1280);
     EXPECT_EQ(lab->height, 1000);
     EXPECT_EQ(definition.bounds, (kernel::BoundingBox{0, 0, 1279, 999}));
-    EXPECT_EQ(definition.prototypes->count(), 43);
+    EXPECT_EQ(definition.prototypes->count(), 61);
     ASSERT_NE(definition.bench_proto, nullptr);
     EXPECT_EQ(definition.bench_proto->name, "bench");
     for (const char* name : {"bench", "stand", "block", "board", "corkboard"}) {
@@ -210,8 +210,8 @@ TEST_F(LabFileReader, BadDefinitionsStopAtTheirFirstErrorAndLeaveNothingBehind)
          "Datafile format error line 2 at char 11: Unsupported type"},
         {"type not in the table", sfile + "Proto Cupboard c\n" + block_body + "EFile\n",
          "Datafile format error line 2 at char 14: Constant Cupboard is not amongst the list of suitable values"},
-        {"type without its class here", sfile + "Proto Burette v\n" + block_body + "EFile\n",
-         "Datafile format error line 2 at char 13: No class of this program reads prototypes of type Burette"},
+        {"type without its class here", sfile + "Proto Plunger v\n" + block_body + "EFile\n",
+         "Datafile format error line 2 at char 13: No class of this program reads prototypes of type Plunger"},
         {"prototype name taken", sfile + "Proto Rigid a\n" + block_body + "Proto Rigid A\n" + block_body + "EFile\n",
          "Datafile format error line 16 at char 13: Named object for A already exists"},
         {"timer with operands", sfile + "DTimer x\nEFile\n",

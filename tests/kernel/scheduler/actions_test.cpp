@@ -72,6 +72,8 @@ TEST_F(ActionTest, DropperDropGrowsEachTickAndFallsOnTheSixth)
     EXPECT_EQ(services.streams[0].right, (Point2D{41, 60}));
     EXPECT_EQ(services.streams[0].name, "Dropper");
     EXPECT_EQ(services.releases, 1) << "only the squeeze's first tick lets resting drops fall";
+    // What fell is what the dropper lost: every growth, the last one included.
+    EXPECT_EQ(dropper.incomp->removed, std::vector<double>(6, 0.002));
 
     // The chain goes on while a drop hangs and stops once none is left.
     ASSERT_EQ(scheduler.current().size(), 1u);

@@ -77,9 +77,12 @@ TEST_F(MainFrame, ANonReadingLeavesItsItemAndTheSelection)
     EXPECT_EQ(combo.itemText(0), QString::fromUtf8("27.0 °C"));
     EXPECT_EQ(combo.itemText(4), volume);
     EXPECT_EQ(combo.currentIndex(), 4);
-    EXPECT_EQ(combo.itemText(5), QStringLiteral("Dummy"));
+    EXPECT_EQ(combo.itemText(5), QString());
     main_frame().readout_bar().enable_readout('R', false);
     EXPECT_FALSE(combo.isEnabled());
+    // A disabled readout shows nothing, and the time starts at 0 s.
+    EXPECT_EQ(combo.currentText(), QString());
+    EXPECT_EQ(main_frame().readout_bar().time_pane().text().trimmed(), QStringLiteral("0 s"));
 }
 
 TEST_F(MainFrame, WindowSizeIsKeptOnlyForANormalWindow)

@@ -219,7 +219,7 @@ TEST_F(DocumentFile, DamagedFileGivesAMessageAndLeavesTheOpenDocument)
         {"flipped byte", flipped, "damaged"},
         {"truncated after the header", truncated(body_offset), "end of file"},
         {"truncated in the pane sizes", truncated(body_offset + 22), "end of file"},
-        {"truncated in the scene", truncated((good.size() - graph_bytes) / 2), "body list"},
+        {"truncated in the scene", truncated((good.size() - graph_bytes) / 2), "end of file"},
         {"truncated before the annotation", truncated(good.size() - 8), "end of file"},
         {"unknown class", with_crc(unknown_class), "Unknown class Schedulex"},
         {"page 13", patched(toolbox_page_offset, 13), "toolbox page"},

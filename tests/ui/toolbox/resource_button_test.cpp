@@ -13,6 +13,7 @@
 #include "apparatus/cells/meter.h"
 #include "apparatus/cells/salt_bridge.h"
 #include "fake_toolbox.h"
+#include "apparatus/measuring/dropper.h"
 #include "apparatus/vessels/labelled_vessel.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
@@ -20,6 +21,11 @@
 #include "chemistry/species/well_known_species.h"
 #include "kernel/image/palette_manager.h"
 #include "kernel/scene/label.h"
+#include "apparatus/measuring/probe.h"
+#include "apparatus/measuring/thermometer.h"
+#include "kernel/scene/variable_things.h"
+#include "kernel/scheduler/action.h"
+#include "kernel/scheduler/scheduler.h"
 #include "support/fatal_message.h"
 #include "ui/toolbox/bottle_button.h"
 #include "ui/toolbox/plain_buttons.h"
@@ -272,6 +278,66 @@ TEST_F(ResourceButtons, TheInstrumentsAndTheSaltBridgeBuildAtThePointer)
     kernel::RigidBody* again = bridge->create_body(scene(), 400, 300, toolbox);
     ASSERT_NE(again, nullptr);
     again->remove_from_lab();
+}
+
+TEST_F(ResourceButtons, ProbesTakeTheFourColoursAndAFifthIsRefused)
+{
+    auto button = read_button("=Probe", head + "=Proto probe\n");
+    std::string colours;
+    for (int i = 0; i < 4; ++i) {
+        kernel::RigidBody* built = button->create_body(scene(), 100 + 60 * i, 400, toolbox);
+        ASSERT_NE(built, nullptr);
+        colours += static_cast<char>(dynamic_cast<apparatus::Probe&>(*built).colour);
+        EXPECT_EQ(scene().body_index(*built) >= 0, true);
+        EXPECT_EQ(built->give_transform().tx, 98.0 + 60 * i);
+    }
+    EXPECT_EQ(colours, "RAVG");
+    EXPECT_EQ(button->create_body(scene(), 400, 400, toolbox), nullptr);
+    ASSERT_EQ(toolbox.messages.size(), 1u);
+    EXPECT_EQ(toolbox.messages[0], "You are only allowed 4 probes at a time.");
+}
+
+TEST_F(ResourceButtons, AThermometerStepsFromTheNextTick)
+{
+    auto button = read_button("=Thermometer", head + "=Proto thermometer\n");
+    kernel::RigidBody* built = button->create_body(scene(), 300, 400, toolbox);
+    ASSERT_NE(built, nullptr);
+    EXPECT_NE(built->pending_process, nullptr);
+    test_support::tick(document(), 2);
+    EXPECT_EQ(dynamic_cast<apparatus::Thermometer&>(*built).column, 1);
+}
+
+TEST_F(ResourceButtons, APipetteAndABuretteStepAtOnceAndTheBuretteIsTheScenesOnly)
+{
+    auto pipette = read_button("=pipette", head + "=Proto 20cc_pipette\n");
+    kernel::RigidBody* drawn = pipette->create_body(scene(), 200, 500, toolbox);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_TRUE(drawn->is_pipette());
+    auto burette = read_button("=burette", head + "=Proto burette\n");
+    EXPECT_EQ(burette->update_state(scene(), toolbox), ui::ResourceButton::released);
+    kernel::RigidBody* tall = burette->create_body(scene(), 700, 500, toolbox);
+    ASSERT_NE(tall, nullptr);
+    EXPECT_EQ(scene().burette, tall);
+    EXPECT_EQ(burette->update_state(scene(), toolbox), ui::ResourceButton::disabled);
+    // Each has its first step queued on the current tick.
+    const auto& queue = document().scheduler()->current();
+    for (const kernel::RigidBody* body : {drawn, tall})
+        EXPECT_TRUE(std::any_of(queue.begin(), queue.end(), [body](const auto& action) { return action->refers_to(*body); }))
+            << body->name;
+    // The suite shares one scene: the burette stops counting for the tests after.
+    tall->remove_from_lab();
+    drawn->remove_from_lab();
+}
+
+TEST_F(ResourceButtons, ABottleOnADropperPrototypeIsADropper)
+{
+    auto indicator = bottle("SChem dropper \"Phenolphthaleine\" \"indicator\"\n=Ind \"Phenolphthaleine\"\n"
+                            "=Spec H2O[l] 100\nEChem\n");
+    kernel::RigidBody* built = indicator->create_body(scene(), 900, 500, toolbox);
+    ASSERT_NE(dynamic_cast<apparatus::Dropper*>(built), nullptr);
+    EXPECT_TRUE(built->flags & kernel::body_dropper);
+    EXPECT_FALSE(built->flags & kernel::body_rotatable);
+    built->remove_from_lab();
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 
 #include <QTest>
 
+#include "apparatus/contents/incomp.h"
+#include "apparatus/vessels/labelled_vessel.h"
 #include "chemistry/database/named_objects.h"
+#include "chemistry/mixture/stuff.h"
 #include "chemistry/species/species.h"
 #include "dialog_driver.h"
+#include "kernel/scene/label.h"
 #include "lab_window_fixture.h"
 #include "ui/graph/scope_control.h"
 #include "ui/numbers/number_edit.h"
@@ -242,6 +246,38 @@ TEST_F(Toolbox, APanelTakesThePagesPlaceUntilAPageIsShown)
     toolbox().show_page(glassware_page, false);
     EXPECT_FALSE(chemicals.is_open());
     toolbox().chemical_panel = nullptr;
+}
+
+TEST_F(Toolbox, ABottleDraggedIntoTheLaboratoryFollowsThePointerFromItsFirstMoveThere)
+{
+    toolbox().show_page(acids_page, false);
+    choose_custom("0.5", true);
+    const ui::BottleButton* acid = bottle_with(*toolbox().give_group(), "Cl-");
+    ASSERT_NE(acid, nullptr);
+    kernel::BodyArray& bodies = document().scene()->bodies();
+    const int before = bodies.count();
+    const QPoint on_acid(acid->give_position().x + 10, acid->give_position().y + 10);
+    QTest::mousePress(pane(), Qt::LeftButton, {}, on_acid);
+    QTest::mouseMove(pane(), on_acid + QPoint(4, 0));
+    EXPECT_EQ(bodies.count(), before);
+
+    const auto toolbox_point = [&](QPoint in_view) { return pane()->mapFromGlobal(view().viewport()->mapToGlobal(in_view)); };
+    QTest::mouseMove(pane(), toolbox_point({300, 200}));
+    ASSERT_EQ(bodies.count(), before + 1);
+    auto* bottle = dynamic_cast<apparatus::LabelledVessel*>(bodies.get(bodies.count() - 1));
+    ASSERT_NE(bottle, nullptr);
+    ASSERT_NE(bottle->give_label(), nullptr);
+    EXPECT_EQ(bottle->give_label()->upper_line().text, "HCl");
+    EXPECT_EQ(bottle->give_label()->lower_line().text, "0.50M");
+    ASSERT_NE(bottle->incomp_contents(), nullptr);
+    EXPECT_NEAR(bottle->incomp_contents()->give_stuff()->volume, 50.0, 0.01);
+    // From its first move inside the view the laboratory carries the body
+    // with the pointer, and the button is released.
+    EXPECT_NE(bottle->flags & kernel::body_carried, 0u);
+    EXPECT_EQ(acid->give_state(), ui::ResourceButton::released);
+    QTest::mouseRelease(pane(), Qt::LeftButton, {}, toolbox_point({300, 200}));
+    EXPECT_EQ(toolbox().give_dragged_button(), nullptr);
+    EXPECT_EQ(bodies.count(), before + 1);
 }
 
 }  // namespace

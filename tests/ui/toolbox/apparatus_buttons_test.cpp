@@ -1,0 +1,80 @@
+// The toolbox buttons of the bench apparatus: each builds its body left of the
+// pointer and starts it as the laboratory expects; the gas jar comes full of
+// tap water and turned over.
+
+#include <string>
+
+#include "app_fixture.h"
+#include "fake_toolbox.h"
+#include "apparatus/contents/incomp.h"
+#include "apparatus/heating/heater.h"
+#include "apparatus/solids/avery.h"
+#include "apparatus/solids/spill.h"
+#include "apparatus/vessels/filter_paper.h"
+#include "apparatus/vessels/gas_collector.h"
+#include "chemistry/database/data_file.h"
+#include "chemistry/mixture/stuff.h"
+#include "ui/toolbox/plain_buttons.h"
+
+namespace {
+
+std::unique_ptr<ui::ResourceButton> button(const std::string& keyword, const std::string& prototype)
+{
+    chemistry::DataFile in(chemistry::DataSource::in_memory(
+                               "buttons", "=BPos 0 0 \"s44w044\"\n=Name \"Null\"\n=IPos 2 2 \"none\"\n=Bubble \"\"\n"
+                                          "=Group \"\"\n=ReagentType \"\"\n=Proto " +
+                                              prototype + "\nEFile\n"),
+                           chemistry::DataFile::Mode::strict);
+    return ui::read_resource_button(keyword, in);
+}
+
+class ApparatusButtons : public test_support::AppFixture {
+protected:
+    void SetUp() override
+    {
+        app->OnFileNew();
+        ASSERT_NE(document().scene(), nullptr);
+    }
+    kernel::VariableThings& scene() { return *document().scene(); }
+    test_support::FakeToolbox toolbox;
+};
+
+TEST_F(ApparatusButtons, EachBuildsItsBodyLeftOfThePointerAndStartsIt)
+{
+    const struct {
+        const char* keyword;
+        const char* prototype;
+        int dx;
+        bool steps;
+    } cases[] = {
+        {"=Heater", "heater", 10, true},        {"=Avery", "avery", 20, true},
+        {"=Spill", "spill", -4, true},          {"=Tile", "xspill", 10, false},
+        {"=FilterPaper", "filter_paper", 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        kernel::RigidBody* built = button(c.keyword, c.prototype)->create_body(scene(), 300 + 200 * (&c - cases), 500, toolbox);
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(built->name, c.prototype);
+        EXPECT_EQ(built->give_transform().tx, 300.0 + 200.0 * static_cast<double>(&c - cases) - c.dx);
+        EXPECT_EQ(built->pending_process != nullptr, c.steps);
+    }
+    EXPECT_NE(dynamic_cast<apparatus::Heater*>(scene().bodies().get(1)), nullptr);
+    auto* tile = dynamic_cast<apparatus::Spill*>(scene().bodies().get(4));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->spill_state, apparatus::Spill::fresh);
+}
+
+TEST_F(ApparatusButtons, TheGasJarComesFullOfTapWaterAndTurnedOver)
+{
+    auto* jar = dynamic_cast<apparatus::GasCollector*>(
+        button("=GasCollector", "gas_collector")->create_body(scene(), 400, 500, toolbox));
+    ASSERT_NE(jar, nullptr);
+    EXPECT_EQ(static_cast<int>(jar->angle), 2880);
+    ASSERT_NE(jar->incomp_contents(), nullptr);
+    EXPECT_NEAR(jar->incomp_contents()->give_stuff()->volume, apparatus::GasCollector::toolbox_water, 0.01);
+    EXPECT_NE(jar->pending_process, nullptr);
+    EXPECT_NE(jar->give_gas_space(), nullptr);
+}
+
+}  // namespace
