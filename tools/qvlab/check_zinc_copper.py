@@ -1,7 +1,8 @@
 """Runs the zinc and copper(II) sulphate example and checks its reports: at
 every report the copper gone from the solution, the zinc come into it, the
 copper on the rod and the zinc the rod lost agree within 1 %, until three
-quarters of the copper has gone; the solution fades; lifted out, the rod
+quarters of the copper has gone; the solution fades and the copper tints
+the submerged layer; lifted out, the rod
 keeps the copper on its wetted part."""
 
 import sys
@@ -45,6 +46,9 @@ check(f"only {1 - mol(end, 'Cu++[aq]') / mol(start, 'Cu++[aq]'):.3f} of the Cu++
 for channel, name in ((0, "red"), (1, "green")):
     check(f"the {name} went from {start['colour'][channel]} to {end['colour'][channel]}",
           end["colour"][channel] >= start["colour"][channel] + 20)
+dipped = rods[-2]["colours"]
+check(f"the submerged layer {dipped['submerged']} shows no copper beside the clean {dipped['clean']}",
+      dipped["submerged"][2] < dipped["clean"][2])
 lifted = rods[-1]
 check(f"lifted out in wet_state {lifted['wet_state']}", lifted["wet_state"] & WETTED and not lifted["wet_state"] & 1)
 check("the copper left the rod when lifted out", abs(lifted["amounts"].get("Cu[s]", 0.0) - rods[-2]["amounts"]["Cu[s]"]) < 1e-12)
