@@ -8,8 +8,8 @@
 //     =Lump:   SChem prototype  =Spec SPECIES grams  EChem
 //     =Chunk:  SChem prototype  =Spec SPECIES number  EChem
 //
-// The cylinder, lump and chunk classes have not landed in the laboratory yet,
-// so these buttons are read and shown and build nothing.
+// The cylinder class has not landed in the laboratory yet, so its button is
+// read and shown and builds nothing.
 
 #include "chemistry/mixture/toolbox_reagents.h"
 #include "ui/toolbox/resource_button.h"
@@ -43,7 +43,9 @@ public:
     // what names the kind in the messages: "Rod" for a lump, "Chunk".
     LumpButton(chemistry::DataFile& in, std::string_view what);
 
-    kernel::RigidBody* create_body(kernel::VariableThings&, int, int, ToolboxHost&) override { return nullptr; }
+    // A rod of the species weighing the button's grams; every second rod has
+    // its centre of gravity moved.
+    kernel::RigidBody* create_body(kernel::VariableThings& scene, int x, int y, ToolboxHost& host) override;
 
     const chemistry::Species* give_species() const { return species; }
     double give_number() const { return number; }
@@ -56,6 +58,10 @@ private:
 class ChunkButton : public LumpButton {
 public:
     explicit ChunkButton(chemistry::DataFile& in) : LumpButton(in, "Chunk") {}
+
+    // A chunk of the species with its prototype's mass, stepping from the
+    // next tick.
+    kernel::RigidBody* create_body(kernel::VariableThings& scene, int x, int y, ToolboxHost& host) override;
 };
 
 }  // namespace ui
