@@ -80,6 +80,7 @@ void Incomp::plot()
         clear_closed_opening();
     else
         clear_openings();
+    // The rods and chunks in the liquid follow the surface just drawn.
     owner->tell_held_bodies();
     // A crumb of a heap too light to matter goes, unless its volume is so
     // small that the removal would add to it. Last: it may discard us.

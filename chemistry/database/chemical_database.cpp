@@ -24,7 +24,11 @@ std::uint32_t read_packed_colour(DataFile& file)
 void read_colour(DataFile& file, Laboratory&)
 {
     auto name = file.read_constant_copy();
-    file.define_named_object(name, NamedKind::colour, colour_value(read_packed_colour(file)));
+    std::uint32_t packed = read_packed_colour(file);
+    // A fourth number is the substance's shine, 0 when it has none.
+    if (file.number_follows())
+        packed |= std::uint32_t{file.read_byte()} << 24;
+    file.define_named_object(name, NamedKind::colour, colour_value(packed));
 }
 
 void read_transparent_colour(DataFile& file, Laboratory&)

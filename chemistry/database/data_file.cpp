@@ -1,5 +1,7 @@
 #include "chemistry/database/data_file.h"
 
+#include <cctype>
+
 #include "platform/resources.h"
 #include "platform/text.h"
 
@@ -200,6 +202,12 @@ int DataFile::read_bool()
 {
     static constexpr Choice truth[] = {{"False", 0}, {"True", 1}};
     return read_choice(truth);
+}
+
+bool DataFile::number_follows()
+{
+    skip_blanks();
+    return !at_end_of_line() && std::isdigit(static_cast<unsigned char>(line_[cursor_]));
 }
 
 bool DataFile::starts_number(std::string_view end_message)

@@ -87,6 +87,8 @@ public:
 
     // The character under the cursor, moving on; 0 at the end of the line.
     char take_char();
+    // Whether a number (a digit, after any blanks) comes next on the line.
+    bool number_follows();
 
     // Reports a data-file error at the cursor; in logging mode the caller goes on.
     template <class... Args>

@@ -398,9 +398,16 @@ void StuffReaction::plan_step(Stuff& stuff)
         case ReactionKind::simple:
         case ReactionKind::redox:
             step = rate > 0.0 && rate < 1.0 ? std::min(rate_term(stuff) * rate * limit, limit) : limit;
-            if (step < least_rate_step) {
+            // The step falls with the amount left, so a small sample's
+            // reaction reached the floor part way and stopped there (zinc in
+            // 2 mM copper(II) a quarter through). It stops only when too slow
+            // to matter against what the reactants allow; until then it takes
+            // at least the floor.
+            if (step < least_rate_step * std::min(limit, 1.0)) {
                 no_step();
                 stuff.redox_potential = 0.0;
+            } else {
+                step = std::max(step, std::min(least_rate_step, limit));
             }
             break;
         case ReactionKind::weak_acid:

@@ -545,7 +545,9 @@ TEST_F(QvlabScene, PlacesARodAndAChunkWithTheirSpeciesAndMass)
                              "place chunk x=200 y=200 species=Mg[s] mass=0.1\ntick n=40\nbodies\n");
     ASSERT_EQ(done.code, 0) << done.err;
     EXPECT_NE(done.out.find("\"name\":\"rod\",\"display_name\":\"Zn rod\",\"x\":100"), std::string::npos) << done.out;
-    EXPECT_NE(done.out.find("\"species\":\"Zn[s]\",\"mass_g\":5,\"wet_state\":2,\"amounts\":{}"), std::string::npos);
+    EXPECT_NE(done.out.find("\"species\":\"Zn[s]\",\"mass_g\":5,\"wet_state\":2,\"amounts\":{},"
+                            "\"colours\":{\"clean\":[150,160,170],\"wet\":[150,160,170],\"submerged\":[150,160,170]}"),
+              std::string::npos);
     // A light chunk out of any liquid falls to the bench like any body.
     EXPECT_NE(done.out.find("\"species\":\"Mg[s]\",\"mass_g\":0.1,\"contact_area\":0,\"displaced_g\":0,"
                             "\"floating\":false,\"holder\":null"),

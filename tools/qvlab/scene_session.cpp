@@ -479,6 +479,16 @@ void SceneSession::solid_fields(JsonLine& line, const kernel::RigidBody& body) c
                     line.number(named(coating.species), rod->amount_of(coating.species));
                 }
         line.end_object();
+        line.begin_object("colours");
+        for (const auto& [name, layer] : {std::pair{"clean", &rod->clean_layer}, std::pair{"wet", &rod->wet_layer},
+                                          std::pair{"submerged", &rod->submerged_layer}}) {
+            apparatus::CoatingList mixed = *layer;
+            if (mixed.colours_stale)
+                mixed.update_colours();
+            const chemistry::Colour colour = chemistry::Colour::from_packed(mixed.layer_colour);
+            line.triple(name, colour.red, colour.green, colour.blue);
+        }
+        line.end_object();
     } else if (const auto* chunk = dynamic_cast<const apparatus::Chunk*>(&body)) {
         line.string("species", named(chunk->chunk_species));
         line.number("mass_g", chunk->mass);

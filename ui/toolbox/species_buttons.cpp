@@ -1,6 +1,8 @@
 #include "ui/toolbox/species_buttons.h"
 
 #include "apparatus/plumbing/tap.h"
+#include "apparatus/solids/chunk.h"
+#include "apparatus/solids/lump.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/scene/label.h"
@@ -73,6 +75,44 @@ LumpButton::LumpButton(chemistry::DataFile& in, std::string_view what) : Resourc
     species = read_species(in, what);
     number = in.read_float();
     in.expect_identifier("EChem");
+}
+
+namespace {
+
+// Flips at each rod brought in: the second, fourth, … stand aside.
+bool rod_shifted = true;
+
+// A chunk comes in this far left of the pointer.
+constexpr int chunk_offset = 10;
+
+}  // namespace
+
+kernel::RigidBody* LumpButton::create_body(kernel::VariableThings& scene, int x, int y, ToolboxHost& host)
+{
+    const auto* prototype = dynamic_cast<const apparatus::Lump*>(find_prototype(prototype_name));
+    if (!prototype)
+        return nullptr;
+    auto rod = std::make_unique<apparatus::Lump>(&scene, *prototype);
+    rod->set_species(species);
+    rod->mass = number;
+    rod_shifted = !rod_shifted;
+    if (rod_shifted)
+        rod->shift_cog();
+    kernel::RigidBody* built = rod.get();
+    return place_body(std::move(rod), x, y, 0, scene, host) ? built : nullptr;
+}
+
+kernel::RigidBody* ChunkButton::create_body(kernel::VariableThings& scene, int x, int y, ToolboxHost& host)
+{
+    const auto* prototype = dynamic_cast<const apparatus::Chunk*>(find_prototype(prototype_name));
+    if (!prototype)
+        return nullptr;
+    auto chunk = std::make_unique<apparatus::Chunk>(&scene, *prototype, give_species());
+    kernel::RigidBody* built = chunk.get();
+    if (!place_body(std::move(chunk), x, y, chunk_offset, scene, host))
+        return nullptr;
+    built->schedule_process_next_tick();
+    return built;
 }
 
 }  // namespace ui

@@ -9,8 +9,8 @@
 //     =Chunk:  SChem prototype  =Spec SPECIES number  EChem
 //
 // A gas button builds its cylinder, labelled and filled with its gas, which
-// steps from the next tick. The lump and chunk buttons are read and shown and
-// build nothing.
+// steps from the next tick; a lump or chunk button its rod or chunk of the
+// button's species.
 
 #include "chemistry/mixture/toolbox_reagents.h"
 #include "ui/toolbox/resource_button.h"
@@ -44,7 +44,9 @@ public:
     // what names the kind in the messages: "Rod" for a lump, "Chunk".
     LumpButton(chemistry::DataFile& in, std::string_view what);
 
-    kernel::RigidBody* create_body(kernel::VariableThings&, int, int, ToolboxHost&) override { return nullptr; }
+    // A rod of the species weighing the button's grams; every second rod has
+    // its centre of gravity moved.
+    kernel::RigidBody* create_body(kernel::VariableThings& scene, int x, int y, ToolboxHost& host) override;
 
     const chemistry::Species* give_species() const { return species; }
     double give_number() const { return number; }
@@ -57,6 +59,10 @@ private:
 class ChunkButton : public LumpButton {
 public:
     explicit ChunkButton(chemistry::DataFile& in) : LumpButton(in, "Chunk") {}
+
+    // A chunk of the species with its prototype's mass, stepping from the
+    // next tick.
+    kernel::RigidBody* create_body(kernel::VariableThings& scene, int x, int y, ToolboxHost& host) override;
 };
 
 }  // namespace ui

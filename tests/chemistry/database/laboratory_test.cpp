@@ -25,6 +25,7 @@ const char* const small_database = R"(// A small chemical database
 SChemFile
 DCol red 255 0 0   // pure red
 dcol Navy 0 0 128
+DCol tin 200 200 205 90 // shines
 DTransCol smoke 10 20 30 128
 DTrn clear
 Cname "H+" "Cl-" "hydrochloric acid" "HCl"
@@ -72,6 +73,8 @@ TEST(Laboratory, ReadsTheTopLevelOfTheChemicalDatabase)
     EXPECT_EQ(lab->height, 200);
     EXPECT_EQ(colour("RED"), 0x0000FFu);
     EXPECT_EQ(colour("navy"), 0x800000u);
+    // The shine is the fourth byte; a colour without one has none.
+    EXPECT_EQ(colour("tin"), 0x5ACDC8C8u);
     EXPECT_EQ(colour("smoke"), 0x801E140Au);
     const auto* clear = find_named_entry("clear");
     ASSERT_NE(clear, nullptr);

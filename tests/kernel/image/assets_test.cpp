@@ -130,6 +130,8 @@ const std::map<std::string, PictureUse> picture_uses = {
     {"bunsen_icon_bmp", {32, 32, false, false}},
     {"tripod_icon_bmp", {32, 32, false, false}},
     {"platinumwire_icon_bmp", {32, 32, false, false}},
+    {"rod_icon_bmp", {32, 32, false, false}},
+    {"chunk_icon_bmp", {32, 32, false, false}},
     {"condenser_icon_bmp", {32, 32, false, false}},
     {"conical_flask_icon_bmp", {32, 32, false, false}},
     {"cylinder_icon_bmp", {32, 32, false, false}},

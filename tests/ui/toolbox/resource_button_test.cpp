@@ -14,6 +14,8 @@
 #include "apparatus/cells/salt_bridge.h"
 #include "fake_toolbox.h"
 #include "apparatus/measuring/dropper.h"
+#include "apparatus/solids/chunk.h"
+#include "apparatus/solids/lump.h"
 #include "apparatus/vessels/labelled_vessel.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
@@ -163,6 +165,34 @@ TEST_F(ResourceButtons, ABottleArrivingOverAnotherBodyIsLiftedWithThePointer)
     kernel::RigidBody* second = acid->create_body(scene(), 400, 300, toolbox);
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(second->flags & kernel::body_placed);
+}
+
+TEST_F(ResourceButtons, ARodWeighsTheButtonsGramsAndEverySecondStandsAside)
+{
+    auto zinc = read_button("=Lump", head + "SChem rod\n=Spec Zn[s] 5\nEChem\n");
+    auto* first = dynamic_cast<apparatus::Lump*>(zinc->create_body(scene(), 300, 300, toolbox));
+    auto* second = dynamic_cast<apparatus::Lump*>(zinc->create_body(scene(), 500, 300, toolbox));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    for (const apparatus::Lump* rod : {first, second}) {
+        EXPECT_EQ(rod->lump_species, chemistry::find_spec("Zn[s]", true));
+        EXPECT_DOUBLE_EQ(rod->mass, 5.0);
+        EXPECT_DOUBLE_EQ(rod->clean_layer.layer_area, rod->lump_area);
+        EXPECT_EQ(rod->give_display_name(), "Zn rod");
+    }
+    // The prototype's centre of gravity is 3 across; standing aside moves it to 5.
+    EXPECT_NE(first->cog_template.x == 5, second->cog_template.x == 5);
+}
+
+TEST_F(ResourceButtons, AChunkKeepsItsPrototypesMassAndSteps)
+{
+    auto magnesium = read_button("=Chunk", head + "SChem chunk\n=Spec Mg[s] 1\nEChem\n");
+    auto* chunk = dynamic_cast<apparatus::Chunk*>(magnesium->create_body(scene(), 400, 300, toolbox));
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_EQ(chunk->chunk_species, chemistry::find_spec("Mg[s]", true));
+    EXPECT_DOUBLE_EQ(chunk->mass, 100.0);
+    EXPECT_EQ(scene().current_body(), chunk);
+    EXPECT_NE(chunk->pending_process, nullptr);
 }
 
 TEST_F(ResourceButtons, AFullPaletteBuildsNothingAndSaysSo)

@@ -7,6 +7,8 @@
 
 #include "apparatus/contents/incomp.h"
 #include "apparatus/vessels/labelled_vessel.h"
+#include "apparatus/solids/chunk.h"
+#include "apparatus/solids/lump.h"
 #include "chemistry/database/named_objects.h"
 #include "chemistry/mixture/stuff.h"
 #include "chemistry/species/species.h"
@@ -21,6 +23,7 @@
 #include "ui/toolbox/toolbox_panel.h"
 #include "ui/toolbox/reagent_group.h"
 #include "ui/toolbox/top_button_list.h"
+#include "ui/views/lab_view.h"
 
 namespace {
 
@@ -220,6 +223,44 @@ TEST_F(Toolbox, APressedButtonIsTheDraggedButton)
     EXPECT_EQ(first.give_state(), ui::ResourceButton::released);
     EXPECT_LE(toolbox().content_size().width(), ui::ResourceView::widest_page);
     EXPECT_FALSE(toolbox().hasFocus());
+}
+
+TEST_F(Toolbox, TheMetalsPageDragsARodAndAChunkIntoTheLaboratory)
+{
+    constexpr int metals_page = 1;
+    toolbox().show_page(metals_page, false);
+    for (const char* keyword : {"rod", "chunk"}) {
+        SCOPED_TRACE(keyword);
+        const auto& buttons = toolbox().give_group()->give_buttons();
+        const auto button = std::find_if(buttons.begin(), buttons.end(),
+                                         [&](const auto& b) { return b->give_prototype_name() == keyword; });
+        ASSERT_NE(button, buttons.end());
+        const QPoint on_button((*button)->give_position().x + 10, (*button)->give_position().y + 10);
+        QTest::mousePress(pane(), Qt::LeftButton, {}, on_button);
+        ASSERT_EQ(toolbox().give_dragged_button(), button->get());
+        // Each well clear of the other.
+        const int x = view().viewport()->width() * (keyword[0] == 'r' ? 1 : 2) / 3;
+        const QPoint in_view = view().viewport()->mapToGlobal(QPoint(x, 100));
+        view().toolbox_drag_move(toolbox(), in_view, {});
+        run_ticks(1);
+        view().toolbox_drag_release(toolbox(), in_view, {});
+        run_ticks(1);
+    }
+    const apparatus::Lump* rod = nullptr;
+    const apparatus::Chunk* chunk = nullptr;
+    kernel::BodyArray& bodies = document().scene()->bodies();
+    for (int i = 0; i < bodies.count(); ++i) {
+        if (const auto* found = dynamic_cast<const apparatus::Lump*>(bodies.get(i)))
+            rod = found;
+        if (const auto* found = dynamic_cast<const apparatus::Chunk*>(bodies.get(i)))
+            chunk = found;
+    }
+    ASSERT_NE(rod, nullptr);
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_EQ(rod->give_display_name(), "Zn rod");
+    EXPECT_DOUBLE_EQ(rod->mass, 5.0);
+    EXPECT_EQ(chunk->chunk_species, chemistry::find_spec("Mg[s]", true));
+    EXPECT_EQ(toolbox().give_dragged_button(), nullptr);
 }
 
 TEST_F(Toolbox, APanelTakesThePagesPlaceUntilAPageIsShown)
