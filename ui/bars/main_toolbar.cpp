@@ -1,9 +1,11 @@
 #include "ui/bars/main_toolbar.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 
+#include "ui/bars/chem_info_combo.h"
 #include "ui/bars/label_fonts.h"
 #include "ui/bars/readout_combo.h"
 
@@ -132,6 +134,10 @@ InfoBar::InfoBar(QWidget* parent) : QToolBar(QStringLiteral("Information Bar"), 
     // The chemical-information combo comes to sit in this slot.
     combo_slot_ = new QWidget(this);
     combo_slot_->setObjectName(QStringLiteral("InfoComboSlot"));
+    auto* slot_layout = new QHBoxLayout(combo_slot_);
+    slot_layout->setContentsMargins(0, 0, 0, 0);
+    combo_ = new ChemInfoCombo(combo_slot_);
+    slot_layout->addWidget(combo_);
     addWidget(combo_slot_);
     text_ = new QLabel(this);
     text_->setFont(normal_label_font());
