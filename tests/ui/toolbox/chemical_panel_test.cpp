@@ -1,8 +1,11 @@
 #include <string>
 #include <vector>
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
+#include <QMovie>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 #include "chemistry/species/species.h"
 #include "dialog_driver.h"
 #include "lab_window_fixture.h"
+#include "platform/resources.h"
 #include "ui/dialogs/select_animation_dlg.h"
 #include "ui/toolbox/chemical_panel.h"
 
@@ -70,6 +74,30 @@ protected:
     ui::ChemicalPanel panel;
 };
 
+TEST_F(ChemicalPanelTest, EveryClipLoopsThroughSeveralFramesAndEveryKeyPictureLoads)
+{
+    for (const char* name : {"AVIBOIL", "AVICONDSE", "AVIFREEZE", "AVIGAS", "AVILIQUID", "AVIMELT", "AVISOLID"}) {
+        const auto clip = platform::find_resource("AVI", name);
+        ASSERT_TRUE(clip) << name;
+        QByteArray bytes(reinterpret_cast<const char*>(clip->data()), static_cast<qsizetype>(clip->size()));
+        QBuffer buffer(&bytes);
+        QMovie movie(&buffer, "GIF");
+        ASSERT_TRUE(movie.isValid()) << name;
+        EXPECT_GT(movie.frameCount(), 2) << name;
+        EXPECT_EQ(movie.loopCount(), -1) << name;
+        ASSERT_TRUE(movie.jumpToFrame(0));
+        EXPECT_EQ(movie.currentImage().size(), QSize(180, 180)) << name;
+    }
+    for (const char* name : {"NONE", "SOLID", "GAS", "LIQUID", "FREEZE", "MELT", "BOIL", "CONDSE", "PRECIP"}) {
+        const auto picture = platform::find_resource("KMFDIB", std::string("KEY") + name);
+        ASSERT_TRUE(picture) << name;
+        QImage image;
+        EXPECT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(picture->data()),
+                                       static_cast<int>(picture->size()), "BMP"))
+            << name;
+    }
+}
+
 TEST_F(ChemicalPanelTest, TheAnimationFollowsWhatHappensInTheVessel)
 {
     EXPECT_EQ(panel.choose_animation(nullptr), 208);
@@ -124,6 +152,9 @@ TEST_F(ChemicalPanelTest, ADoubleClickedChoiceStaysUntilTheVesselsOwnChoiceChang
     panel.double_click();
     EXPECT_EQ(panel.chosen_index, 3);
     EXPECT_EQ(panel.title()->text().toStdString(), "Gas");
+    ASSERT_NE(panel.movie(), nullptr);
+    EXPECT_EQ(panel.movie()->state(), QMovie::Running);
+    EXPECT_FALSE(panel.key_picture()->pixmap().isNull());
     EXPECT_EQ(drawn_keys(), "Molecule");
     panel.update_from(&water);
     EXPECT_EQ(panel.title()->text().toStdString(), "Gas");
