@@ -13,6 +13,7 @@
 #include "chemistry/species/species.h"
 #include "chemistry/species/species_set.h"
 #include "platform/clock.h"
+#include "platform/text_raster.h"
 
 namespace apparatus::test {
 namespace {
@@ -159,6 +160,20 @@ TEST_F(VesselInfo, TwoLinesOfferedInTurnLeaveTheFirstShown)
     EXPECT_EQ(drawn, "second");
     EXPECT_EQ(choose_info_line("third", true), "third");
     EXPECT_EQ(info_bar_state.shown_text, "second");
+}
+
+TEST_F(VesselInfo, TheLineIsLaidOutFromTheBarsLeftInItsFonts)
+{
+    const std::vector<InfoLineSegment> runs = layout_info_line("H_2!O");
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].text, "H");
+    EXPECT_EQ(runs[0].x, 67 + 3);
+    EXPECT_EQ(runs[0].y, 5 + 2);
+    EXPECT_EQ(runs[1].style, kernel::RichTextStyle::subscript);
+    EXPECT_EQ(runs[1].x, runs[0].x + platform::label_fonts.normal.measure("H").cx + 1);
+    EXPECT_EQ(runs[1].y, 5 + 7);
+    EXPECT_EQ(runs[2].x, runs[1].x + platform::label_fonts.small.measure("2").cx + 1);
+    EXPECT_EQ(runs[2].y, 5 + 2);
 }
 
 TEST_F(VesselInfo, TheContentsLineNamesTheFirstThirtyEntriesLargestFirst)
