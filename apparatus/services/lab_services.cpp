@@ -15,6 +15,8 @@
 #include "apparatus/streams/stream.h"
 #include "apparatus/vessels/end_delivery.h"
 #include "apparatus/vessels/vessel.h"
+#include "apparatus/vessels/vessel_listing.h"
+#include "chemistry/reactions/equation_derivation.h"
 #include "chemistry/database/laboratory.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/lab/lab_definition.h"
@@ -88,6 +90,32 @@ void LabApparatusServices::solve_circuits(int step) { solve_all_circuits(step); 
 void LabChemistryServices::process(chemistry::Stuff& stuff, kernel::VesselBody* described)
 {
     stuff.process(described);
+}
+
+std::unique_ptr<kernel::SpeciesListing> LabChemistryServices::make_listing(kernel::VesselBody& vessel, bool before,
+                                                                           bool ionic, chemistry::Stuff* liquid,
+                                                                           chemistry::Stuff* gas)
+{
+    using chemistry::ListKind;
+    using chemistry::ListTime;
+    return std::make_unique<VesselListing>(vessel, before ? ListTime::before_step : ListTime::after_step,
+                                           ionic ? ListKind::ionic : ListKind::molecular, liquid, gas);
+}
+
+void LabChemistryServices::derive_equations(kernel::SpeciesListing& after, kernel::SpeciesListing& before,
+                                            std::vector<std::unique_ptr<chemistry::Equation>>& out,
+                                            const kernel::DerivationOptions& options)
+{
+    const chemistry::SpeciesList* after_list = species_list_of(&after);
+    const chemistry::SpeciesList* before_list = species_list_of(&before);
+    if (!after_list || !before_list)
+        return;
+    const chemistry::DerivationFlags flags{options.ionic, options.show_verification, options.hot, options.aqueous,
+                                           options.order_by_moles};
+    std::vector<chemistry::Equation> derived;
+    chemistry::derive_equations(*after_list, *before_list, derived, flags, options.liquid, options.gas);
+    for (chemistry::Equation& equation : derived)
+        out.push_back(std::make_unique<chemistry::Equation>(std::move(equation)));
 }
 
 LabApparatusServices& lab_apparatus_services()

@@ -38,6 +38,13 @@ public:
 class LabChemistryServices : public kernel::ChemistryServices {
 public:
     void process(chemistry::Stuff& stuff, kernel::VesselBody* described) override;
+    // The chemistry's species lists of the vessel, and the equations of what
+    // changed between two of them.
+    std::unique_ptr<kernel::SpeciesListing> make_listing(kernel::VesselBody& vessel, bool before, bool ionic,
+                                                         chemistry::Stuff* liquid, chemistry::Stuff* gas) override;
+    void derive_equations(kernel::SpeciesListing& after, kernel::SpeciesListing& before,
+                          std::vector<std::unique_ptr<chemistry::Equation>>& out,
+                          const kernel::DerivationOptions& options) override;
 };
 
 // The services, one for the program.

@@ -422,17 +422,6 @@ bool Vessel::has_contents() const
     return (flags & kernel::body_open_container) && (incomp || gas);
 }
 
-bool Vessel::has_shown_reactions(kernel::ListingKind kind) const
-{
-    return !equations[static_cast<std::size_t>(kind)].empty();
-}
-
-void Vessel::reset_equation_text()
-{
-    equation.clear();
-    main_reaction_strength = 0.0;
-}
-
 void Vessel::set_palette_colour(int slot, chemistry::Colour colour)
 {
     if (slot < 0 || slot >= colour_slots)

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "apparatus/vessels/contents_table.h"
+#include "apparatus/vessels/shown_reactions.h"
 #include "chemistry/species/colour.h"
 #include "kernel/scheduler/apparatus_hosts.h"
 
@@ -202,12 +204,25 @@ public:
     void diffuse_gas() override;
     void exchange() override;
     void update_gas_colour(const chemistry::Stuff& gas_mixture) override;
+    // The information bar (vessel_info.cpp): the shown lists follow the
+    // candidates the pass derived, by listing kind.
     void reset_equation_text() override;
-    int sync_reactions(kernel::ListingKind) override { return 0; }
+    int sync_reactions(kernel::ListingKind kind) override;
     bool has_shown_reactions(kernel::ListingKind kind) const override;
-    void show_equations(kernel::ListingKind) override {}
-    void show_contents(std::string_view) override {}
-    std::string list_contents(const kernel::SpeciesListing&) const override { return {}; }
+    void show_equations(kernel::ListingKind kind) override;
+    // Dropped within 400 ms of an equation line, so that equations stay
+    // readable; drawn at once otherwise.
+    void show_contents(std::string_view text) override;
+    std::string list_contents(const kernel::SpeciesListing& listing) const override;
+    void empty_shown_lists() override;
+    // The line on the bar: a line offered without force is weighed first.
+    void draw_info_line(std::string_view text, bool force);
+    void clear_info_bar();
+    // The rows of the list's table in table_rows; their count.
+    int fill_contents_table(const chemistry::SpeciesList* list);
+    // The document shows formulas (else names), and which listing its view
+    // reads.
+    bool shows_formulas() const;
 
     // chemistry::VesselHost
     double heat_content() const override { return heat_content_; }
@@ -225,7 +240,7 @@ public:
     chemistry::VesselDisplay& display() override { return display_; }
     double pixels_per_cm3() const override { return give_pixels_per_volume(); }
     void set_palette_colour(int slot, chemistry::Colour colour) override;
-    const chemistry::SpeciesList* previous_species_list(chemistry::ListKind) const override { return nullptr; }
+    const chemistry::SpeciesList* previous_species_list(chemistry::ListKind kind) const override;
     bool show_verification() const override { return false; }
     double body_heat_capacity() const override { return own_heat_capacity(); }
     bool has_cell() const override { return vessel_cell != nullptr; }
@@ -236,6 +251,10 @@ public:
     void play_plop() override {}
     chemistry::ContentsHost* gas_contents() const override { return gas.get(); }
     void clear_splint_in_gas() override { splint_in_gas_ = 0; }
+    double largest_step() const override { return main_reaction_strength; }
+    // The strongest reaction of the pass, term by term; every term is kept,
+    // and the counts are the arrays' sizes.
+    void set_equation(const chemistry::Reaction& reaction, double step) override;
 
     std::array<kernel::RigidBody*, max_inserted_bodies> inserted_bodies{};
     std::int32_t inserted_count = 0;
@@ -261,6 +280,18 @@ public:
     std::int32_t grain_offset_y = 0;
     std::string equation;
     double main_reaction_strength = 0.0;
+    std::int32_t reactant_count = 0;
+    std::int32_t product_count = 0;
+    std::vector<std::string> reactant_names;
+    std::vector<int> reactant_phases;
+    std::vector<int> reactant_coefficients;
+    std::vector<std::string> product_names;
+    std::vector<int> product_phases;
+    std::vector<int> product_coefficients;
+    std::array<ShownReactions, 2> shown_reactions;
+    std::string equations_text;
+    std::vector<ContentsRow> table_rows;
+    const chemistry::SpeciesList* table_source = nullptr;
     std::int32_t exploded = 0;
     kernel::Burning* burning = nullptr;
     std::unique_ptr<VesselCell> vessel_cell;

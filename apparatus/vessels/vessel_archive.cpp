@@ -78,6 +78,7 @@ void Vessel::store(platform::ArchiveWriter& out) const
 void Vessel::load(platform::ArchiveReader& in)
 {
     RigidBody::load(in);
+    empty_shown_lists();
     inserted_count = read_count(in, most_inserted_entered, "Bad count of inserted bodies");
     for (int i = 0; i < inserted_count; ++i)
         inserted_bodies[static_cast<std::size_t>(i)] = in.read_object<kernel::RigidBody>();

@@ -7,6 +7,7 @@
 #include "kernel/constants.h"
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/scene/variable_things.h"
+#include "kernel/scheduler/apparatus_hosts.h"
 
 namespace kernel {
 
@@ -134,8 +135,11 @@ void VariableThings::delete_selected()
     const std::unique_ptr<RigidBodyList> group = current->collect_group();
     if (!hooks().follows_marked_vessel())
         hooks().reset_info_bar_dc();
-    for (RigidBody* body : group->items)
+    for (RigidBody* body : group->items) {
+        if (auto* vessel = dynamic_cast<VesselBody*>(body))
+            vessel->empty_shown_lists();
         body->remove_from_lab();
+    }
     if (selection_frame) {
         selection_frame->hide(*screen);
         selection_frame.reset();

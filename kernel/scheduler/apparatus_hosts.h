@@ -110,6 +110,8 @@ public:
     virtual void show_equations(ListingKind kind) = 0;
     virtual void show_contents(std::string_view text) = 0;
     virtual std::string list_contents(const SpeciesListing& listing) const = 0;
+    // A vessel removed from the laboratory shows nothing more.
+    virtual void empty_shown_lists() {}
 
     // Set by Heated_Area when a burner or heater warmed the liquid this tick.
     int heated = 0;

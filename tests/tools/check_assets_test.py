@@ -22,7 +22,7 @@ loader.exec_module(check_assets)
 class CheckAssetsTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp()
-        for part in ("resources/art", "resources/KMFDIB", "resources/KMFCUR", "sounds"):
+        for part in ("resources/art", "resources/KMFDIB", "resources/KMFCUR", "resources/AVI", "sounds"):
             shutil.copytree(os.path.join(TOP, part), os.path.join(self.dir, part))
 
     def tearDown(self):

@@ -90,6 +90,13 @@ void JsonLine::begin_object(std::string_view name)
     first_ = true;
 }
 
+void JsonLine::begin_object_item()
+{
+    separate();
+    text_ += '{';
+    first_ = true;
+}
+
 void JsonLine::end_object()
 {
     text_ += '}';

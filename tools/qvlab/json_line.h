@@ -16,6 +16,8 @@ public:
     void boolean(std::string_view key, bool value);
     void triple(std::string_view key, int a, int b, int c);
     void begin_object(std::string_view key);
+    // An object as the next item of an array.
+    void begin_object_item();
     void end_object();
     void begin_array(std::string_view key);
     void string_item(std::string_view value);

@@ -27,6 +27,7 @@
 #include "kernel/connections/connection.h"
 #include "kernel/bodies/explosion.h"
 #include "kernel/bodies/rigid_body.h"
+#include "platform/clock.h"
 #include "platform/text.h"
 #include "kernel/scene/label.h"
 #include "tools/qvlab/circuit_report.h"
@@ -107,16 +108,30 @@ void SceneSession::World::adopt(std::unique_ptr<kernel::Scheduler> loaded)
     hooks.the_scheduler = scheduler.get();
 }
 
+namespace {
+
+// Without a window the millisecond clock is the simulation's: it moves only
+// with the ticks, and on through every scene of a script as the real one would.
+platform::ManualClock& simulation_clock()
+{
+    static platform::ManualClock clock;
+    return clock;
+}
+
+}  // namespace
+
 SceneSession::SceneSession()
 {
     // Before the scene, whose sound player starts by stopping the sound.
     platform::set_audio_backend(&sounds_);
+    platform::set_clock(&simulation_clock());
     world_ = std::make_unique<World>(true);
 }
 
 SceneSession::~SceneSession()
 {
     world_.reset();
+    platform::set_clock(nullptr);
     platform::set_audio_backend(nullptr);
 }
 
@@ -191,7 +206,11 @@ std::string SceneSession::make_solid(kernel::RigidBody& body, std::string_view s
     return {};
 }
 
-void SceneSession::tick(int ms) { scheduler().tick(ms); }
+void SceneSession::tick(int ms)
+{
+    simulation_clock().advance(ms);
+    scheduler().tick(ms);
+}
 
 void SceneSession::store(platform::ArchiveWriter& out) const
 {

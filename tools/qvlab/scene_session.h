@@ -138,6 +138,9 @@ public:
     // temperature.
     std::string air_report() const;
 
+    // The body's id; −1 for none.
+    int id_of(const kernel::RigidBody* body) const;
+
     // Where the scene last put the pointer, laboratory coordinates.
     kernel::Point2D pointer() const { return world_->hooks.pointer; }
     kernel::VariableThings& scene() { return world_->scene; }
@@ -191,7 +194,6 @@ private:
     };
 
     static void read_into(World& world, platform::ArchiveReader& in);
-    int id_of(const kernel::RigidBody* body) const;
 
     SoundLog sounds_;
     std::unique_ptr<World> world_;

@@ -19,6 +19,7 @@
 #include "platform/archive.h"
 #include "platform/messages.h"
 #include "platform/text.h"
+#include "tools/qvlab/info_commands.h"
 #include "tools/qvlab/lab_session.h"
 #include "tools/qvlab/circuit_report.h"
 #include "tools/qvlab/picture.h"
@@ -217,6 +218,8 @@ private:
             repeat(parts);
         } else if (verb == "end") {
             throw ScriptError(line_, "end without a repeat");
+        } else if (is_info_command(verb)) {
+            info_command(need_scene(), line_, parts, out_);
         } else if (scene_command(verb, parts, content) || pointer_command(verb, parts)) {
         } else if (verb == "report") {
             options(line_, parts, {}, {});

@@ -1,9 +1,13 @@
 #include "ui/bars/main_toolbar.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QToolButton>
 
+#include "apparatus/vessels/info_bar.h"
+#include "ui/bars/chem_info_combo.h"
 #include "ui/bars/label_fonts.h"
 #include "ui/bars/readout_combo.h"
 
@@ -73,6 +77,29 @@ QAction* find_command(const QToolBar& bar, int id)
     return nullptr;
 }
 
+// The bar's text area: the line laid out in runs of the label fonts, each
+// at its place on the bar less the area's own corner.
+class InfoLineLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(Qt::black);
+        const QByteArray line = text().toUtf8();
+        for (const apparatus::InfoLineSegment& run :
+             apparatus::layout_info_line(std::string_view(line.constData(), static_cast<std::size_t>(line.size())))) {
+            const bool normal = run.style == kernel::RichTextStyle::normal;
+            painter.setFont(normal ? normal_label_font() : small_label_font());
+            const int x = run.x - apparatus::info_bar_left - 1;
+            const int y = run.y - apparatus::info_bar_top + painter.fontMetrics().ascent();
+            painter.drawText(QPoint(x, y), QString::fromUtf8(run.text.data(), static_cast<qsizetype>(run.text.size())));
+        }
+    }
+};
+
 }  // namespace
 
 void apply_prompt(QAction& action, std::string_view prompt)
@@ -132,8 +159,12 @@ InfoBar::InfoBar(QWidget* parent) : QToolBar(QStringLiteral("Information Bar"), 
     // The chemical-information combo comes to sit in this slot.
     combo_slot_ = new QWidget(this);
     combo_slot_->setObjectName(QStringLiteral("InfoComboSlot"));
+    auto* slot_layout = new QHBoxLayout(combo_slot_);
+    slot_layout->setContentsMargins(0, 0, 0, 0);
+    combo_ = new ChemInfoCombo(combo_slot_);
+    slot_layout->addWidget(combo_);
     addWidget(combo_slot_);
-    text_ = new QLabel(this);
+    text_ = new InfoLineLabel(this);
     text_->setFont(normal_label_font());
     text_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     addWidget(text_);

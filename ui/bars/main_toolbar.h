@@ -42,6 +42,8 @@ private:
     std::array<QAction*, slot_count> actions_{};
 };
 
+class ChemInfoCombo;
+
 class InfoBar final : public QToolBar {
 public:
     static constexpr int combo_slot_id = 206;
@@ -53,6 +55,7 @@ public:
     // Slot 206 reaches to the given right edge (main window coordinates).
     void align_combo_slot(int right_edge);
     QWidget& combo_slot() const { return *combo_slot_; }
+    ChemInfoCombo& chem_info_combo() const { return *combo_; }
     // The text area: the information the scene shows.
     void set_text(std::string_view text);
     void erase_text();
@@ -62,6 +65,7 @@ private:
     QAction* animation_ = nullptr;
     QAction* mark_ = nullptr;
     QWidget* combo_slot_ = nullptr;
+    ChemInfoCombo* combo_ = nullptr;
     QLabel* text_ = nullptr;
 };
 

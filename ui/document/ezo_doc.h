@@ -240,7 +240,8 @@ public:
     void start_group_drag(kernel::RigidBody&, const kernel::RigidBodyList& group, int dx, int dy, int dx0,
                           int dy0) override;
     int mouse_mode() const override;
-    void reset_info_bar_lines() override {}
+    // The bar's remembered lines, shared by every vessel, are forgotten.
+    void reset_info_bar_lines() override;
     void reset_info_bar_dc() override {}
     void restart_body_readout() override {}
     void restore_wait_cursor() override {}

@@ -3,6 +3,7 @@
 
 #include <QScrollBar>
 
+#include "apparatus/vessels/info_bar.h"
 #include "ui/app/ezo_app.h"
 #include "ui/app/main_frame.h"
 #include "ui/bars/readout_status_bar.h"
@@ -127,6 +128,11 @@ void CEzoDoc::disable_readout(char letter)
 {
     if (CMainFrame* frame = app_.main_frame())
         frame->readout_bar().enable_readout(letter, false);
+}
+
+void CEzoDoc::reset_info_bar_lines()
+{
+    apparatus::reset_info_bar_lines();
 }
 
 void CEzoDoc::set_info_text(std::string_view text)

@@ -19,6 +19,7 @@
 
 #include "ui/commands/command_hosts.h"
 #include "ui/numbers/number_edit.h"
+#include "ui/toolbox/chemical_panel.h"
 #include "ui/toolbox/toolbox_host.h"
 #include "ui/views/dragged_button.h"
 
@@ -100,9 +101,10 @@ public:
     QSize content_size() const { return content_size_; }
     QPoint scroll_position() const;
 
-    // The panels the toolbox column shows; none until their owners set them.
+    // The panels the toolbox column shows: the graph's settings once their
+    // owner sets them, and the toolbox's own chemical panel.
     ToolboxPanel* graph_settings = nullptr;
-    ChemicalPanel* chemical_panel = nullptr;
+    ChemicalPanel* chemical_panel = &own_chemical_panel_;
     double custom_concentration = first_custom_concentration;
 
 protected:
@@ -125,6 +127,7 @@ private:
     void ask_custom_concentration();
 
     CEzoDoc& document_;
+    ChemicalPanel own_chemical_panel_;
     std::unique_ptr<DropDownList> drop_down_;
     QPointer<NumberEdit> amount_box_;
     const TopButtonList* page_ = nullptr;

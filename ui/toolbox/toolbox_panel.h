@@ -5,10 +5,6 @@
 
 class QWidget;
 
-namespace kernel {
-class RigidBody;
-}
-
 namespace ui {
 
 class ToolboxPanel {
@@ -18,12 +14,6 @@ public:
     virtual bool open(QWidget* parent) = 0;
     virtual void close() = 0;
     virtual bool is_open() const = 0;
-};
-
-// The chemical information panel also shows one body: a vessel, or none.
-class ChemicalPanel : public ToolboxPanel {
-public:
-    virtual void show_body(const kernel::RigidBody* body) = 0;
 };
 
 }  // namespace ui

@@ -20,7 +20,7 @@
 #include "ui/toolbox/bottle_button.h"
 #include "ui/toolbox/concentration_dialog.h"
 #include "ui/toolbox/drop_down_list.h"
-#include "ui/toolbox/toolbox_panel.h"
+#include "ui/toolbox/chemical_panel.h"
 #include "ui/toolbox/reagent_group.h"
 #include "ui/toolbox/top_button_list.h"
 #include "ui/views/lab_view.h"
