@@ -11,8 +11,8 @@
 // instruments =Meter, =Coulomb, =Battery and =Bulb (their slider's handle
 // registered, stepping from the next tick), =Heater, =Avery, =Spill and =Tile
 // (a splint that waits for a document load to start burning), =FilterPaper
-// and =GasCollector (full of tap water and turned over). The others are read
-// and shown and build nothing.
+// and =GasCollector (full of tap water and turned over), =Syringe (with its
+// plunger). The others are read and shown and build nothing.
 
 #include "ui/toolbox/resource_button.h"
 
@@ -40,10 +40,12 @@ private:
         splint,
         tile,
         filter,
-        gas_collector
+        gas_collector,
+        syringe
     };
 
     kernel::RigidBody* create_condenser(kernel::VariableThings& scene, int x, int y, ToolboxHost& host);
+    kernel::RigidBody* create_syringe(kernel::VariableThings& scene, int x, int y, ToolboxHost& host);
     // What a body of the kind does once it is in the laboratory.
     void start(kernel::RigidBody& body, kernel::VariableThings& scene) const;
 

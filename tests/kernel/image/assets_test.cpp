@@ -77,6 +77,8 @@ const std::map<std::string, PictureUse> picture_uses = {
     {"gas_collector_bodybmp", {30, 76, true, false}},
     {"trough_bodybmp", {300, 60, true, false}},
     {"filter_paper_bodybmp", {41, 40, true, false}},
+    {"syringe_bodybmp", {135, 59, true, false}},
+    {"plunger_bodybmp", {121, 19, true, false}},
     {"quflame1_bmp", {12, 40, true, true}},
     {"quflame2_bmp", {12, 40, true, true}},
     {"quflame3_bmp", {12, 40, true, true}},
