@@ -114,6 +114,11 @@ void Connection::detach_end(Stub& stub, Point2D point)
 
 void Connection::end_moved(Stub& stub)
 {
+    // A body read as part of this connection's own read places its stubs: the
+    // document's end points, rubber line and rebuild follow and stand, and a
+    // rubber line made now would be left behind in the foreground list.
+    if (reading)
+        return;
     ConnectionEnd* end = ends[1].stub == &stub ? &ends[1] : ends[0].stub == &stub ? &ends[0] : nullptr;
     if (end) {
         // A move by zero pixels leaves the drawing alone.

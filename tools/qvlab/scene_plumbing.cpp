@@ -1,8 +1,9 @@
 // The plumbing of the headless scene: the Delete command, a gas cylinder
 // filled as the toolbox fills it, and what a body's report says of its plug,
-// its flow and its neck.
+// a syringe's volume, reading and plunger, its flow and its neck.
 
 #include "apparatus/plumbing/spigot.h"
+#include "apparatus/plumbing/syringe.h"
 #include "apparatus/plumbing/tap.h"
 #include "apparatus/plumbing/thistle_funnel.h"
 #include "apparatus/vessels/neck_vessel.h"
@@ -46,6 +47,14 @@ void SceneSession::plumbing_fields(JsonLine& line, const kernel::RigidBody& body
             line.number("plugged", id_of(spigot->plugged()));
         else
             line.null("plugged");
+        if (const auto* syringe = dynamic_cast<const apparatus::Syringe*>(spigot)) {
+            line.number("volume_cm3", syringe->volume);
+            line.string("reading", syringe->reading);
+            if (syringe->plunger())
+                line.number("plunger", id_of(syringe->plunger()));
+            else
+                line.null("plunger");
+        }
     } else if (const auto* tap = dynamic_cast<const apparatus::Tap*>(&body)) {
         line.number("flow", tap->flow);
     } else if (const auto* funnel = dynamic_cast<const apparatus::ThistleFunnel*>(&body)) {

@@ -7,6 +7,7 @@
 #include "apparatus/solids/avery.h"
 #include "apparatus/measuring/probe.h"
 #include "apparatus/solids/chunk.h"
+#include "apparatus/plumbing/syringe.h"
 #include "apparatus/plumbing/tap.h"
 #include "apparatus/solids/lump.h"
 #include "apparatus/solids/spill.h"
@@ -164,6 +165,11 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
         placed.is_gas_collector() || dynamic_cast<const apparatus::Tap*>(&placed) ||
         dynamic_cast<apparatus::Heater*>(&placed) || dynamic_cast<apparatus::Avery*>(&placed))
         placed.schedule_process_now();
+    // The toolbox gives a syringe its plunger.
+    if (auto* syringe = dynamic_cast<apparatus::Syringe*>(&placed)) {
+        syringe->fit_plunger();
+        syringe->build_image();
+    }
     // The toolbox hands an instrument to the scene falling and pickable, and
     // it starts stepping at once.
     if (placed.flags & kernel::body_cell) {

@@ -4,6 +4,7 @@
 
 #include "apparatus/cells/salt_bridge.h"
 #include "apparatus/plumbing/spigot.h"
+#include "apparatus/plumbing/syringe.h"
 #include "apparatus/vessels/neck_vessel.h"
 #include "apparatus/vessels/gas_collector.h"
 #include "apparatus/measuring/probe.h"
@@ -70,6 +71,7 @@ PlainButton::PlainButton(std::string_view keyword, chemistry::DataFile& in) : Re
         {"=Spill", Kind::splint, -4},        {"=Tile", Kind::tile, 10},
         {"=FilterPaper", Kind::filter, 2},   {"=GasCollector", Kind::gas_collector, 10},
         {"=Pipette", Kind::pipette, 0},      {"=Burette", Kind::burette, 10},
+        {"=Syringe", Kind::syringe, 20},
     };
     for (const auto& entry : building)
         if (platform::iequals(keyword, entry.keyword)) {
@@ -94,6 +96,8 @@ kernel::RigidBody* PlainButton::create_body(kernel::VariableThings& scene, int x
         return nullptr;
     if (kind == Kind::condenser)
         return create_condenser(scene, x, y, host);
+    if (kind == Kind::syringe)
+        return create_syringe(scene, x, y, host);
     // One salt bridge in the laboratory at a time.
     if (kind == Kind::salt_bridge && any_salt_bridge(scene))
         return nullptr;
@@ -231,6 +235,42 @@ kernel::RigidBody* PlainButton::create_probe(kernel::VariableThings& scene, int 
     scene.set_current_body(&probe);
     probe.build_image();
     return &probe;
+}
+
+kernel::RigidBody* PlainButton::create_syringe(kernel::VariableThings& scene, int x, int y, ToolboxHost& host)
+{
+    const auto* prototype = dynamic_cast<const apparatus::Syringe*>(find_prototype(prototype_name));
+    if (!prototype || !room_for_a_body(host))
+        return nullptr;
+    std::unique_ptr<kernel::RigidBody> made = prototype->clone(&scene);
+    auto& syringe = static_cast<apparatus::Syringe&>(*made);
+    syringe.set_name(prototype_name);
+    const kernel::Rectangle r = syringe.bounds_rectangle();
+    syringe.set_position(std::max(0, x - dx), y - (r.top - r.bottom) / 2, 0);
+    scene.bodies().add(made.release());
+    apparatus::Plunger* plunger = syringe.fit_plunger();
+    if (!plunger) {
+        syringe.remove_from_lab();
+        return nullptr;
+    }
+    syringe.flags = (syringe.flags | kernel::body_falls | kernel::body_pickable) &
+                    ~std::uint32_t{kernel::body_unsettled | kernel::body_without_parts};
+    scene.set_current_body(&syringe);
+    syringe.set_placed(true);
+    const bool lands_on_another = syringe.touches_other_body();
+    plunger->set_placed(true);
+    syringe.build_image();
+    plunger->build_image();
+    if (lands_on_another) {
+        kernel::RigidBodyList group;
+        group.add(&syringe);
+        group.add(plunger);
+        scene.begin_group_drag(syringe, nullptr, group, 0, 0, 0, 0);
+        scene.play_sound(kernel::snd_chink);
+        syringe.set_placed(false);
+        plunger->set_placed(false);
+    }
+    return &syringe;
 }
 
 DummyButton::DummyButton(chemistry::DataFile& in) : ResourceButton(in)

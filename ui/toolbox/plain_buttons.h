@@ -11,10 +11,10 @@
 // instruments =Meter, =Coulomb, =Battery and =Bulb (their slider's handle
 // registered, stepping from the next tick), =Heater, =Avery, =Spill and =Tile
 // (a splint that waits for a document load to start burning), =FilterPaper
-// and =GasCollector (full of tap water and turned over), =Probe and
-// =Thermometer, =Pipette and =Burette (which step at once; the burette becomes
-// the scene's burette and its tap's knob a drag handle). The others are read
-// and shown and build nothing.
+// and =GasCollector (full of tap water and turned over), =Syringe (with its
+// plunger), =Probe and =Thermometer, =Pipette and =Burette (which step at
+// once; the burette becomes the scene's burette and its tap's knob a drag
+// handle). The others are read and shown and build nothing.
 
 #include "ui/toolbox/resource_button.h"
 
@@ -46,10 +46,12 @@ private:
         probe,
         thermometer,
         pipette,
-        burette
+        burette,
+        syringe
     };
 
     kernel::RigidBody* create_condenser(kernel::VariableThings& scene, int x, int y, ToolboxHost& host);
+    kernel::RigidBody* create_syringe(kernel::VariableThings& scene, int x, int y, ToolboxHost& host);
     // What a body of the kind does once it is in the laboratory.
     void start(kernel::RigidBody& body, kernel::VariableThings& scene) const;
     kernel::RigidBody* create_probe(kernel::VariableThings& scene, int x, int y, ToolboxHost& host);

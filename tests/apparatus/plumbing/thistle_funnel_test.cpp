@@ -10,6 +10,7 @@
 #include "apparatus/vessels/neck_vessel.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/connections/stubs.h"
+#include "platform/archive.h"
 #include "plumbing_fixture.h"
 #include "support/fatal_message.h"
 
@@ -83,6 +84,39 @@ TEST_F(Funnels, PutDownOnASpigotsStubItConnectsAndRestsThere)
     f.remove_from_lab();
     EXPECT_TRUE(spigot->link(0).is_none());
     EXPECT_EQ(spigot->give_stub(0).connection, nullptr);
+}
+
+TEST_F(Funnels, ARoundTripKeepsTheLinkAndDeletingTheFunnelTakesItsPipe)
+{
+    auto& flask = dynamic_cast<NeckVessel&>(place("conical_flask", 400));
+    session->add_gas_space(flask);
+    auto* spigot = dynamic_cast<Spigot*>(session->place("spigot$SS", 200, 500, 0));
+    spigot->move_by(flask.give_neck().x - spigot->plug_point.x, flask.give_neck().y - spigot->plug_point.y);
+    kernel::BoundingBox area = spigot->bounds;
+    ASSERT_TRUE(spigot->try_plug(false, false, area));
+    const kernel::Point2D stub = spigot->give_stub(0).position;
+    ThistleFunnel& f = funnel(stub.x - 22, stub.y);
+    f.flags |= kernel::body_carried;
+    f.pick(0, stub.x, stub.y + 50, 0);
+    ASSERT_NE(f.give_stub(0).connection, nullptr);
+
+    platform::ArchiveWriter out;
+    session->store(out);
+    session->load(out.bytes());
+    ThistleFunnel* read = nullptr;
+    for (int id = 0; id < 10 && !read; ++id)
+        read = dynamic_cast<ThistleFunnel*>(session->body(id));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->link(0).type, kernel::sfd_spigot_end_0);
+    EXPECT_EQ(read->low_point, (kernel::Point2D{22, 4}));
+
+    auto* read_spigot = dynamic_cast<Spigot*>(read->link(0).target);
+    ASSERT_NE(read_spigot, nullptr);
+    const std::size_t lines = session->scene().foreground_objects().size();
+    read->remove_from_lab();
+    EXPECT_TRUE(read_spigot->link(0).is_none());
+    EXPECT_EQ(read_spigot->give_stub(0).connection, nullptr);
+    EXPECT_LT(session->scene().foreground_objects().size(), lines) << "the pipe's rubber line goes with it";
 }
 
 }  // namespace

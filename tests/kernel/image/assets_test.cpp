@@ -99,6 +99,8 @@ const std::map<std::string, PictureUse> picture_uses = {
     {"probea_bodybmp", {10, 140, true, false}},
     {"probev_bodybmp", {10, 140, true, false}},
     {"probeg_bodybmp", {10, 140, true, false}},
+    {"syringe_bodybmp", {135, 59, true, false}},
+    {"plunger_bodybmp", {121, 19, true, false}},
     {"quflame1_bmp", {12, 40, true, true}},
     {"quflame2_bmp", {12, 40, true, true}},
     {"quflame3_bmp", {12, 40, true, true}},

@@ -58,9 +58,11 @@ TEST_F(LabFileReader, TheEmbeddedDefinitionBuildsTheWholeLaboratoryAndTheTeardow
     EXPECT_EQ(lab->width, 1280);
     EXPECT_EQ(lab->height, 1000);
     EXPECT_EQ(definition.bounds, (kernel::BoundingBox{0, 0, 1279, 999}));
-    EXPECT_EQ(definition.prototypes->count(), 61);
+    EXPECT_EQ(definition.prototypes->count(), 63);
     ASSERT_NE(definition.bench_proto, nullptr);
     EXPECT_EQ(definition.bench_proto->name, "bench");
+    ASSERT_NE(definition.plunger_proto, nullptr);
+    EXPECT_EQ(definition.plunger_proto->name, "plunger");
     for (const char* name : {"bench", "stand", "block", "board", "corkboard"}) {
         const auto* entry = chemistry::find_named_entry(name);
         ASSERT_NE(entry, nullptr) << name;

@@ -1,6 +1,6 @@
 // The toolbox buttons of the bench apparatus: each builds its body left of the
 // pointer and starts it as the laboratory expects; the gas jar comes full of
-// tap water and turned over.
+// tap water and turned over, the syringe with its plunger in its barrel.
 
 #include <string>
 
@@ -8,6 +8,7 @@
 #include "fake_toolbox.h"
 #include "apparatus/contents/incomp.h"
 #include "apparatus/heating/heater.h"
+#include "apparatus/plumbing/syringe.h"
 #include "apparatus/solids/avery.h"
 #include "apparatus/solids/spill.h"
 #include "apparatus/vessels/filter_paper.h"
@@ -75,6 +76,32 @@ TEST_F(ApparatusButtons, TheGasJarComesFullOfTapWaterAndTurnedOver)
     EXPECT_NEAR(jar->incomp_contents()->give_stuff()->volume, apparatus::GasCollector::toolbox_water, 0.01);
     EXPECT_NE(jar->pending_process, nullptr);
     EXPECT_NE(jar->give_gas_space(), nullptr);
+}
+
+TEST_F(ApparatusButtons, TheSyringeComesWithItsPlungerInItsBarrel)
+{
+    auto* syringe =
+        dynamic_cast<apparatus::Syringe*>(button("=Syringe", "syringe")->create_body(scene(), 400, 500, toolbox));
+    ASSERT_NE(syringe, nullptr);
+    EXPECT_EQ(syringe->give_transform().tx, 380.0);
+    EXPECT_EQ(scene().current_body(), syringe);
+    apparatus::Plunger* plunger = syringe->plunger();
+    ASSERT_NE(plunger, nullptr);
+    EXPECT_EQ(plunger->name, "plunger");
+    EXPECT_EQ(plunger->parent, syringe);
+    EXPECT_EQ(plunger->give_transform().tx - syringe->bounds.min_x, apparatus::Syringe::plunger_at.x);
+    EXPECT_EQ(plunger->give_transform().ty - syringe->bounds.min_y, apparatus::Syringe::plunger_at.y);
+    EXPECT_TRUE(syringe->flags & kernel::body_placed);
+    EXPECT_TRUE(plunger->flags & kernel::body_placed);
+    EXPECT_FALSE(plunger->flags & kernel::body_pickable);
+    EXPECT_EQ(syringe->reading, " 0.0cm");
+
+    // Landing on another body, the two are carried off together.
+    auto* second =
+        dynamic_cast<apparatus::Syringe*>(button("=Syringe", "syringe")->create_body(scene(), 420, 500, toolbox));
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->flags & kernel::body_placed);
+    EXPECT_FALSE(second->plunger()->flags & kernel::body_placed);
 }
 
 }  // namespace
