@@ -1,12 +1,15 @@
 #include "apparatus/cells/meter.h"
 
+#include <array>
 #include <cctype>
+#include <memory>
 #include <utility>
 
 #include "apparatus/vessels/placed_vessels.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/data_file.h"
 #include "kernel/bodies/body_hosts.h"
+#include "kernel/image/bitmap_resources.h"
 #include "kernel/image/palette_indices.h"
 #include "kernel/lab/prototype_types.h"
 #include "platform/text.h"
@@ -21,6 +24,12 @@ QV_IMPLEMENT_PERSISTENT(Battery, Meter, 1);
 QV_IMPLEMENT_PERSISTENT(Bulb, Meter, 1);
 
 namespace {
+
+std::unique_ptr<kernel::IndexedImage> reset_button_picture;
+
+constexpr std::array<const char*, 5> bulb_picture_names{"unlitbulb_bmp", "halflitbulb_bmp", "litbulb_bmp",
+                                                        "overlitbulb_bmp", "deadbulb_bmp"};
+std::array<std::shared_ptr<const kernel::IndexedImage>, 5> bulb_pictures;
 
 template <class T>
 std::unique_ptr<kernel::RigidBody> read_instrument(chemistry::DataFile& in)
@@ -227,10 +236,20 @@ std::string Coulomb::charge_text() const
     return value(v) ? dial_number(v) + " C" : std::string("NIL");
 }
 
+void Coulomb::load_bitmap(chemistry::Laboratory&)
+{
+    if (kernel::load_bmp_resource("sqbut_bmp", reset_button_picture, false, false))
+        reset_button_picture.reset();
+}
+
+void Coulomb::free_bitmap(chemistry::Laboratory&) { reset_button_picture.reset(); }
+
 void Coulomb::build_image()
 {
     kernel::RigidBody::build_image();
     draw_dial(charge_text());
+    if (image && reset_button_picture)
+        image->draw_sprite(button.min_x, button.min_y, *reset_button_picture);
 }
 
 void Coulomb::pick(int keys, int x, int y, int unused)
@@ -297,6 +316,22 @@ Bulb::Bulb(kernel::BodyScene* into, const Bulb& prototype) : Meter(into, prototy
     set_resistance(*cell, lit_resistance);
     is_ammeter = 0;
     is_voltmeter = 0;
+    show_state_picture();
+}
+
+void Bulb::load_bitmaps(chemistry::Laboratory&)
+{
+    for (std::size_t i = 0; i < bulb_pictures.size(); ++i) {
+        std::unique_ptr<kernel::IndexedImage> loaded;
+        if (!kernel::load_bmp_resource(bulb_picture_names[i], loaded, true, false))
+            bulb_pictures[i] = std::move(loaded);
+    }
+}
+
+void Bulb::show_state_picture()
+{
+    if (const auto& shown = bulb_pictures[static_cast<std::size_t>(bulb_state)])
+        picture = shown;
 }
 
 std::unique_ptr<kernel::RigidBody> Bulb::clone(kernel::BodyScene* into) const
@@ -318,6 +353,7 @@ void Bulb::load(platform::ArchiveReader& in)
     if (bulb_state < unlit || bulb_state > dead)
         in.fail("A bulb's state is out of range");
     overlit_steps = in.read_i32();
+    show_state_picture();
 }
 
 const char* Bulb::state_name(int state)
@@ -342,6 +378,7 @@ void Bulb::process()
         bulb_state = dead;
         set_resistance(*cell, dead_resistance);
     }
+    show_state_picture();
     redraw_and_schedule(step_ms);
 }
 

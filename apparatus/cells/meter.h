@@ -17,6 +17,10 @@
 
 #include "apparatus/cells/cell_bodies.h"
 
+namespace chemistry {
+class Laboratory;
+}
+
 namespace apparatus {
 
 class Meter : public CellOwner {
@@ -82,6 +86,11 @@ public:
 
     std::string charge_text() const;
 
+    // The reset button's picture, drawn at the button box's minimum corner;
+    // without it the button is not drawn.
+    static void load_bitmap(chemistry::Laboratory&);
+    static void free_bitmap(chemistry::Laboratory&);
+
     double charge = 0.0;
     kernel::BoundingBox button;
     // The simulated time of the last step; the charge of the time since then
@@ -128,8 +137,15 @@ public:
 
     static const char* state_name(int state);
 
+    // One picture per state; a state whose picture is missing keeps the
+    // bulb drawn from its outline.
+    static void load_bitmaps(chemistry::Laboratory&);
+
     int bulb_state = unlit;
     int overlit_steps = 0;
+
+private:
+    void show_state_picture();
 };
 
 }  // namespace apparatus

@@ -1,6 +1,7 @@
 #include "apparatus/services/lab_services.h"
 
 #include "apparatus/cells/cell.h"
+#include "apparatus/cells/meter.h"
 #include "apparatus/cells/vessel_cell.h"
 #include "apparatus/contents/contents.h"
 #include "apparatus/frames/object_frame.h"
@@ -145,6 +146,9 @@ chemistry::LaboratoryHooks apparatus_laboratory_hooks()
     hooks.on(StartUp::thermometer_bitmap, Thermometer::load_bitmap);
     hooks.on(TearDown::thermometer_bitmap, Thermometer::free_bitmap);
     hooks.on(StartUp::probe_bitmaps, Probe::load_bitmaps);
+    hooks.on(StartUp::coulomb_bitmap, Coulomb::load_bitmap);
+    hooks.on(TearDown::coulomb_bitmap, Coulomb::free_bitmap);
+    hooks.on(StartUp::bulb_bitmaps, Bulb::load_bitmaps);
     hooks.on(TearDown::probe_bitmaps, Probe::free_bitmaps);
     hooks.on(chemistry::StartUp::drop_bitmaps, [](chemistry::Laboratory&) { Drop::load_bitmaps(); });
     hooks.on(chemistry::TearDown::drop_bitmaps, [](chemistry::Laboratory&) { Drop::free_bitmaps(); });

@@ -6,6 +6,7 @@
 #include "apparatus/cells/meter.h"
 #include "apparatus_fixture.h"
 #include "kernel/connections/connection.h"
+#include "kernel/image/palette_manager.h"
 
 namespace apparatus::test {
 
@@ -107,6 +108,10 @@ TEST_F(MeterTest, APressInsideTheButtonClearsTheCoulometer)
     coulometer.pick(0, x + (b.min_x + b.max_x) / 2, y + (b.min_y + b.max_y) / 2, 0);
     EXPECT_EQ(coulometer.charge, 0.0);
     EXPECT_EQ(coulometer.charge_text(), " 0.00 C");
+    // The button is drawn in its box: red at its middle.
+    coulometer.build_image();
+    ASSERT_NE(coulometer.image, nullptr);
+    EXPECT_EQ(coulometer.image->get_pixel(b.min_x + 5, b.min_y + 5), kernel::palette_manager.nearest_index(0x0000FF));
 }
 
 TEST_F(MeterTest, TheBulbLightsByThePowerItTakes)
@@ -117,16 +122,27 @@ TEST_F(MeterTest, TheBulbLightsByThePowerItTakes)
     wire(bulb, 1, battery, 0);
     // I = V / 1.25 ohm and p = I² / 0.25 ohm: 0.15 A gives 0.09, 0.5 A
     // exactly 1.0 (lit needs more), 0.8 A 2.56 and 1.2 A 5.76.
-    const std::pair<double, const char*> cases[] = {
-        {0.1875, "unlit"}, {0.625, "half lit"}, {1.0, "lit"}, {1.5, "overlit"}};
-    for (const auto& [volts, state] : cases) {
-        SCOPED_TRACE(state);
-        session->set_slider(battery, volts);
+    // Each state shows its own picture (named by its first ten letters).
+    const auto picture_of = [&] { return bulb.picture ? bulb.picture->name() : std::string(); };
+    EXPECT_EQ(picture_of(), "unlitbulb_");
+    const struct {
+        double volts;
+        const char* state;
+        const char* picture;
+    } cases[] = {{0.1875, "unlit", "unlitbulb_"},
+                 {0.625, "half lit", "halflitbul"},
+                 {1.0, "lit", "litbulb_bm"},
+                 {1.5, "overlit", "overlitbul"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        session->set_slider(battery, c.volts);
         ticks(6);
-        EXPECT_STREQ(Bulb::state_name(bulb.bulb_state), state);
+        EXPECT_STREQ(Bulb::state_name(bulb.bulb_state), c.state);
+        EXPECT_EQ(picture_of(), c.picture);
     }
     ticks(40);
     EXPECT_EQ(bulb.bulb_state, Bulb::dead);
+    EXPECT_EQ(picture_of(), "deadbulb_b");
     EXPECT_EQ(bulb.cell->resistance_forward, Bulb::dead_resistance);
     EXPECT_EQ(bulb.overlit_steps, Bulb::overlit_life + 1);
 }

@@ -321,4 +321,42 @@ TEST_F(Toolbox, ABottleDraggedIntoTheLaboratoryFollowsThePointerFromItsFirstMove
     EXPECT_EQ(bodies.count(), before + 1);
 }
 
+struct ApparatusDrag {
+    int page;
+    const char* prototype;
+};
+
+// One drag in a fresh window each: the body let go is settled by the view's
+// next tick, before which the laboratory takes no other.
+class ApparatusPage : public Toolbox, public ::testing::WithParamInterface<ApparatusDrag> {};
+
+TEST_P(ApparatusPage, AnApparatusDraggedIntoTheLaboratoryIsACloneOfItsButtonsPrototype)
+{
+    const ApparatusDrag& c = GetParam();
+    kernel::BodyArray& bodies = document().scene()->bodies();
+    const auto toolbox_point = [&](QPoint in_view) { return pane()->mapFromGlobal(view().viewport()->mapToGlobal(in_view)); };
+    toolbox().show_page(c.page, false);
+    const auto& buttons = toolbox().give_group()->give_buttons();
+    const auto button = std::find_if(buttons.begin(), buttons.end(),
+                                     [&](const auto& b) { return b->give_prototype_name() == c.prototype; });
+    ASSERT_NE(button, buttons.end());
+    const QPoint on_button((*button)->give_position().x + 22, (*button)->give_position().y + 22);
+    const int before = bodies.count();
+    QTest::mousePress(pane(), Qt::LeftButton, {}, on_button);
+    QTest::mouseMove(pane(), on_button + QPoint(4, 0));
+    QTest::mouseMove(pane(), toolbox_point({300, 250}));
+    ASSERT_EQ(bodies.count(), before + 1);
+    const kernel::RigidBody* body = bodies.get(bodies.count() - 1);
+    EXPECT_EQ(body->name, c.prototype);
+    EXPECT_NE(body->flags & kernel::body_carried, 0u);
+    QTest::mouseRelease(pane(), Qt::LeftButton, {}, toolbox_point({300, 250}));
+    EXPECT_EQ(toolbox().give_dragged_button(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPage, ApparatusPage,
+                         ::testing::Values(ApparatusDrag{9, "cylinder"}, ApparatusDrag{10, "trough"},
+                                           ApparatusDrag{11, "spigot$LS"}, ApparatusDrag{11, "tap2"},
+                                           ApparatusDrag{11, "avery"}, ApparatusDrag{12, "battery"},
+                                           ApparatusDrag{12, "bulb"}));
+
 }  // namespace
