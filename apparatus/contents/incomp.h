@@ -163,6 +163,10 @@ public:
 
     std::int32_t bubbles_alive = 0;
     std::int32_t fizz_kinds = 0;
+    // The kinds the vessel's exchange switched off before this tick's
+    // bubbling step; the chemistry reports them again only after the step,
+    // so they still give births unless switched off on their own.
+    std::int32_t stopped_kinds = 0;
     std::array<Bubble, bubble_records> bubbles{};
     kernel::Point2D fizz_line_start;
     kernel::Point2D fizz_line_end;

@@ -63,6 +63,7 @@ void Incomp::set_fizztype(int kind_bit, bool on, int count)
     bubble_count = std::clamp(count, 0, most_bubbles);
     if (!on) {
         fizz_kinds &= ~kind_bit;
+        stopped_kinds &= ~kind_bit;
         return;
     }
     const bool was_on = (fizz_kinds & kind_bit) != 0;
@@ -106,8 +107,10 @@ void Incomp::stop_all_bubbles()
 {
     if (!alive())
         fatal_error("Bad incomp in stop_all_bubbles");
+    const int was_on = fizz_kinds;
     for (const int kind : every_fizz_kind)
         set_fizztype(kind, false, usual_bubbles);
+    stopped_kinds |= was_on;
 }
 
 void Incomp::initialise_bubbles()
@@ -164,7 +167,7 @@ void Incomp::advance_bubbles()
         return;
     const kernel::IndexedImage& picture = *owner->image;
 
-    if (fizz_kinds & 3) {
+    if ((fizz_kinds | stopped_kinds) & 3) {
         --bubbling_countdown;
         if (bubbling_countdown <= 0) {
             set_fizztype(1, false, usual_bubbles);
@@ -172,9 +175,11 @@ void Incomp::advance_bubbles()
         }
     }
 
+    const int birth_kinds = fizz_kinds | stopped_kinds;
+    stopped_kinds = 0;
     int chosen = 0;
     for (const int kind : highest_first)
-        if (fizz_kinds & kind) {
+        if (birth_kinds & kind) {
             chosen = kind;
             break;
         }

@@ -120,6 +120,7 @@ void Pipette::discharge()
         return;
     start_tip_stream(*this, *lab, index, 2, *contents->give_stuff(), contents->give_desired_volume(), true);
     state = empty;
+    delivered_here = true;
 }
 
 void Pipette::fill()
@@ -146,9 +147,11 @@ void Pipette::fill()
 void Pipette::process()
 {
     if (flags & kernel::body_placed) {
+        if (delivered_here && !tip_in_vessel())
+            delivered_here = false;
         if (state == carried && tip_in_vessel())
             discharge();
-        else if (state == empty)
+        else if (state == empty && !delivered_here)
             fill();
         else if (state == filled && !tip_in_vessel())
             state = carried;

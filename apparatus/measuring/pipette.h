@@ -55,6 +55,10 @@ public:
 private:
     void discharge();
     void fill();
+
+    // Set by a delivery until the tip has left every other container: a
+    // pipette left standing where it delivered would draw its charge back.
+    bool delivered_here = false;
 };
 
 }  // namespace apparatus

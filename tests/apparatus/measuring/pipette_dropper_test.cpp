@@ -64,6 +64,31 @@ TEST_F(MeasuringTest, APipetteNeverTakesItsOwnChargeAsItsSource)
     EXPECT_EQ(pipette.find_source(), nullptr);
 }
 
+TEST_F(MeasuringTest, APipetteLeftStandingWhereItDeliveredKeepsNothingBackUntilLifted)
+{
+    Vessel& source = place("beaker_100", 600, 119);
+    fill(source, *salt(50.0));
+    Vessel& receiver = place("beaker_100", 700, 119);
+    auto& pipette = dynamic_cast<Pipette&>(*session->place("20cc_pipette", 610, 122, 0));
+    pipette.clamp(kernel::silent_clamp);
+    for (int i = 0; i < 4; ++i)
+        session->tick(50);
+    ASSERT_EQ(pipette.state, Pipette::filled);
+    pipette.move_by(0, 200);
+    session->tick(50);
+    ASSERT_EQ(pipette.state, Pipette::carried);
+    // Lowered into the empty beaker and left there, not held.
+    pipette.move_by(100, -200);
+    for (int i = 0; i < 20; ++i)
+        session->tick(50);
+    EXPECT_EQ(pipette.state, Pipette::empty);
+    const Incomp* delivered = receiver.incomp_contents();
+    ASSERT_NE(delivered, nullptr);
+    EXPECT_NEAR(delivered->give_stuff()->volume, 20.0, 0.2);
+    const Incomp* left = pipette.incomp_contents();
+    EXPECT_TRUE(left == nullptr || left->give_stuff() == nullptr || left->give_stuff()->volume < 0.2);
+}
+
 TEST_F(MeasuringTest, APipetteAndADropperComeBackFromADocument)
 {
     Vessel& beaker = place("beaker_100", 600, 119);

@@ -2,6 +2,10 @@
 
 #include "app_fixture.h"
 
+#include "apparatus/contents/incomp.h"
+#include "apparatus/vessels/vessel.h"
+#include "chemistry/database/data_file.h"
+#include "chemistry/mixture/stuff.h"
 #include "ui/document/movie_message.h"
 #include "ui/graph/scope_control.h"
 
@@ -245,6 +249,40 @@ TEST_F(DocumentFile, DamagedFileGivesAMessageAndLeavesTheOpenDocument)
         EXPECT_TRUE(doc.IsModified());
         EXPECT_EQ(doc.Serialize(), before);
     }
+}
+
+double liquid_volume(const kernel::RigidBody& body)
+{
+    const apparatus::Incomp* contents = dynamic_cast<const apparatus::Vessel&>(body).incomp_contents();
+    return contents && contents->give_stuff() ? contents->give_stuff()->volume : 0.0;
+}
+
+TEST_F(DocumentFile, ADocumentSavedWhileAStreamPoursOpensAndThePourGoesOn)
+{
+    app->OnFileNew();
+    ui::CEzoDoc& doc = *ui::current_document;
+    test_support::place(doc, "beaker_250", 600, 120);
+    test_support::tick(doc, 10);
+    kernel::RigidBody& source = test_support::place(doc, "beaker_100", 670, 330);
+    source.set_position(670, 330, kernel::Angle(2400));
+    source.clamp(kernel::silent_clamp);
+    chemistry::DataFile block(chemistry::DataSource::in_memory("water", "SChem\n=Temp 25\n=Spec H2O[l] 50\nEChem\nEnd\n"),
+                              chemistry::DataFile::Mode::strict);
+    block.read_identifier();
+    const chemistry::Stuff water(block, 0.0);
+    dynamic_cast<apparatus::Vessel&>(source).add_stuff(water.volume, water, 0);
+    test_support::tick(doc, 2);
+    ASSERT_TRUE(doc.OnSaveDocument(file("pouring.qvs")));
+
+    ui::CEzoDoc* opened = app->OpenDocumentFile(file("pouring.qvs"));
+    ASSERT_NE(opened, nullptr) << (messages.empty() ? "" : messages.front());
+    const kernel::RigidBody& receiver = *opened->scene()->get_body(1);
+    const kernel::RigidBody& poured_from = *opened->scene()->get_body(2);
+    const double before = liquid_volume(receiver) + liquid_volume(poured_from);
+    EXPECT_GT(liquid_volume(poured_from), 10.0);
+    test_support::tick(*opened, 150);
+    EXPECT_GT(liquid_volume(receiver), 40.0);
+    EXPECT_NEAR(liquid_volume(receiver) + liquid_volume(poured_from), before, 0.01 * before);
 }
 
 TEST_F(DocumentFile, SaveThatCannotBeWrittenKeepsTheDocumentModified)
