@@ -65,7 +65,12 @@ private:
     {
         SpeciesAmounts left(*reaction.reactants);
         SpeciesAmounts right(*reaction.products);
-        double mass = left.total_mass() * amount;
+        // The mixture reports the grams of its reactants that reacted, not an
+        // extent: scaling that by a molar mass again ranked a light gas
+        // dissolving above the reaction that really ran.
+        double reactant_mass = left.total_mass();
+        double moles = reactant_mass > 0.0 ? amount / reactant_mass : 0.0;
+        double mass = amount;
         bool charged = left.positive_charge() != 0 || left.negative_charge() != 0 || right.positive_charge() != 0 ||
                        right.negative_charge() != 0;
         if ((flags_.ionic || !charged) && mass > shown_mass && left.count() > 0 && right.count() > 0) {
@@ -84,7 +89,7 @@ private:
             double n = -static_cast<double>(t) / ion->charge;
             left.add(n, ion);
             right.add(n, ion);
-            pair(left, right, amount, is_liquid);
+            pair(left, right, amount, moles, is_liquid);
             return;
         }
 
@@ -103,24 +108,24 @@ private:
         if (is_liquid) {
             // Twice: as the sides stand, then as salts of the counter ions
             // (or as they stand again when one is missing).
-            pair(left, right, amount, true);
+            pair(left, right, amount, moles, true);
             if (counter_ions)
-                pair(with_counter_ions(left), with_counter_ions(right), amount, true);
+                pair(with_counter_ions(left), with_counter_ions(right), amount, moles, true);
             else
-                pair(left, right, amount, true);
+                pair(left, right, amount, moles, true);
             return;
         }
         if (left.positive_charge() > 0 || right.positive_charge() > 0) {
             if (counter_ions)
-                pair(with_counter_ions(left), with_counter_ions(right), amount, false);
+                pair(with_counter_ions(left), with_counter_ions(right), amount, moles, false);
             return;
         }
-        pair(left, right, amount, false);
+        pair(left, right, amount, moles, false);
     }
 
     // Every way of writing the sides as salts whose salts the lists show
     // before and after the step.
-    void pair(const SpeciesAmounts& left, const SpeciesAmounts& right, double amount, bool is_liquid)
+    void pair(const SpeciesAmounts& left, const SpeciesAmounts& right, double amount, double moles, bool is_liquid)
     {
         std::vector<SpeciesAmounts> rights = right.pair_ions();
         for (const SpeciesAmounts& left_salts : left.pair_ions()) {
@@ -135,7 +140,7 @@ private:
                     whole_coefficients(l, r);
                 if (!is_liquid && l.equal_formulas(r))
                     continue;
-                double mass = l.total_mass() * amount;
+                double mass = l.total_mass() * moles;
                 if (!(mass > shown_mass) || l.count() == 0 || r.count() == 0)
                     continue;
                 if (is_liquid && std::abs(l.total_mass() - r.total_mass()) > balance_tolerance)

@@ -120,6 +120,10 @@ TEST_F(EquationDerivationTest, APrecipitationIsWrittenWithSaltsOrWithIons)
     auto before = mixture({{"Ag+[aq]", 0.01}, {"NO3-[aq]", 0.01}, {"Na+[aq]", 0.01}, {"Cl-[aq]", 0.01}});
     auto after = mixture({{"Ag+[aq]", 0.0}, {"NO3-[aq]", 0.01}, {"Na+[aq]", 0.01}, {"Cl-[aq]", 0.0}, {"AgCl[su]", 0.01}});
     ran(*after, precipitation, {0, 3}, 0.01);
+    // The mixture reports grams of reactants; each form's mass is what
+    // reacted of its own side, spectator ions included.
+    const double reacted = (sp("Ag+[aq]")->molar_mass + sp("Cl-[aq]")->molar_mass) * 0.01;
+    const double salts = (salt("Ag+[aq]", "NO3-[aq]")->molar_mass + salt("Na+[aq]", "Cl-[aq]")->molar_mass) * 0.01;
 
     auto molecular = derive(*before, *after, ListKind::molecular, {});
     ASSERT_FALSE(molecular.empty());
@@ -127,7 +131,8 @@ TEST_F(EquationDerivationTest, APrecipitationIsWrittenWithSaltsOrWithIons)
         EXPECT_EQ(entries_of(e.left), (Side{{salt("Ag+[aq]", "NO3-[aq]"), 1.0}, {salt("Na+[aq]", "Cl-[aq]"), 1.0}}));
         EXPECT_EQ(entries_of(e.right), (Side{{sp("AgCl[su]"), 1.0}, {salt("Na+[aq]", "NO3-[aq]"), 1.0}}));
         EXPECT_FALSE(e.use_formulas);
-        EXPECT_NEAR(e.extent, (sp("Ag+[aq]")->molar_mass + sp("Cl-[aq]")->molar_mass) * 0.01, 1e-12);
+        EXPECT_NEAR(e.extent, reacted, 1e-12);
+        EXPECT_NEAR(e.mass, salts, 1e-9);
     }
 
     auto ionic = derive(*before, *after, ListKind::ionic, {});
@@ -135,6 +140,7 @@ TEST_F(EquationDerivationTest, APrecipitationIsWrittenWithSaltsOrWithIons)
     EXPECT_EQ(entries_of(ionic[0].left), (Side{{sp("Ag+[aq]"), 1.0}, {sp("Cl-[aq]"), 1.0}}));
     EXPECT_EQ(entries_of(ionic[0].right), (Side{{sp("AgCl[su]"), 1.0}}));
     EXPECT_TRUE(ionic[0].use_formulas);
+    EXPECT_NEAR(ionic[0].mass, reacted, 1e-12);
 }
 
 TEST_F(EquationDerivationTest, NegligibleEquationsAreDroppedAndTheRestAscend)
