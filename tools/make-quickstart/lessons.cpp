@@ -15,7 +15,7 @@ namespace {
 // The bench top, where a body standing on it has its outline's lower edge.
 constexpr int bench = 120;
 // The notes stand left of the apparatus.
-constexpr int note_x = 32;
+constexpr int note_x = 16;
 
 std::string mixture(const std::string& specs, double celsius = 25.0)
 {
@@ -44,21 +44,21 @@ void introduction(PreparedBench& b)
     b.fill(water, mixture("=Spec H2O[l] 100\n"));
     b.take("100 cm3 beaker", 760, bench);
     b.take("Distilled water (H_2O)", 900, bench, 0.0, 100.0);
-    b.note(note_x, 560,
+    b.note(note_x, 424,
            "Welcome to the laboratory.\n"
            "This is your bench. The toolbox on the left holds\n"
            "the chemicals and the apparatus: the buttons along\n"
            "the top choose its page.");
-    b.note(note_x, 440,
+    b.note(note_x, 328,
            "To take something, press its button in the toolbox\n"
            "and drag it onto the bench. Drag a body on the bench\n"
            "to move it; click it to see its selection frame.");
-    b.note(note_x, 320,
+    b.note(note_x, 232,
            "To pour, turn a vessel with the round handle of its\n"
            "frame until its lip is over the vessel below.\n"
            "Try it: pour the water from the big beaker into the\n"
            "small one, and watch the stream and the levels.");
-    b.note(note_x, 220,
+    b.note(note_x, 136,
            "Select a vessel to read what it holds in the\n"
            "information bar below the bench.");
 }
@@ -71,20 +71,20 @@ void adding_chemicals(PreparedBench& b)
     b.take("Ammonia solution (NH_3)", 780, bench, 0.1, 100.0);
     b.take("Universal indicator (Universal)", 880, bench, 0.0, 20.0);
     b.take("250 cm3 beaker", 980, bench);
-    b.note(note_x, 560,
+    b.note(note_x, 424,
            "Acids and alkalis.\n"
            "The bottles hold 0.1 mol/L hydrochloric and\n"
            "sulphuric acid, sodium hydroxide and ammonia\n"
            "solution, and universal indicator.");
-    b.note(note_x, 440,
+    b.note(note_x, 328,
            "Pour about 20 cm3 of hydrochloric acid into the\n"
            "empty beaker, then a little universal indicator.\n"
            "Watch its colour: red means an acid.");
-    b.note(note_x, 320,
+    b.note(note_x, 232,
            "Now pour in sodium hydroxide slowly and watch the\n"
            "colour go through orange and green to purple.\n"
            "Select the beaker to read its pH as you pour.");
-    b.note(note_x, 200,
+    b.note(note_x, 136,
            "More chemicals: the Acids and Alkalis page of the\n"
            "toolbox. Choose the concentration in its list and\n"
            "the volume in its box before you drag a bottle out.");
@@ -99,19 +99,19 @@ void adding_apparatus(PreparedBench& b)
     b.take("Tripod", 820, bench);
     b.take("Bunsen burner", 846, bench);
     b.take("Thermometer", 980, bench);
-    b.note(note_x, 560,
+    b.note(note_x, 424,
            "Apparatus.\n"
            "Glassware, burners, stoppers and tubes are on the\n"
            "apparatus pages of the toolbox.");
-    b.note(note_x, 440,
+    b.note(note_x, 328,
            "Drag the stopper with its delivery tube onto the\n"
            "neck of the conical flask: it fits itself in.\n"
            "Gas made in the flask now leaves through the tube.");
-    b.note(note_x, 320,
+    b.note(note_x, 232,
            "The Bunsen burner stands under the tripod. Drag its\n"
            "gas tap up to light it, and down to put it out.\n"
            "Stand a beaker on the gauze to heat it.");
-    b.note(note_x, 200,
+    b.note(note_x, 136,
            "A thermometer dipped in a liquid shows its\n"
            "temperature. Drag it into the flask and read it.");
 }
@@ -123,15 +123,15 @@ void boiling_water(PreparedBench& b)
     b.fill(beaker, mixture("=Spec H2O[l] 100\n"));
     thermometer_in(b, 582, 262);
     PreparedBench::set_gas(*burner, 100.0);
-    b.note(note_x, 560,
+    b.note(note_x, 424,
            "Boiling water.\n"
            "100 cm3 of water at 25 C stands on the tripod over\n"
            "a lit Bunsen burner, with a thermometer in it.");
-    b.note(note_x, 440,
+    b.note(note_x, 328,
            "Watch the thermometer rise. Select the beaker to\n"
            "read the temperature in the information bar.\n"
            "How long does the water take to reach 100 C?");
-    b.note(note_x, 320,
+    b.note(note_x, 232,
            "When it boils, the temperature stops rising: the\n"
            "heat now turns the water into steam, and the level\n"
            "falls. Turn the gas down and watch the boiling stop.");
@@ -150,16 +150,16 @@ void chemical_changes(PreparedBench& b)
     PreparedBench::clamp(silver);
     b.take("Magnesium (Mg)", 1040, bench, 0.0, 5.0);
     b.take("Hydrochloric acid (HCl)", 1140, bench, 1.0, 100.0);
-    b.note(note_x, 560,
+    b.note(note_x, 424,
            "Chemical changes.\n"
            "Left: marble chips (calcium carbonate) in 1 mol/L\n"
            "hydrochloric acid. They fizz: carbon dioxide gas is\n"
            "made, and the chips are used up.");
-    b.note(note_x, 440,
+    b.note(note_x, 328,
            "Right: silver nitrate solution pours into sodium\n"
            "chloride solution. A white solid, silver chloride,\n"
            "appears at once: a precipitate.");
-    b.note(note_x, 320,
+    b.note(note_x, 232,
            "Select each beaker and read its equation in the\n"
            "information bar. Then try magnesium powder in\n"
            "the acid: which gas does it give?");
@@ -176,15 +176,15 @@ void energy_in_and_out(PreparedBench& b)
     kernel::RigidBody& cold = b.take("250 cm3 beaker", 860, bench);
     b.fill(cold, mixture("=Spec H2O[l] 100\n=Spec NH4NO3[su] 15 0.0001\n"));
     thermometer_in(b, 860, bench);
-    b.note(note_x, 560,
+    b.note(note_x, 424,
            "Energy in and out.\n"
            "Left: 1 mol/L sodium hydroxide pours into 1 mol/L\n"
            "hydrochloric acid. Neutralisation gives out heat:\n"
            "watch the thermometer rise by several degrees.");
-    b.note(note_x, 420,
+    b.note(note_x, 328,
            "Right: ammonium nitrate dissolving in water takes\n"
            "heat in: the water grows colder as it dissolves.");
-    b.note(note_x, 320,
+    b.note(note_x, 232,
            "A reaction that gives out heat is exothermic, one\n"
            "that takes it in endothermic. Put a data-logging\n"
            "probe in each beaker to draw the temperatures.");
