@@ -72,6 +72,7 @@ PlainButton::PlainButton(std::string_view keyword, chemistry::DataFile& in) : Re
         {"=FilterPaper", Kind::filter, 2},   {"=GasCollector", Kind::gas_collector, 10},
         {"=Pipette", Kind::pipette, 0},      {"=Burette", Kind::burette, 10},
         {"=Syringe", Kind::syringe, 20},
+        {"=Bunsen", Kind::burner, 20},       {"=PlatinumWire", Kind::thing, -4},
     };
     for (const auto& entry : building)
         if (platform::iequals(keyword, entry.keyword)) {
@@ -144,6 +145,8 @@ void PlainButton::start(kernel::RigidBody& body, kernel::VariableThings& scene) 
     case Kind::burette:
         if (body.flags & kernel::body_placed)
             scene.burette = &body;
+        [[fallthrough]];
+    case Kind::burner:
         // Its tap is the slider, dragged by its knob.
         if (kernel::BodyDocument* document = scene.document())
             document->add_handle(body.give_slider_rect(), body);

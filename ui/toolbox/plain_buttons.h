@@ -38,6 +38,7 @@ private:
         salt_bridge,
         instrument,
         heater,
+        burner,
         balance,
         splint,
         tile,

@@ -86,6 +86,7 @@ public:
     kernel::Point2D give_position() const { return position; }
     const std::string& give_prototype_name() const { return prototype_name; }
     const std::string& give_caption() const { return caption; }
+    const std::string& give_bubble() const { return bubble; }
     const std::string& give_picture_name() const { return picture_name; }
     const std::string& give_icon_name() const { return icon_name; }
     double give_maximum_concentration() const { return maximum_concentration; }

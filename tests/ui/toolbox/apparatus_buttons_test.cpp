@@ -50,14 +50,15 @@ TEST_F(ApparatusButtons, EachBuildsItsBodyLeftOfThePointerAndStartsIt)
     } cases[] = {
         {"=Heater", "heater", 10, true},        {"=Avery", "avery", 20, true},
         {"=Spill", "spill", -4, true},          {"=Tile", "xspill", 10, false},
-        {"=FilterPaper", "filter_paper", 2, false},
+        {"=FilterPaper", "filter_paper", 2, false}, {"=Bunsen", "bunsen", 20, true},
+        {"=PlatinumWire", "platinumwire", -4, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keyword);
-        kernel::RigidBody* built = button(c.keyword, c.prototype)->create_body(scene(), 300 + 200 * (&c - cases), 500, toolbox);
+        kernel::RigidBody* built = button(c.keyword, c.prototype)->create_body(scene(), 300 + 150 * (&c - cases), 500, toolbox);
         ASSERT_NE(built, nullptr);
         EXPECT_EQ(built->name, c.prototype);
-        EXPECT_EQ(built->give_transform().tx, 300.0 + 200.0 * static_cast<double>(&c - cases) - c.dx);
+        EXPECT_EQ(built->give_transform().tx, 300.0 + 150.0 * static_cast<double>(&c - cases) - c.dx);
         EXPECT_EQ(built->pending_process != nullptr, c.steps);
     }
     EXPECT_NE(dynamic_cast<apparatus::Heater*>(scene().bodies().get(1)), nullptr);
