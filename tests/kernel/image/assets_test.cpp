@@ -185,6 +185,7 @@ const std::map<std::string, PictureUse> picture_uses = {
     {"heater_icon_bmp", {32, 32, false, false}},
     {"avery_icon_bmp", {32, 32, false, false}},
     {"spill_icon_bmp", {32, 32, false, false}},
+    {"syringe_icon_bmp", {32, 32, false, false}},
     {"ammeter_icon_bmp", {32, 32, false, false}},
     {"voltmeter_icon_bmp", {32, 32, false, false}},
     {"coulomb_icon_bmp", {32, 32, false, false}},

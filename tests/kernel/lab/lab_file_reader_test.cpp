@@ -212,8 +212,6 @@ TEST_F(LabFileReader, BadDefinitionsStopAtTheirFirstErrorAndLeaveNothingBehind)
          "Datafile format error line 2 at char 11: Unsupported type"},
         {"type not in the table", sfile + "Proto Cupboard c\n" + block_body + "EFile\n",
          "Datafile format error line 2 at char 14: Constant Cupboard is not amongst the list of suitable values"},
-        {"type without its class here", sfile + "Proto Plunger v\n" + block_body + "EFile\n",
-         "Datafile format error line 2 at char 13: No class of this program reads prototypes of type Plunger"},
         {"prototype name taken", sfile + "Proto Rigid a\n" + block_body + "Proto Rigid A\n" + block_body + "EFile\n",
          "Datafile format error line 16 at char 13: Named object for A already exists"},
         {"timer with operands", sfile + "DTimer x\nEFile\n",
