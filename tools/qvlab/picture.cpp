@@ -7,6 +7,7 @@
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/image/indexed_image.h"
 #include "kernel/image/palette_manager.h"
+#include "kernel/scene/foreground_object.h"
 #include "kernel/scene/variable_things.h"
 #include "platform/paths.h"
 #include "platform/png_file.h"
@@ -32,6 +33,15 @@ PictureBox picture_box(kernel::VariableThings& scene)
             around.include({body->bounds.max_x, body->bounds.max_y});
         }
     }
+    // The overlays over them too: a burette's magnified scale, a label.
+    if (around.min_x <= around.max_x)
+        for (kernel::ForegroundObject* object : scene.foreground_objects()) {
+            const kernel::BoundingBox& rect = object->give_rect();
+            if (rect.min_x <= rect.max_x) {
+                around.include(rect.give_min());
+                around.include({rect.max_x, rect.max_y});
+            }
+        }
     if (around.min_x > around.max_x)
         return whole;
     return {std::max(whole.left, around.min_x - margin), whole.bottom, std::min(whole.right, around.max_x + margin),

@@ -14,8 +14,8 @@ class VariableThings;
 namespace qvlab {
 
 // The box (laboratory pixels, y up, edges included) a picture of the scene
-// takes: every body but the bench with a margin of 40, down to the bench's
-// foot, within the screen image; the whole image when the bench stands alone.
+// takes: every body but the bench and the overlays over them with a margin of
+// 40, down to the bench's foot, within the screen image; the whole image when the bench stands alone.
 struct PictureBox {
     int left = 0;
     int bottom = 0;
