@@ -479,6 +479,12 @@ void LabView::set_cursor(int id)
 
 void LabView::toolbox_drag_move(DraggedButton& button, QPoint global_position, Qt::KeyboardModifiers modifiers)
 {
+    // The toolbox lets its button go once the body is built, so the release
+    // that ends a drag may never reach the view: a button whose body has been
+    // put down starts a new drag.
+    const kernel::VariableThings* scene = document_.scene();
+    if (carried_button_ == &button && !(scene && scene->current && (scene->current->flags & kernel::body_carried)))
+        carried_button_ = nullptr;
     const QPoint local = viewport()->mapFromGlobal(global_position);
     if (carried_button_ != &button && !viewport()->rect().contains(local))
         return;
