@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "app_fixture.h"
-#include "fake_toolbox.h"
+#include "button_fixture.h"
 #include "apparatus/contents/incomp.h"
 #include "apparatus/heating/heater.h"
 #include "apparatus/plumbing/syringe.h"
@@ -29,16 +28,7 @@ std::unique_ptr<ui::ResourceButton> button(const std::string& keyword, const std
     return ui::read_resource_button(keyword, in);
 }
 
-class ApparatusButtons : public test_support::AppFixture {
-protected:
-    void SetUp() override
-    {
-        app->OnFileNew();
-        ASSERT_NE(document().scene(), nullptr);
-    }
-    kernel::VariableThings& scene() { return *document().scene(); }
-    test_support::FakeToolbox toolbox;
-};
+class ApparatusButtons : public test_support::ButtonFixture {};
 
 TEST_F(ApparatusButtons, EachBuildsItsBodyLeftOfThePointerAndStartsIt)
 {

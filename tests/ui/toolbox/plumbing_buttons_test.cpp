@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "app_fixture.h"
-#include "fake_toolbox.h"
+#include "button_fixture.h"
 #include "apparatus/plumbing/glass_tube.h"
 #include "apparatus/plumbing/spigot.h"
 #include "apparatus/plumbing/tap.h"
@@ -30,16 +29,7 @@ std::unique_ptr<ui::ResourceButton> read_button(const std::string& keyword, cons
     return ui::read_resource_button(keyword, in);
 }
 
-class PlumbingButtons : public test_support::AppFixture {
-protected:
-    void SetUp() override
-    {
-        app->OnFileNew();
-        ASSERT_NE(document().scene(), nullptr);
-    }
-    kernel::VariableThings& scene() { return *document().scene(); }
-    test_support::FakeToolbox toolbox;
-};
+class PlumbingButtons : public test_support::ButtonFixture {};
 
 TEST_F(PlumbingButtons, EachBuildsItsApparatusLeftOfThePointer)
 {
