@@ -15,14 +15,16 @@ namespace ui {
 
 namespace {
 
-// The buttons stand in one row, a picture's width and a small gap apart.
+// The buttons stand in one row, each the size of its picture and a small
+// gap apart.
+constexpr int picture_size = 20;
 constexpr int button_step = 24;
 constexpr int margin = 6;
 constexpr int edit_width = 200;
 constexpr int edit_height = 160;
 constexpr int dialog_width = edit_width + 2 * margin;
 constexpr int row_top = margin + edit_height + margin;
-constexpr int row_width = 6 * button_step + 20;
+constexpr int row_width = 6 * button_step + picture_size;
 constexpr int row_left = (dialog_width - row_width) / 2;
 
 // A button picture drawn with the transparent key: where it is empty, the
@@ -92,7 +94,7 @@ MovieEditorDialog::MovieEditorDialog(MovieEditorHost& host, QWidget* parent)
 {
     setObjectName(QStringLiteral("edit_recording"));
     setWindowTitle(QStringLiteral("Edit Recording"));
-    setFixedSize(dialog_width, row_top + 20 + margin);
+    setFixedSize(dialog_width, row_top + picture_size + margin);
 
     edit_->setObjectName(QStringLiteral("annotation_text"));
     edit_->setGeometry(margin, margin, edit_width, edit_height);
