@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "apparatus/overlays/markers.h"
@@ -65,6 +66,29 @@ public:
 };
 
 int normal_of(const kernel::PolyEdge& edge) { return edge.angle.normalised(); }
+
+// The line up to, not including, its last point, so that where two edges meet
+// the corner is raised once.
+void draw_open_line(kernel::IndexedImage& target, kernel::Point2D from, kernel::Point2D to, std::uint8_t colour)
+{
+    const int dx = to.x - from.x;
+    const int dy = to.y - from.y;
+    if (dx == 0 && dy == 0)
+        return;
+    auto rounded_share = [](int part, int of, int whole) {
+        const double v = static_cast<double>(part) * whole / of;
+        return static_cast<int>(std::lround(v));
+    };
+    kernel::Point2D last = from;
+    if (std::abs(dx) >= std::abs(dy)) {
+        last.x = to.x - (dx > 0 ? 1 : -1);
+        last.y = from.y + rounded_share(last.x - from.x, dx, dy);
+    } else {
+        last.y = to.y - (dy > 0 ? 1 : -1);
+        last.x = from.x + rounded_share(last.y - from.y, dy, dx);
+    }
+    target.draw_line(from.x, from.y, last.x, last.y, colour, 1, solid_line);
+}
 
 bool is_single_zone(int wet_state) { return wet_state == 1 || wet_state == 2 || wet_state == 4; }
 
@@ -266,7 +290,7 @@ void Lump::draw_highlight(kernel::IndexedImage& target, kernel::Point2D& spark_p
         const kernel::Point2D from = edge.lab_second_point;
         const kernel::Point2D to = edge.lab_next_second_point;
         if (a > lit_above && a < lit_below) {
-            target.draw_line(from.x, from.y, to.x, to.y, index::add_one, 1, solid_line);
+            draw_open_line(target, from, to, index::add_one);
             if (spark_set)
                 continue;
             if (a >= spark_turn_from && a <= spark_turn_to) {
@@ -285,7 +309,7 @@ void Lump::draw_highlight(kernel::IndexedImage& target, kernel::Point2D& spark_p
             if (spark_set)
                 kind = zone_kind_at(spark_point.x, spark_point.y);
         } else if (a < dark_below || a > dark_above) {
-            target.draw_line(from.x, from.y, to.x, to.y, index::add_two, 1, solid_line);
+            draw_open_line(target, from, to, index::add_two);
         }
     }
 }
