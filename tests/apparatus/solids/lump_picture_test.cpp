@@ -216,6 +216,10 @@ TEST_F(LumpPicture, ARoundTripRebuildsTheSlotsFromTheStoredColours)
         }
     }
     EXPECT_NE(slot(*loaded, 3), 0);
+    // The spark is not stored: the loaded picture makes it again.
+    EXPECT_EQ(loaded->spark, nullptr);
+    loaded->build_image();
+    EXPECT_NE(loaded->spark, nullptr);
     loaded->remove_from_lab();
     EXPECT_EQ(kernel::palette_manager.count_free_slots(), free_before);
 }
