@@ -6,6 +6,7 @@
 #include "apparatus/contents/contents.h"
 #include "apparatus/frames/object_frame.h"
 #include "apparatus/heating/bunsen.h"
+#include "apparatus/solids/lump.h"
 #include "apparatus/solids/spill.h"
 #include "apparatus/measuring/probe.h"
 #include "apparatus/measuring/thermometer.h"
@@ -152,6 +153,8 @@ chemistry::LaboratoryHooks apparatus_laboratory_hooks()
     hooks.on(TearDown::probe_bitmaps, Probe::free_bitmaps);
     hooks.on(chemistry::StartUp::drop_bitmaps, [](chemistry::Laboratory&) { Drop::load_bitmaps(); });
     hooks.on(chemistry::TearDown::drop_bitmaps, [](chemistry::Laboratory&) { Drop::free_bitmaps(); });
+    hooks.on(StartUp::lump_spark_bitmaps, [](chemistry::Laboratory&) { Lump::load_spark_bitmaps(); });
+    hooks.on(TearDown::lump_spark_bitmaps, [](chemistry::Laboratory&) { Lump::free_spark_bitmaps(); });
     return hooks;
 }
 

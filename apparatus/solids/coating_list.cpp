@@ -48,10 +48,14 @@ Coating CoatingList::give_next()
 
 double CoatingList::add(const chemistry::Species* species, double fraction)
 {
-    const double taken = std::min(fraction, 1.0 - coated_fraction);
-    if (!(taken > 0.0))
+    Coating* coating = find(species);
+    // No more than covers the layer whole; a coating dissolving goes no
+    // further than none of it.
+    const double least = coating ? -coating->fraction : 0.0;
+    const double taken = std::clamp(fraction, least, std::max(least, 1.0 - coated_fraction));
+    if (taken == 0.0)
         return 0.0;
-    if (Coating* coating = find(species)) {
+    if (coating) {
         set_fraction(species, coating->fraction + taken);
         return taken;
     }

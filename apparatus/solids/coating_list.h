@@ -33,7 +33,8 @@ public:
     // in order; the caller sets cursor to −1 first. Past the end: no species.
     Coating give_next();
     // Merges with a coating of the same species. Answers the fraction taken: no
-    // more than leaves the surface wholly covered.
+    // more than leaves the surface wholly covered; a negative fraction thins
+    // the coating, down to taking it off.
     double add(const chemistry::Species* species, double fraction);
     // A fraction of exactly zero removes the coating.
     void set_fraction(const chemistry::Species* species, double fraction);

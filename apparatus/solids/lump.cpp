@@ -4,11 +4,14 @@
 #include <cstdlib>
 
 #include "apparatus/cells/vessel_cell.h"
+#include "apparatus/overlays/markers.h"
 #include "apparatus/vessels/placed_vessels.h"
 #include "apparatus/vessels/vessel.h"
+#include "chemistry/database/code_texts.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/database/laboratory.h"
 #include "chemistry/species/species.h"
+#include "kernel/bodies/burning.h"
 #include "kernel/constants.h"
 #include "kernel/geometry/point.h"
 #include "kernel/geometry/segment.h"
@@ -87,11 +90,18 @@ std::vector<chemistry::SurfaceShare> LumpSurface::surface_species(chemistry::Lum
     return shares;
 }
 
-void LumpSurface::add_coating(const chemistry::Species* species, double fraction)
+double LumpSurface::add_coating(const chemistry::Species* species, double fraction)
+{
+    return lump ? lump->submerged_layer.add(species, fraction) : 0.0;
+}
+
+void LumpSurface::set_burning(const chemistry::Colour& colour)
 {
     if (lump)
-        lump->submerged_layer.add(species, fraction);
+        lump->set_burning(colour);
 }
+
+bool LumpSurface::is_burning() const { return lump && lump->burning; }
 
 void LumpSurface::add_mass(double grams)
 {
@@ -178,10 +188,12 @@ Lump::~Lump()
 {
     if (flags & kernel::body_prototype)
         return;
+    free_palette_slots();
     // Out of the liquid already, so that leaving it queues no step of a rod
     // that is going.
     wet_state = clean_bit;
     each_placed_vessel(scene, [&](Vessel& vessel) { vessel.release_body(*this); });
+    drop_overlays();
 }
 
 std::unique_ptr<kernel::RigidBody> Lump::clone(kernel::BodyScene* into) const
@@ -223,7 +235,7 @@ void Lump::shift_cog()
 
 std::string Lump::give_display_name() const
 {
-    return (lump_species ? lump_species->display_formula() : std::string()) + " rod";
+    return (lump_species ? lump_species->display_formula() : std::string()) + std::string(chemistry::code_text("ROD"));
 }
 
 void Lump::process()
@@ -244,6 +256,9 @@ kernel::Rectangle Lump::move_by(int dx, int dy)
 {
     const kernel::Rectangle moved = kernel::RigidBody::move_by(dx, dy);
     map_crossings();
+    if (spark)
+        spark->move_by(dx, dy);
+    follow_with_flame();
     return moved;
 }
 
@@ -251,7 +266,16 @@ kernel::Rectangle Lump::rotate_by(kernel::Angle a, kernel::Point2D pivot)
 {
     const kernel::Rectangle turned = kernel::RigidBody::rotate_by(a, pivot);
     map_crossings();
+    follow_with_flame();
     return turned;
+}
+
+void Lump::follow_with_flame()
+{
+    if (!burning)
+        return;
+    const auto [left, right] = burning_line();
+    burning->set_line(left, right, burning->top_colour, burning->bottom_colour, -1, -1);
 }
 
 void Lump::offer_to_vessels()
@@ -494,7 +518,7 @@ void Lump::store(platform::ArchiveWriter& out) const
     clean_layer.store(out);
     wet_layer.store(out);
     submerged_layer.store(out);
-    out.write_object(nullptr);
+    out.write_object(burning);
     out.write_u8(reserved_byte);
     out.write_object(surface_.get());
 }
@@ -522,14 +546,22 @@ void Lump::load(platform::ArchiveReader& in)
     clean_layer.load(in);
     wet_layer.load(in);
     submerged_layer.load(in);
-    if (in.read_object<platform::Persistent>())
-        in.fail("A rod's burning is not read yet");
+    burning = in.take_object<kernel::Burning>().release();
+    // The flame was on the foreground list while the rod stood placed.
+    if (burning && burning->on_list) {
+        burning->on_list = 0;
+        burning->join_foreground();
+    }
     reserved_byte = in.read_u8();
     LumpSurface* read = in.read_object<LumpSurface>();
     if (!read || read->lump != this)
         in.fail("A rod without its surface");
     if (read != surface_.get())
         surface_ = in.take(read);
+    lump_palette_slots = {};
+    set_layer_slots(0, clean_layer);
+    set_layer_slots(3, submerged_layer);
+    set_layer_slots(6, wet_layer);
 }
 
 }  // namespace apparatus

@@ -24,9 +24,15 @@
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/connections/stubs.h"
 #include "kernel/geometry/polycurve.h"
+#include "kernel/image/indexed_image.h"
+
+namespace kernel {
+class Burning;
+}
 
 namespace apparatus {
 
+class FGHighlight;
 class Lump;
 
 // What the chemistry sees of a lump: its three layers. Kept as an object of
@@ -44,7 +50,9 @@ public:
     const chemistry::Species* species() const override;
     double surface_area(chemistry::LumpSurface which) const override;
     std::vector<chemistry::SurfaceShare> surface_species(chemistry::LumpSurface which) const override;
-    void add_coating(const chemistry::Species* species, double fraction) override;
+    void set_burning(const chemistry::Colour& colour) override;
+    bool is_burning() const override;
+    double add_coating(const chemistry::Species* species, double fraction) override;
     void add_mass(double grams) override;
     chemistry::LabPoint surface_edge_start() const override;
     chemistry::LabPoint surface_edge_end() const override;
@@ -79,6 +87,24 @@ public:
     void shift_cog();
 
     std::string give_display_name() const override;
+    // The picture: the outline in three zones, never-wetted, submerged and
+    // wetted, each painted through palette slots holding its layer's colours,
+    // with the light and dark shades of the highlight and the spark where the
+    // highlight turns.
+    void build_image() override;
+    void build_outline_image();
+    void colour_image();
+    // Draws the highlight (image coordinates) in the light and dark shades and
+    // answers the spark point on it with the zone kind there (0: none).
+    void draw_highlight(kernel::IndexedImage& target, kernel::Point2D& spark_point, int& kind) const;
+    // 1 submerged, 4 wetted, 2 anything else, read from the image's zone
+    // indices at the point or next to it.
+    int zone_kind_at(int x, int y) const;
+    // The chemistry sets the rod on fire with the colour; black puts it out.
+    void set_burning(const chemistry::Colour& colour);
+    // The two ends of the flame along the rod's top, laboratory coordinates.
+    std::pair<kernel::Point2D, kernel::Point2D> burning_line() const;
+    void set_placed(bool on) override;
     void process() override;
     kernel::Rectangle move_by(int dx, int dy) override;
     kernel::Rectangle rotate_by(kernel::Angle a, kernel::Point2D pivot) override;
@@ -123,6 +149,15 @@ public:
 
     LumpSurface& surface() const { return *surface_; }
 
+    // Loaded with the laboratory: the spark of each shine level above 0.
+    static void load_spark_bitmaps();
+    static void free_spark_bitmaps();
+    static const kernel::IndexedImage* spark_picture(int level);
+
+    // Slots 0…8 stand for the image indices 211…219, 9 and 10 hold the
+    // flame's colours; 0 is none.
+    static constexpr int palette_slot_count = 11;
+
     std::unique_ptr<kernel::PolyCurve> highlight;
     double lump_area = 0.0;
     int y_range = 0;
@@ -142,12 +177,26 @@ public:
     Vessel* holder = nullptr;
     // Not archived either: the vessel forms its cell again.
     VesselCell* cell = nullptr;
+    // Owned by the rod; the picture makes it again after a load.
+    FGHighlight* spark = nullptr;
+    // Owned by the rod while it burns.
+    kernel::Burning* burning = nullptr;
+    std::array<std::uint8_t, palette_slot_count> lump_palette_slots{};
 
 private:
     void map_crossings();
     void measure_height_range();
     double height_between(kernel::Point2D left, kernel::Point2D right, bool upside_down) const;
     void set_base(const chemistry::Species* species);
+    // A colour other than black gets slot i a palette entry; black frees it.
+    void set_palette_colour(int i, chemistry::PackedColour colour);
+    void free_palette_slots();
+    // Slots 0…8 from the three layers' colours.
+    void set_layer_slots(int first, const CoatingList& layer);
+    void place_spark(kernel::Point2D at, int level);
+    void drop_overlays();
+    // The flame keeps to the rod's top as it moves and turns.
+    void follow_with_flame();
 
     std::unique_ptr<LumpSurface> surface_;
 };

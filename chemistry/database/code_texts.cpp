@@ -7,10 +7,12 @@ namespace chemistry {
 
 namespace {
 
-// A pipette is named by its volume, its unit and its kind: "20 cm³ pipette".
-constexpr std::array<std::pair<std::string_view, std::string_view>, 2> texts{{
+// A pipette is named by its volume, its unit and its kind: "20 cm³ pipette";
+// a rod by its species and its kind: "Zn rod".
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> texts{{
     {"PPSIZE", "cm³"},
     {"PP", "pipette"},
+    {"ROD", " rod"},
 }};
 
 }  // namespace

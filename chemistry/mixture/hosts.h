@@ -205,8 +205,9 @@ public:
     virtual double surface_area(LumpSurface) const { return 0.0; }
     // The base species with 1 − the coated fraction, then every coating.
     virtual std::vector<SurfaceShare> surface_species(LumpSurface) const { return {}; }
-    // Coats the submerged surface with a further fraction of the species.
-    virtual void add_coating(const Species*, double) {}
+    // Coats the submerged surface with a further fraction of the species;
+    // answers the fraction it took, no more than covers the surface whole.
+    virtual double add_coating(const Species*, double) { return 0.0; }
     // Grams added to the lump's body mass.
     virtual void add_mass(double) {}
     // The current surface edge, from which fizz bubbles rise.

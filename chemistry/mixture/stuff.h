@@ -295,6 +295,9 @@ public:
     // The same into the given entry of the species: the bound entry of a
     // reaction, which on an electrode is that rod's.
     int add_solid_mass(StuffComponent* entry, const Species* species, double m);
+    // Grams of a bulk solid lying loose in the mixture, in an entry of its own
+    // beside any lump layer of the species.
+    void add_plain_solid(const Species* species, double m);
 
     // Electrode potentials (stuff_electrodes.cpp).
     // Σ |charge × concentration| over the aqueous entries holding anything.

@@ -228,15 +228,32 @@ int Stuff::add_solid_mass(StuffComponent* entry, const Species* species, double 
         if (carrier == entries.end())
             return 0;
         carrier->mass += m;
+        entry = &*carrier;
         lump = carrier->source_lump;
     }
     // A lump wholly out of the liquid has no submerged area to spread over.
     double full_layer = layer_mass(species, lump->surface_area(LumpSurface::submerged));
-    if (full_layer > 0.0)
-        lump->add_coating(species, m / full_layer);
+    double coated = full_layer > 0.0 ? lump->add_coating(species, m / full_layer) * full_layer : 0.0;
+    // What a full cover leaves over stays in the liquid as that solid.
+    double left = m > 0.0 ? m - coated : 0.0;
+    entry->mass -= left;
     link_lump(lump, false);
+    if (left > 0.0)
+        add_plain_solid(species, left);
     lump->schedule_process(coating_settle_ms);
     return 1;
+}
+
+void Stuff::add_plain_solid(const Species* species, double m)
+{
+    auto plain = std::find_if(entries.begin(), entries.end(), [&](const StuffComponent& e) {
+        return e.species == species && !e.is_source && !e.source_lump && !e.source_chunk;
+    });
+    if (plain != entries.end())
+        plain->mass += m;
+    else
+        append_entry({.species = species, .mass = m, .particle_size = StuffComponent::default_particle_size});
+    totals_current = false;
 }
 
 }  // namespace chemistry

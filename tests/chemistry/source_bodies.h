@@ -26,7 +26,11 @@ public:
         shares.insert(shares.end(), coatings.begin(), coatings.end());
         return shares;
     }
-    void add_coating(const chemistry::Species* s, double fraction) override { coatings.push_back({s, fraction}); }
+    double add_coating(const chemistry::Species* s, double fraction) override
+    {
+        coatings.push_back({s, fraction});
+        return fraction;
+    }
     void add_mass(double grams) override { mass += grams; }
     void schedule_process(int ms) override { scheduled_ms = ms; }
 

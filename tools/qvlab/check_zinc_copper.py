@@ -49,6 +49,8 @@ for channel, name in ((0, "red"), (1, "green")):
 dipped = rods[-2]["colours"]
 check(f"the submerged layer {dipped['submerged']} shows no copper beside the clean {dipped['clean']}",
       dipped["submerged"][2] < dipped["clean"][2])
+# Zinc's shine of 110 is the second spark level.
+check(f"the zinc rod shows the spark {rods[0]['spark']}", rods[0]["spark"] == "spark1_bmp")
 lifted = rods[-1]
 check(f"lifted out in wet_state {lifted['wet_state']}", lifted["wet_state"] & WETTED and not lifted["wet_state"] & 1)
 check("the copper left the rod when lifted out", abs(lifted["amounts"].get("Cu[s]", 0.0) - rods[-2]["amounts"]["Cu[s]"]) < 1e-12)

@@ -4,6 +4,7 @@
 #include "apparatus/contents/incomp.h"
 #include "apparatus/heating/heater.h"
 #include "apparatus/overlays/fg_polycurve.h"
+#include "apparatus/overlays/markers.h"
 #include "apparatus/solids/avery.h"
 #include "apparatus/measuring/probe.h"
 #include "apparatus/solids/chunk.h"
@@ -514,6 +515,10 @@ void SceneSession::solid_fields(JsonLine& line, const kernel::RigidBody& body) c
             line.triple(name, colour.red, colour.green, colour.blue);
         }
         line.end_object();
+        if (rod->spark && rod->spark->give_picture())
+            line.string("spark", rod->spark->give_picture()->name());
+        else
+            line.null("spark");
     } else if (const auto* chunk = dynamic_cast<const apparatus::Chunk*>(&body)) {
         line.string("species", named(chunk->chunk_species));
         line.number("mass_g", chunk->mass);

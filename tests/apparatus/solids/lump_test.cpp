@@ -3,7 +3,7 @@
 
 #include "apparatus/solids/lump.h"
 
-#include "apparatus_fixture.h"
+#include "lump_fixture.h"
 #include "chemistry/mixture/stuff.h"
 #include "chemistry/species/species.h"
 #include "platform/archive.h"
@@ -12,8 +12,6 @@
 namespace apparatus::test {
 
 namespace {
-
-const chemistry::Species* spec(const char* formula) { return chemistry::find_spec(formula, true); }
 
 // The rod prototype's block, with its "=Area", "=Lump" and highlight lines.
 std::string rod_block(const std::string& area, const std::string& species, const std::string& highlight)
@@ -29,27 +27,6 @@ const std::string good_highlight = "NPcv 4\n=Pnl 1 27 1 27\n=Pnl 1 2 1 2\n=Pnl 2
 constexpr double rod_area = 32.3;
 
 }  // namespace
-
-class LumpInBeaker : public ApparatusLab {
-protected:
-    Lump& rod_of(const char* formula, double grams, int x = 100, int y = 600, int angle = 0)
-    {
-        auto* rod = dynamic_cast<Lump*>(session->place("rod", x, y, angle));
-        EXPECT_NE(rod, nullptr);
-        rod->set_species(spec(formula));
-        rod->mass = grams;
-        return *rod;
-    }
-    // The surface across the rod, `height` above its lowest vertex.
-    void surface_at(Lump& rod, int height)
-    {
-        int lowest = rod.parts[0]->edge(0).lab_vertex.y;
-        for (const kernel::PolyEdge& edge : rod.parts[0]->edges())
-            lowest = std::min(lowest, edge.lab_vertex.y);
-        const int y = lowest + height;
-        rod.meet_surface({rod.bounds.min_x - 10, y}, {rod.bounds.max_x + 10, y}, 0, 0);
-    }
-};
 
 TEST_F(LumpInBeaker, HalfDippedHasHalfItsAreaUnderTheSurface)
 {
@@ -236,6 +213,37 @@ TEST_F(ZincInCopperSulphate, CopperCoatsTheRodAsMuchAsLeavesTheSolution)
 }  // namespace apparatus::test
 
 namespace apparatus::test {
+
+TEST_F(ZincInCopperSulphate, CopperPastAFullCoverStaysInTheLiquid)
+{
+    beaker = &place("beaker_100", 400, 120);
+    session->tick(50);
+    fill(*beaker, *water(50));
+    beaker->incomp_contents()->surface_left = {4, 20};
+    beaker->incomp_contents()->surface_right = {31, 20};
+    Lump& rod = rod_of("Zn[s]", 5.0, beaker->bounds.min_x + 13, beaker->bounds.min_y + 4);
+    rod.offer_to_vessels();
+    run(1);
+    ASSERT_EQ(rod.wet_state, 3);
+    const chemistry::Species* copper = spec("Cu[s]");
+    chemistry::Stuff& liquid = *beaker->incomp_contents()->give_stuff();
+    const double full_cover = copper->molar_mass * copper->thickness * rod.submerged_layer.layer_area;
+    liquid.add_solid_mass(copper, 1.5 * full_cover);
+    EXPECT_DOUBLE_EQ(rod.submerged_layer.coated_fraction, 1.0);
+    EXPECT_NEAR(rod.amount_of(copper) * copper->molar_mass, full_cover, 1e-9 * full_cover);
+    auto loose = [&] {
+        double grams = 0.0;
+        for (const chemistry::StuffComponent& entry : liquid.entries)
+            if (entry.species == copper && !entry.is_source)
+                grams += entry.mass;
+        return grams;
+    };
+    EXPECT_NEAR(loose(), 0.5 * full_cover, 1e-9 * full_cover);
+    // More copper on a covered rod stays loose too.
+    liquid.add_solid_mass(copper, 0.25 * full_cover);
+    EXPECT_NEAR(loose(), 0.75 * full_cover, 1e-9 * full_cover);
+    EXPECT_NEAR(rod.amount_of(copper) * copper->molar_mass, full_cover, 1e-9 * full_cover);
+}
 
 TEST_F(ZincInCopperSulphate, ARodDeletedWhileDippedLeavesNothingBehind)
 {
