@@ -44,7 +44,8 @@ enum MovieMessage : std::uint32_t {
 };
 
 inline bool is_key_message(std::uint32_t message) { return message >= 256 && message <= 264; }
-inline bool is_mouse_message(std::uint32_t message) { return message >= 512 && message <= 521; }
+// The wheel's message follows the buttons' and carries a point as they do.
+inline bool is_mouse_message(std::uint32_t message) { return message >= 512 && message <= message_wheel; }
 
 struct RecordedInput {
     std::uint32_t message = 0;
