@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include <QFileDialog>
+#include <QLabel>
 #include <QTest>
 
 #include "lab_window_fixture.h"
@@ -316,6 +318,61 @@ TEST_F(MoviePlayback, CtrlEStopsThePlaybackAndTheEditorOpensOnceTheKeyIsHandled)
     EXPECT_NE(pause_seen, 0);
     EXPECT_EQ(document().flags().pause_mask & kernel::pause_user, 0);
     EXPECT_TRUE(document().recording_movie);
+}
+
+TEST_F(MoviePlayback, ARecordingTakesKeysOnlyWhileTheMainWindowIsActiveAndNothingOfAFileChooser)
+{
+    document().record_movie();
+    const ui::MovieList& movie = document().movie;
+    QApplication::setActiveWindow(&main_frame());
+    QTest::keyClick(view().viewport(), Qt::Key_A);
+    ASSERT_EQ(movie.size(), 2u);
+    const auto& down = static_cast<const ui::CEventMsg&>(*movie.messages[0]);
+    EXPECT_EQ(down.message, ui::message_key_down);
+    EXPECT_EQ(down.param_l, static_cast<std::uint32_t>(Qt::Key_A));
+    EXPECT_EQ(down.window, ui::widget_id(*view().viewport()));
+    EXPECT_EQ(static_cast<const ui::CEventMsg&>(*movie.messages[1]).message, ui::message_key_up);
+
+    // The press goes on from the time pane, which takes no press, to the
+    // status bar: one event.
+    QTest::mousePress(&main_frame().readout_bar().time_pane(), Qt::LeftButton);
+    ASSERT_EQ(movie.size(), 3u);
+    EXPECT_EQ(static_cast<const ui::CEventMsg&>(*movie.messages[2]).message, ui::message_left_down);
+
+    QFileDialog chooser(&main_frame());
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.show();
+    QApplication::setActiveWindow(&chooser);
+    QTest::keyClick(&chooser, Qt::Key_B);
+    QTest::mouseClick(&chooser, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(movie.size(), 3u);
+    chooser.hide();
+    QApplication::setActiveWindow(nullptr);
+    QTest::keyClick(view().viewport(), Qt::Key_C);
+    EXPECT_EQ(movie.size(), 3u);
+}
+
+TEST_F(MoviePlayback, AnnotationsOnTheWayShowAtTheirPlaceOrHideTheWindow)
+{
+    std::vector<std::string> shown;
+    ui::movie_windows().show_annotation = [&](QWidget* at, const QString& text, int x, int y) {
+        EXPECT_EQ(at, &main_frame());
+        shown.push_back(text.toStdString() + " " + std::to_string(x) + "," + std::to_string(y));
+    };
+    ui::movie_windows().hide_annotation = [&](QWidget*) { shown.emplace_back("hidden"); };
+    document().record_movie();
+    const std::uint32_t lab = ui::widget_id(*view().viewport());
+    document().record_event(ui::message_mouse_move, 0, 0, lab);
+    document().movie.append_annotation("Watch the beaker", -5, 10, 1);
+    document().record_event(ui::message_mouse_move, 0, 0, lab);
+    document().movie.append_annotation("", 0, 0, 0);
+    document().record_event(ui::message_mouse_move, 0, 0, lab);
+    document().stop_recording();
+    document().options.movie_layout = 0;
+    document().play_movie();
+    play_steps(10);
+    EXPECT_FALSE(document().playing_movie);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Watch the beaker -5,10", "hidden", "hidden"}));
 }
 
 TEST_F(MoviePlayback, DeletingTheContentsStopsTheRecordingAndForgetsTheMessages)
