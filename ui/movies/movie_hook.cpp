@@ -1,5 +1,7 @@
 #include "ui/movies/movie_hook.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -85,6 +87,9 @@ void MovieHook::install(Mode mode)
     override_key_ = 0;
     if (qApp)
         qApp->installEventFilter(this);
+    // The first event waits for the loop, as every later one does.
+    if (mode == Mode::playing)
+        timer_.start(0);
 }
 
 void MovieHook::remove()

@@ -1,19 +1,44 @@
 #include "ui/movies/movie_windows.h"
 
-#include <QDialog>
+#include <QWidget>
+
+#include "ui/dialogs/annotation_window.h"
+#include "ui/dialogs/movie_editor_dialog.h"
 
 namespace ui {
 
 namespace {
 
-// Until the editor and the annotation window are built, the editor ends at
-// once, leaving the movie as it is, and annotations show nowhere.
+const QString annotation_name = QStringLiteral("annotation_window");
+
+// Found by its name: the window's class has no meta-object of its own.
+AnnotationWindow* annotation_window(QWidget* frame)
+{
+    QWidget* found = frame ? frame->findChild<QWidget*>(annotation_name, Qt::FindDirectChildrenOnly) : nullptr;
+    return dynamic_cast<AnnotationWindow*>(found);
+}
+
 MovieWindows program_windows()
 {
     return {
-        [](MovieEditorHost&, QWidget*) { return static_cast<int>(QDialog::Rejected); },
-        [](QWidget*, const QString&, int, int) {},
-        [](QWidget*) {},
+        [](MovieEditorHost& host, QWidget* parent) {
+            MovieEditorDialog dialog(host, parent);
+            return dialog.exec();
+        },
+        [](QWidget* frame, const QString& text, int x, int y) {
+            if (!frame)
+                return;
+            AnnotationWindow* window = annotation_window(frame);
+            if (!window) {
+                window = new AnnotationWindow(frame);
+                window->setObjectName(annotation_name);
+            }
+            window->show_annotation(text, x, y);
+        },
+        [](QWidget* frame) {
+            if (AnnotationWindow* window = annotation_window(frame))
+                window->hide();
+        },
     };
 }
 

@@ -7,11 +7,13 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "lab_window_fixture.h"
 #include "ui/bars/readout_status_bar.h"
 #include "ui/commands/document_commands.h"
+#include "ui/dialogs/annotation_window.h"
 #include "ui/movies/fake_pointer.h"
 #include "ui/movies/movie_events.h"
 #include "ui/movies/movie_hook.h"
@@ -290,7 +292,9 @@ TEST_F(MoviePlayback, AnEventWhoseWidgetIsGoneIsSkipped)
     document().options.movie_layout = 0;
     document().play_movie();
     ASSERT_TRUE(document().playing_movie);
-    document().movie_hook().play_due();
+    // Both are due at once: the timer plays them on the event loop's next
+    // round.
+    QApplication::processEvents();
     EXPECT_FALSE(document().playing_movie);
     EXPECT_EQ(view().cursor_position(), (kernel::Point2D{200, 150}));
     EXPECT_EQ(document().movie_hook().fake_pointer()->tip(), at);
@@ -373,6 +377,32 @@ TEST_F(MoviePlayback, AnnotationsOnTheWayShowAtTheirPlaceOrHideTheWindow)
     play_steps(10);
     EXPECT_FALSE(document().playing_movie);
     EXPECT_EQ(shown, (std::vector<std::string>{"Watch the beaker -5,10", "hidden", "hidden"}));
+}
+
+TEST_F(MoviePlayback, TheAnnotationWindowStandsAtItsPlaceInTheMainWindowWhileTheMoviePlaysOn)
+{
+    document().record_movie();
+    const std::uint32_t lab = ui::widget_id(*view().viewport());
+    document().record_event(ui::message_mouse_move, 0, 0, lab);
+    document().movie.append_annotation("Watch the beaker", 120, 80, 1);
+    document().record_event(ui::message_mouse_move, 0, 0, lab);
+    clock.advance(1000);
+    document().record_event(ui::message_mouse_move, 0, 0, lab);
+    document().stop_recording();
+    document().options.movie_layout = 0;
+    main_frame().move(300, 200);
+    document().play_movie();
+    document().movie_hook().play_due();
+    ASSERT_TRUE(document().playing_movie);
+    const auto* window = dynamic_cast<const ui::AnnotationWindow*>(
+        main_frame().findChild<QWidget*>(QStringLiteral("annotation_window"), Qt::FindDirectChildrenOnly));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->pos(), QPoint(120, 80));
+    EXPECT_EQ(window->edit().toPlainText(), "Watch the beaker");
+    play_steps(40);
+    EXPECT_FALSE(document().playing_movie);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(MoviePlayback, DeletingTheContentsStopsTheRecordingAndForgetsTheMessages)
