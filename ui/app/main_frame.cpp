@@ -38,6 +38,8 @@ std::function<void()> on_lab_view(void (LabView::*command)())
 CMainFrame::CMainFrame(CEzoApp& app) : app_(app)
 {
     setWindowTitle(QStringLiteral("Quorvel"));
+    // Movies name the widgets their events went to by these names.
+    setObjectName(QStringLiteral("main_window"));
     create_file_menu();
     create_start_menu();
     create_edit_and_view_menus();
@@ -127,6 +129,8 @@ void CMainFrame::create_edit_and_view_menus()
         zoom->setEnabled(lab && lab->magnify_enabled());
         zoom->setChecked(current_document && current_document->options.magnified);
         info_bar_action_->setChecked(info_bar_->isVisible());
+        info_bar_action_->setEnabled(!current_document ||
+                                     (!current_document->recording_movie && !current_document->playing_movie));
     });
 }
 

@@ -63,13 +63,16 @@ QString qt_text(std::string_view text)
 void CMainFrame::create_bars()
 {
     toolbar_ = new MainToolBar(this);
+    toolbar_->setObjectName(QStringLiteral("toolbar"));
     addToolBar(Qt::TopToolBarArea, toolbar_);
     addToolBarBreak(Qt::TopToolBarArea);
     info_bar_ = new InfoBar(this);
+    info_bar_->setObjectName(QStringLiteral("information_bar"));
     addToolBar(Qt::TopToolBarArea, info_bar_);
     create_label_fonts();
     tool_tips_ = std::make_unique<ToolTipManager>(*this, normal_label_font());
     status_bar_ = new ReadoutStatusBar(this);
+    status_bar_->setObjectName(QStringLiteral("status_bar"));
     setStatusBar(status_bar_);
     show_time(0);
     // A click on the time erases the graph's data.

@@ -103,6 +103,14 @@ DocumentCommands::DocumentCommands(CMainFrame& frame) : QObject(&frame), frame_(
     add(*simulation, pause_id, "&Pause", nullptr, &DocumentCommands::OnPause)->setCheckable(true);
     add(*simulation, atomic_animation_id, "&Atomic Animation", nullptr, &DocumentCommands::OnAtomicAnimation);
     add(*simulation, mark_vessel_id, "Mark selected vessel", nullptr, &DocumentCommands::OnMarkVessel);
+    simulation->addSeparator();
+    add(*simulation, record_movie_id, "Record &Movie", "Ctrl+R", &DocumentCommands::OnRecordMovie);
+    add(*simulation, edit_movie_id, "&Edit Movie...", "Ctrl+E", &DocumentCommands::OnEditMovie);
+    add(*simulation, play_movie_id, "&Play Movie", nullptr, [](CEzoDoc& d) { d.play_movie(); });
+    add(*simulation, stop_movie_id, "&Stop Movie", "Esc", [](CEzoDoc& d) { d.stop_recording(); });
+    add(*simulation, movie_size_id, "Rese&t Movie Size", nullptr, [](CEzoDoc& d) {
+        d.options.movie_layout = d.options.movie_layout ? 0 : 1;
+    })->setCheckable(true);
 
     QMenu* options = frame_.options_menu();
     add(*options, units_id, "&Units...", nullptr, &DocumentCommands::OnUnits);
@@ -193,6 +201,10 @@ void DocumentCommands::update()
         {redo_id, doc->can_redo() && doc->undo_allowed()},
         {text_id, doc->options.text_editing != 0},
         {mark_vessel_id, doc->options.follow_marked_vessel && current && current->has_contents()},
+        {record_movie_id, !doc->recording_movie && !doc->playing_movie},
+        {edit_movie_id, doc->has_movie() || doc->recording_movie},
+        {play_movie_id, doc->has_movie() && !doc->recording_movie && !doc->playing_movie},
+        {stop_movie_id, doc->recording_movie || doc->playing_movie},
     };
     for (const auto& [id, item] : actions_) {
         const auto rule = rules.find(id);
@@ -202,6 +214,7 @@ void DocumentCommands::update()
     actions_[pause_id]->setChecked((mask & (kernel::pause_user | kernel::pause_dialog)) != 0);
     actions_[pause_id]->setText((mask & kernel::pause_user) ? continue_text : pause_text);
     actions_[text_editing_id]->setChecked(doc->options.text_editing != 0);
+    actions_[movie_size_id]->setChecked(doc->options.movie_layout != 0);
     for (QAction* save : {frame_.save_action(), frame_.save_as_action()})
         save->setEnabled(!doc->recording_movie);
 }
@@ -343,6 +356,26 @@ void DocumentCommands::OnMarkVessel(CEzoDoc& document)
         document.unmark_vessel();
     else
         document.mark_vessel(body);
+}
+
+void DocumentCommands::OnRecordMovie(CEzoDoc& document)
+{
+    MovieList& movie = document.movie;
+    movie.time_base = 0;
+    movie.movie_time = 0;
+    movie.cursor_to_start();
+    movie.annotation_cursor = MovieList::none;
+    if (document.options.movie_layout)
+        document.apply_movie_layout();
+    document.record_movie();
+}
+
+void DocumentCommands::OnEditMovie(CEzoDoc& document)
+{
+    if (document.playing_movie)
+        return;
+    document.stop_recording();
+    document.open_movie_editor();
 }
 
 void DocumentCommands::OnCredits(CEzoDoc& document)

@@ -41,6 +41,11 @@ public:
     static constexpr int text_editing_id = 32904;
     static constexpr int mark_vessel_id = 32866;
     static constexpr int credits_id = 32906;
+    static constexpr int record_movie_id = 32841;
+    static constexpr int edit_movie_id = 32860;
+    static constexpr int play_movie_id = 32869;
+    static constexpr int stop_movie_id = 32862;
+    static constexpr int movie_size_id = 32870;
     // Half the width a clamped burette's redraw reaches beyond it.
     static constexpr int burette_margin = 40;
 
@@ -64,6 +69,8 @@ public:
     void OnAddText(CEzoDoc& document);
     static void OnMarkVessel(CEzoDoc& document);
     void OnCredits(CEzoDoc& document);
+    static void OnRecordMovie(CEzoDoc& document);
+    static void OnEditMovie(CEzoDoc& document);
 
 private:
     QAction* add(QMenu& menu, int id, const char* text, const char* shortcut, void (DocumentCommands::*command)(CEzoDoc&));

@@ -18,6 +18,7 @@
 #include "ui/document/movie_message.h"
 #include "ui/frames/splitter_frame.h"
 #include "ui/graph/scope_control.h"
+#include "ui/movies/movie_hook.h"
 #include "ui/toolbox/drop_down_list.h"
 
 namespace ui {
@@ -53,7 +54,10 @@ std::vector<std::byte> read_whole_file(const std::filesystem::path& path)
 }  // namespace
 
 CEzoDoc::CEzoDoc(CEzoApp& app)
-    : app_(app), graph_settings_(std::make_unique<CScopeControl>()), probes_(app, *this)
+    : app_(app),
+      graph_settings_(std::make_unique<CScopeControl>()),
+      probes_(app, *this),
+      movie_hook_(std::make_unique<MovieHook>(*this))
 {
     graph_settings_->document = this;
     probe_logs = &probes_;
@@ -68,6 +72,7 @@ CEzoDoc::CEzoDoc(CEzoApp& app)
 
 CEzoDoc::~CEzoDoc()
 {
+    movie_hook_.reset();
     // The frame and its panes go first: nothing of theirs may outlive the
     // document they show.
     delete splitter_frame;
@@ -292,6 +297,11 @@ bool CEzoDoc::DoSave(bool ask_path)
 
 void CEzoDoc::DeleteContents()
 {
+    // A playback whose hook is gone could never end, and would keep Undo
+    // off for good.
+    movie_hook_->remove();
+    recording_movie = 0;
+    playing_movie = 0;
     movie.clear_messages();
 }
 

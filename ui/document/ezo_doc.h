@@ -24,8 +24,10 @@
 #include "kernel/constants.h"
 #include "kernel/scene/ui_hooks.h"
 #include "platform/archive.h"
+#include "ui/dialogs/movie_editor_host.h"
 #include "ui/document/document_probes.h"
 #include "ui/document/movie_list.h"
+#include "ui/document/movie_message.h"
 #include "ui/document/undo.h"
 
 namespace apparatus {
@@ -46,6 +48,7 @@ class ProbeLogs;
 class ToolboxPanels;
 class CEzoApp;
 class LabView;
+class MovieHook;
 
 // A pane's width and height, or a scroll position.
 struct PanePair {
@@ -95,7 +98,10 @@ struct PaneLayout {
     friend bool operator==(const PaneLayout&, const PaneLayout&) = default;
 };
 
-class CEzoDoc final : public kernel::UiHooks, public apparatus::HandleHost {
+class CEzoDoc final : public kernel::UiHooks,
+                      public apparatus::HandleHost,
+                      public MovieEditorHost,
+                      public MoviePlayerHooks {
 public:
     static constexpr int live_marker = 830220;
     // Quantity indexes of unit_label, quantity_name and to_display_unit.
@@ -155,6 +161,41 @@ public:
     void redo();
     // Undo and Redo are offered while no movie records or plays.
     bool undo_allowed() const { return !recording_movie && !playing_movie; }
+
+    // Movies: recording the user's input from the laboratory's state at its
+    // start, and playing it back onto that state. A start snapshot that
+    // cannot be written keeps a recording or a playback from starting, one
+    // that cannot be read stops the playback before any event is played.
+    void record_movie();
+    void start_playback(int stop);
+    void play_movie();
+    // The tick's start of a movie just opened, once the tick has returned.
+    void auto_play_movie() override;
+    void stop_recording();
+    // The editor, when asked, opens once the event being handled returns.
+    void stop_playback(bool open);
+    void open_movie_editor();
+    bool save_snapshot_to(std::vector<std::byte>& file);
+    void apply_movie_layout();
+    void refresh_movie_indicator();
+    // The hook's half: an event recorded now, and the next event made
+    // current (false when none is left).
+    void record_event(std::uint32_t message, std::uint32_t param_l, std::uint32_t param_h, std::uint32_t window);
+    bool advance_playback();
+    MovieHook& movie_hook() const { return *movie_hook_; }
+    // MovieEditorHost.
+    const CAnnotationMsg* annotation_at_cursor() const override { return movie.annotation_at_cursor(); }
+    void rewind_movie() override;
+    void wind_to_end() override;
+    void annotate(const std::string& text, int x, int y, std::uint16_t show) override;
+    void save_movie_document() override { DoFileSave(); }
+    QWidget* movie_frame() const override;
+    // MoviePlayerHooks.
+    bool is_recording() const override { return recording_movie != 0; }
+    bool is_playing() const override { return playing_movie != 0; }
+    void show_annotation(const CAnnotationMsg& annotation) override;
+    void hide_annotation() override;
+    void stop_for_editor() override { stop_playback(true); }
 
     // Delete All: an empty laboratory with a Scheduler of its own, in place
     // of the one there was.
@@ -277,6 +318,8 @@ public:
     ProbeLogs* probe_logs = nullptr;
     int recording_movie = 0;
     int playing_movie = 0;
+    // The event recorded last, or the one to play next.
+    CEventMsg current_event;
 
 private:
     // The fresh, empty laboratory of a new document (and of a movie read).
@@ -298,6 +341,7 @@ private:
         UndoTable table;
         bool modified;
     };
+    void reset_toolbox_amounts();
     void read_movie_form(platform::ArchiveReader& in, std::int32_t start_length, std::int32_t end_length);
     void check_body_fields(platform::ArchiveReader& in) const;
 
@@ -308,6 +352,7 @@ private:
     std::unique_ptr<CScopeControl> graph_settings_;
     DocumentProbes probes_;
     std::unique_ptr<apparatus::ProbeManager> probe_manager_;
+    std::unique_ptr<MovieHook> movie_hook_;
     int has_movie_ = 0;
     bool modified = false;
     std::string title_;

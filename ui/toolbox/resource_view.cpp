@@ -445,7 +445,8 @@ void ResourceView::mouseMoveEvent(QMouseEvent* event)
         viewport()->update();
     }
     if (dragging_ && dragged_ && (event->buttons() & Qt::LeftButton) && document_.lab_view)
-        document_.lab_view->toolbox_drag_move(*this, event->globalPosition().toPoint(), event->modifiers());
+        document_.lab_view->toolbox_drag_move(*this, event->globalPosition().toPoint(), event->buttons(),
+                                              event->modifiers());
 }
 
 void ResourceView::mouseReleaseEvent(QMouseEvent* event)
@@ -466,7 +467,8 @@ void ResourceView::mouseReleaseEvent(QMouseEvent* event)
     const bool over_toolbox = rect().contains(mapFromGlobal(event->globalPosition().toPoint()));
     if (dragging_ && dragged_ && !over_toolbox && document_.lab_view) {
         dragging_ = false;
-        document_.lab_view->toolbox_drag_release(*this, event->globalPosition().toPoint(), event->modifiers());
+        document_.lab_view->toolbox_drag_release(*this, event->globalPosition().toPoint(), event->buttons(),
+                                                 event->modifiers());
     }
     dragging_ = false;
 }

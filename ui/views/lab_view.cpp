@@ -244,8 +244,7 @@ void LabView::OnMagnify()
 
 bool LabView::magnify_enabled() const
 {
-    // Recording and playing back a movie come with the movie commands.
-    return true;
+    return !document_.recording_movie && !document_.playing_movie;
 }
 
 void LabView::OnCopyPicture()
@@ -298,11 +297,9 @@ void LabView::set_redraw(bool on)
 kernel::Point2D LabView::cursor_position() const
 {
     // Where the view's mouse messages last put it, the toolbox's forwarded
-    // moves included; the system's pointer until the first of them.
-    if (pointer_)
-        return *pointer_;
-    const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
-    return {p.x(), p.y()};
+    // moves included, never the desktop's pointer: a movie's replayed events
+    // move no real pointer. Before the first of them, outside the view.
+    return pointer_.value_or(kernel::Point2D{-1, -1});
 }
 
 void LabView::set_cursor(const char* name)

@@ -108,10 +108,14 @@ public:
     void release_mouse();
 
     // The toolbox's forwarded drag of a button, the point in global screen
-    // coordinates: a move inside the view builds the body at the first one
-    // and carries it; the release puts it down (or throws it away).
-    void toolbox_drag_move(DraggedButton& button, QPoint global_position, Qt::KeyboardModifiers modifiers);
-    void toolbox_drag_release(DraggedButton& button, QPoint global_position, Qt::KeyboardModifiers modifiers);
+    // coordinates and the buttons held as its mouse event says (a replayed
+    // event moves no real mouse): a move inside the view builds the body at
+    // the first one and carries it; the release puts it down (or throws it
+    // away).
+    void toolbox_drag_move(DraggedButton& button, QPoint global_position, Qt::MouseButtons buttons,
+                           Qt::KeyboardModifiers modifiers);
+    void toolbox_drag_release(DraggedButton& button, QPoint global_position, Qt::MouseButtons buttons,
+                              Qt::KeyboardModifiers modifiers);
 
     // The mouse. The handlers only record and queue: the next tick performs
     // the mouse actions. The key-state word has left 1, right 2, Shift 4,

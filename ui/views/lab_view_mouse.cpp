@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <memory>
 
-#include <QGuiApplication>
 #include <QMouseEvent>
 
 #include "apparatus/frames/group_frame.h"
@@ -477,7 +476,8 @@ void LabView::set_cursor(int id)
         set_cursor(name);
 }
 
-void LabView::toolbox_drag_move(DraggedButton& button, QPoint global_position, Qt::KeyboardModifiers modifiers)
+void LabView::toolbox_drag_move(DraggedButton& button, QPoint global_position, Qt::MouseButtons buttons,
+                                Qt::KeyboardModifiers modifiers)
 {
     // The toolbox lets its button go once the body is built, so the release
     // that ends a drag may never reach the view: a button whose body has been
@@ -493,10 +493,11 @@ void LabView::toolbox_drag_move(DraggedButton& button, QPoint global_position, Q
         dragged_button_ = &button;
     // The press belongs to the toolbox: the view does not take it as its own.
     mouse().button_down = 1;
-    OnMouseMove(key_state(QGuiApplication::mouseButtons(), modifiers), *pointer_);
+    OnMouseMove(key_state(buttons, modifiers), *pointer_);
 }
 
-void LabView::toolbox_drag_release(DraggedButton& button, QPoint global_position, Qt::KeyboardModifiers modifiers)
+void LabView::toolbox_drag_release(DraggedButton& button, QPoint global_position, Qt::MouseButtons buttons,
+                                   Qt::KeyboardModifiers modifiers)
 {
     dragged_button_ = nullptr;
     if (carried_button_ != &button) {
@@ -506,7 +507,7 @@ void LabView::toolbox_drag_release(DraggedButton& button, QPoint global_position
     carried_button_ = nullptr;
     const QPoint local = viewport()->mapFromGlobal(global_position);
     pointer_ = kernel::Point2D{local.x(), local.y()};
-    OnLButtonUp(key_state(QGuiApplication::mouseButtons() & ~Qt::LeftButton, modifiers), *pointer_);
+    OnLButtonUp(key_state(buttons & ~Qt::LeftButton, modifiers), *pointer_);
 }
 
 }  // namespace ui

@@ -241,9 +241,9 @@ TEST_F(Toolbox, TheMetalsPageDragsARodAndAChunkIntoTheLaboratory)
         // Each well clear of the other.
         const int x = view().viewport()->width() * (keyword[0] == 'r' ? 1 : 2) / 3;
         const QPoint in_view = view().viewport()->mapToGlobal(QPoint(x, 100));
-        view().toolbox_drag_move(toolbox(), in_view, {});
+        view().toolbox_drag_move(toolbox(), in_view, Qt::LeftButton, {});
         run_ticks(1);
-        view().toolbox_drag_release(toolbox(), in_view, {});
+        view().toolbox_drag_release(toolbox(), in_view, Qt::NoButton, {});
         run_ticks(1);
     }
     const apparatus::Lump* rod = nullptr;

@@ -240,7 +240,7 @@ TEST_F(LabMouse, AClickedToolboxButtonMetInTheViewGivesACarriedBody)
     const QPoint at = client({700, start_box.max_y + 150});
     point_at(at - QPoint(3, 0));
     StandInButton button;
-    view().toolbox_drag_move(button, viewport()->mapToGlobal(at), {});
+    view().toolbox_drag_move(button, viewport()->mapToGlobal(at), Qt::NoButton, {});
     ASSERT_NE(button.built, nullptr);
     const Point2D lab = view().client_to_lab({at.x(), at.y()});
     EXPECT_EQ(button.asked_at, (Point2D{lab.x - 10, lab.y}));
@@ -248,7 +248,7 @@ TEST_F(LabMouse, AClickedToolboxButtonMetInTheViewGivesACarriedBody)
     EXPECT_NE(button.built->flags & kernel::body_carried, 0u);
     EXPECT_EQ(button.finished, 1);
     run_ticks(1);
-    view().toolbox_drag_release(button, viewport()->mapToGlobal(at), {});
+    view().toolbox_drag_release(button, viewport()->mapToGlobal(at), Qt::NoButton, {});
     run_ticks(1);
     EXPECT_EQ(button.built->flags & kernel::body_carried, 0u);
     EXPECT_EQ(scene().framed_body, button.built);
