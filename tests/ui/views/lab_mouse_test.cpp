@@ -208,7 +208,7 @@ TEST_F(LabMouse, APressInAClampBoxClampsTheFramedBody)
     EXPECT_EQ(scene().selection_frame, nullptr);
 }
 
-TEST_F(LabMouse, ABodyLetGoLeftOfTheViewGoesAndOneBelowItStays)
+TEST_F(LabMouse, ABodyLetGoLeftOfTheViewGoesAndOneBelowItIsPutDown)
 {
     const QPoint from = client(centre(beaker->bounds));
     press_at(from);
@@ -227,6 +227,16 @@ TEST_F(LabMouse, ABodyLetGoLeftOfTheViewGoesAndOneBelowItStays)
     run_ticks(1);
     release_at(below);
     EXPECT_TRUE(in_scene(&other));
+    // Put down there and then, framed, not still carried.
+    EXPECT_EQ(other.flags & kernel::body_carried, 0u);
+    EXPECT_EQ(scene().drag_state[0], 0);
+    EXPECT_EQ(scene().current, nullptr);
+    EXPECT_EQ(scene().framed_body, &other);
+    // The pointer coming back no longer takes it along.
+    const kernel::BoundingBox put_down = other.bounds;
+    QTest::mouseMove(viewport(), at);
+    run_ticks(5);
+    EXPECT_EQ(other.bounds, put_down);
     // A press below the laboratory does nothing.
     QTest::mousePress(viewport(), Qt::LeftButton, {}, below);
     EXPECT_EQ(document().scheduler()->held_mouse_move(), nullptr);
