@@ -14,10 +14,12 @@
 #include "apparatus/frames/group_frame.h"
 #include "apparatus/frames/object_frame.h"
 #include "apparatus/frames/scene_frames.h"
+#include "apparatus/vessels/labelled_vessel.h"
 #include "dialog_driver.h"
 #include "kernel/connections/connection.h"
 #include "kernel/geometry/angle.h"
 #include "kernel/pipe_fixture.h"
+#include "kernel/scene/label.h"
 #include "kernel/scene/legend.h"
 #include "lab_window_fixture.h"
 #include "ui/dialogs/edit_text_dlg.h"
@@ -243,6 +245,40 @@ TEST_F(LabMouse, ABodyLetGoLeftOfTheViewGoesAndOneBelowItIsPutDown)
     run_ticks(1);
     EXPECT_TRUE(in_scene(&other));
     release_at(below);
+}
+
+TEST_F(LabMouse, ALabelledBottleLiftedOverABeakerShowsItsLabelOnceSetDown)
+{
+    auto& bottle = static_cast<apparatus::LabelledVessel&>(test_support::place(document(), "reagent_bottle", 700, 300));
+    bottle.set_label(std::make_unique<kernel::Label>(&scene(), &bottle, "HCl", 0, "0.10M", 0, bottle.give_label_pos(), 0));
+    run_ticks(80);
+    const auto shown = [&] {
+        const auto& list = scene().foreground_objects();
+        return std::count(list.begin(), list.end(), bottle.give_label());
+    };
+    ASSERT_EQ(shown(), 1);
+    // Carried onto the beaker, the bottle is lifted with its label; carried
+    // on past it, the group is set down.
+    const QPoint from = client(centre(bottle.bounds));
+    const QPoint onto = client(centre(beaker->bounds));
+    press_at(from);
+    for (int i = 1; i <= 10; ++i) {
+        QTest::mouseMove(viewport(), from + (onto - from) * i / 10);
+        run_ticks(1);
+    }
+    ASSERT_NE(scene().drag_frame, nullptr);
+    EXPECT_EQ(shown(), 0);
+    EXPECT_FALSE(bottle.give_label()->is_shown());
+    const QPoint past = onto - QPoint(250, 0);
+    for (int i = 1; i <= 10; ++i) {
+        QTest::mouseMove(viewport(), onto + (past - onto) * i / 10);
+        run_ticks(1);
+    }
+    ASSERT_EQ(scene().drag_frame, nullptr);
+    EXPECT_EQ(shown(), 1);
+    release_at(past);
+    EXPECT_EQ(shown(), 1);
+    EXPECT_TRUE(bottle.give_label()->is_shown());
 }
 
 TEST_F(LabMouse, AClickedToolboxButtonMetInTheViewGivesACarriedBody)
