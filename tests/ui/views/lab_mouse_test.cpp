@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -22,6 +23,8 @@
 #include "kernel/scene/label.h"
 #include "kernel/scene/legend.h"
 #include "lab_window_fixture.h"
+#include "ui/bars/main_toolbar.h"
+#include "ui/commands/document_commands.h"
 #include "ui/dialogs/edit_text_dlg.h"
 #include "ui/views/dragged_button.h"
 #include "ui/views/mouse_actions.h"
@@ -158,6 +161,23 @@ TEST_F(LabMouse, ManyMovesInOneTickGiveOneMoveAtThatTicksPointer)
     view().OnMouseMove(ui::key_left, {from.x() + 50, from.y() - 50});
     EXPECT_EQ(document().scheduler()->held_mouse_move(), nullptr);
     release_at(from + QPoint(50, -50));
+}
+
+TEST_F(LabMouse, APickBringsTheInformationBarsButtonsUpToDateInItsTick)
+{
+    test_support::pour_water(*beaker, 50.0);
+    run_ticks(1);
+    const QAction* mark = main_frame().info_bar().command(ui::DocumentCommands::mark_vessel_id);
+    ASSERT_NE(mark, nullptr);
+    ASSERT_FALSE(mark->isEnabled());
+    // Carried, the vessel with contents can be marked; put down, no body is
+    // current and it cannot.
+    const QPoint at = client(centre(beaker->bounds));
+    press_at(at);
+    ASSERT_EQ(scene().current, beaker);
+    EXPECT_TRUE(mark->isEnabled());
+    release_at(at);
+    EXPECT_FALSE(mark->isEnabled());
 }
 
 TEST_F(LabMouse, AQuarterTurnOfTheCornerHandleTurnsTheBodyAndItsFrame)
