@@ -8,6 +8,7 @@
 #include "kernel/bodies/body_hosts.h"
 #include "kernel/connections/bus_ends.h"
 #include "kernel/lab/prototype_types.h"
+#include "kernel/scene/variable_things.h"
 
 namespace apparatus {
 
@@ -110,6 +111,17 @@ void SaltBridge::forget_contents(const Incomp& contents)
     for (Incomp*& held : end_contents)
         if (held == &contents)
             held = nullptr;
+}
+
+bool holds_salt_bridge(kernel::VariableThings& scene)
+{
+    for (kernel::BodyArray* bodies : {&scene.bodies(), &scene.lifted()}) {
+        kernel::BodyIterator walk(*bodies, 0, 0);
+        while (const kernel::RigidBody* body = walk.next())
+            if (dynamic_cast<const SaltBridge*>(body))
+                return true;
+    }
+    return false;
 }
 
 }  // namespace apparatus

@@ -11,6 +11,10 @@
 
 #include "apparatus/cells/cell_bodies.h"
 
+namespace kernel {
+class VariableThings;
+}
+
 namespace apparatus {
 
 class Incomp;
@@ -47,5 +51,9 @@ public:
     Incomp* end_contents[2] = {nullptr, nullptr};
     VesselCell* cells[2] = {nullptr, nullptr};
 };
+
+// Whether the laboratory holds a salt bridge, standing or lifted: it holds
+// one at a time.
+bool holds_salt_bridge(kernel::VariableThings& scene);
 
 }  // namespace apparatus

@@ -16,10 +16,12 @@
 #include "platform/text.h"
 #include "ui/app/ezo_app.h"
 #include "ui/app/main_frame.h"
+#include "ui/bars/chem_info_combo.h"
 #include "ui/bars/label_fonts.h"
 #include "ui/bars/main_toolbar.h"
 #include "ui/bars/readout_combo.h"
 #include "ui/bars/readout_status_bar.h"
+#include "ui/commands/document_commands.h"
 #include "ui/document/ezo_doc.h"
 #include "ui/graph/scope_control.h"
 #include "ui/tooltips/tool_tip_manager.h"
@@ -81,6 +83,10 @@ void CMainFrame::create_bars()
             current_document->graph_settings().graph->erase_data();
     };
     app_.info_bar_eraser = [this] { info_bar_->erase_text(); };
+    info_bar_->chem_info_combo().on_closed = [this] {
+        if (commands_)
+            commands_->update();
+    };
 }
 
 void CMainFrame::OnActivateApp(bool active)

@@ -101,6 +101,8 @@ void ChemInfoCombo::hidePopup()
     panel_->hide();
     if (current_document)
         current_document->set_dialog_pause(0);
+    if (on_closed)
+        on_closed();
     apparatus::reset_info_bar_lines();
     update();
 }

@@ -4,6 +4,7 @@
 // listing what the marked (or else the selected) vessel holds and what reacts
 // in it. The simulation pauses while the panel is open.
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     void showPopup() override;
     void hidePopup() override;
     bool panel_open() const;
+    // Run once the panel has closed and the simulation runs again: the main
+    // window brings its toolbar's buttons up to date.
+    std::function<void()> on_closed;
 
     // What the closed field draws, and the panel's layout when it last opened.
     std::vector<PanelRun> closed_field_runs() const;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "apparatus/cells/salt_bridge.h"
 #include "apparatus/measuring/probe_manager.h"
 #include "kernel/bodies/body_hosts.h"
 #include "kernel/bodies/rigid_body.h"
@@ -200,6 +201,7 @@ void CEzoDoc::serialize_body(platform::ArchiveWriter& out)
         out.write_i32(word);
     out.write_object(nullptr);
     out.write_object(nullptr);
+    options.salt_bridge_present = apparatus::holds_salt_bridge(*scene_) ? 1 : 0;
     out.write_i32(o.salt_bridge_present);
     out.write_i32(o.formula_symbolic);
     out.write_i32(o.option_c);
@@ -261,7 +263,8 @@ void CEzoDoc::serialize_body(platform::ArchiveReader& in)
                 "The number of decimals of concentrations");
     read_null_reference(in, "a cell");
     read_null_reference(in, "a cell");
-    o.salt_bridge_present = in.read_i32();
+    // Whether a bridge stands is taken from the bodies read below.
+    in.read_i32();
     o.formula_symbolic = in.read_i32();
     o.option_c = in.read_i32();
     const int packed = in.read_i32();
@@ -271,6 +274,8 @@ void CEzoDoc::serialize_body(platform::ArchiveReader& in)
         unit = in.read_i32();
 
     scene_->load(in);
+    // Files written before this was kept hold 0 beside a bridge.
+    o.salt_bridge_present = apparatus::holds_salt_bridge(*scene_) ? 1 : 0;
     if (marked && scene_->body_index(*marked) < 0 && scene_->lifted().index_of(marked) < 0)
         in.fail("The marked vessel is not in the laboratory");
 

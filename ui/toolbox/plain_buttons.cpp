@@ -39,15 +39,6 @@ bool among(std::string_view keyword, std::span<const std::string_view> list)
     return std::any_of(list.begin(), list.end(), [&](std::string_view k) { return platform::iequals(k, keyword); });
 }
 
-bool any_salt_bridge(kernel::VariableThings& scene)
-{
-    kernel::BodyIterator walk = scene.iterate(0, 0);
-    while (const kernel::RigidBody* body = walk.next())
-        if (dynamic_cast<const apparatus::SaltBridge*>(body))
-            return true;
-    return false;
-}
-
 }  // namespace
 
 bool is_plain_button_keyword(std::string_view keyword)
@@ -100,7 +91,7 @@ kernel::RigidBody* PlainButton::create_body(kernel::VariableThings& scene, int x
     if (kind == Kind::syringe)
         return create_syringe(scene, x, y, host);
     // One salt bridge in the laboratory at a time.
-    if (kind == Kind::salt_bridge && any_salt_bridge(scene))
+    if (kind == Kind::salt_bridge && apparatus::holds_salt_bridge(scene))
         return nullptr;
     if (kind == Kind::probe)
         return create_probe(scene, x, y, host);

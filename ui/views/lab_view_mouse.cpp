@@ -270,9 +270,17 @@ void LabView::OnLButtonUp(std::uint32_t key_flags, kernel::Point2D point)
         }
         return;
     }
-    if (lab.y < 0 && lab.x >= 0)
-        return;
     const bool dragging = scene->drag_state[0] || scene->drag_state[1];
+    if (lab.y < 0 && lab.x >= 0) {
+        // Let go below the laboratory (over the graph, say), a carried or
+        // turning body is put down where it was last taken rather than
+        // staying on the pointer until the next press; a lifted group still
+        // waits for room. The drop throws away what is let go at x 0 or
+        // left of it, so the drop is kept right of that.
+        if (dragging && !scene->drag_frame)
+            scheduler->schedule_now(std::make_unique<Mouse_Drop>(std::max(lab.x, 1), lab.y));
+        return;
+    }
     if (!inside && dragging)
         scheduler->schedule_now(std::make_unique<Mouse_Drop>(lq.x, lq.y));
     else if (!scene->drag_frame) {

@@ -12,6 +12,9 @@
 #include "kernel/scene/variable_things.h"
 #include "kernel/scheduler/scheduler.h"
 #include "platform/audio.h"
+#include "ui/app/ezo_app.h"
+#include "ui/app/main_frame.h"
+#include "ui/commands/document_commands.h"
 #include "ui/dialogs/edit_text_dlg.h"
 #include "ui/document/ezo_doc.h"
 #include "ui/views/lab_view.h"
@@ -81,6 +84,10 @@ void Mouse_Pick::perform()
             return;
         }
         s.current->pick(static_cast<int>(key_flags), x, y, 0);
+        // The information bar's buttons follow the body the pick leaves
+        // current now, not at the next idle moment.
+        if (CMainFrame* frame = v->document().app().main_frame())
+            frame->commands().update();
         return;
     }
     if (laying_mode(mode))

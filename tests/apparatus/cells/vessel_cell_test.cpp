@@ -104,7 +104,10 @@ TEST_F(DaniellCell, DeletingTheBridgeLeavesBothLiquidsWithoutIt)
 {
     wire_voltmeter();
     ticks(5);
+    kernel::VariableThings& scene = session->scene();
+    EXPECT_TRUE(holds_salt_bridge(scene));
     bridge->remove_from_lab();
+    EXPECT_FALSE(holds_salt_bridge(scene));
     EXPECT_EQ(zinc_beaker->incomp_contents()->salt_bridge, nullptr);
     EXPECT_EQ(copper_beaker->incomp_contents()->salt_bridge, nullptr);
     EXPECT_EQ(zinc_beaker->own_cell(), nullptr);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+
 #include "apparatus/services/lab_services.h"
 #include "apparatus/vessels/info_bar.h"
 #include "apparatus/vessels/vessel.h"
@@ -12,6 +14,7 @@
 #include "lab_window_fixture.h"
 #include "ui/bars/chem_info_combo.h"
 #include "ui/bars/main_toolbar.h"
+#include "ui/commands/document_commands.h"
 
 namespace {
 
@@ -70,6 +73,18 @@ TEST_F(ChemInfo, DroppingDownPausesTheSimulationAndClosingResetsTheBar)
     EXPECT_EQ(apparatus::info_bar_state.shown_line, -1);
     run_ticks(1);
     EXPECT_GT(document().scheduler()->time, time);
+}
+
+TEST_F(ChemInfo, ClosingBringsTheMainToolbarsButtonsUpToDate)
+{
+    const QAction* pause = main_frame().toolbar().command(ui::DocumentCommands::pause_id);
+    ASSERT_NE(pause, nullptr);
+    combo().showPopup();
+    main_frame().commands().update();
+    ASSERT_TRUE(pause->isChecked());
+    // At once, not at the next idle moment.
+    combo().hidePopup();
+    EXPECT_FALSE(pause->isChecked());
 }
 
 TEST_F(ChemInfo, TheClosedFieldShowsTheMarkedVesselsEquationWhileItFits)

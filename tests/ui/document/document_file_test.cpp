@@ -36,7 +36,6 @@ ui::CEzoDoc& busy_document(ui::CEzoApp& app, std::vector<kernel::RigidBody*>& bo
     o.option_c = 0;
     o.text_editing = 1;
     o.magnified = 1;
-    o.salt_bridge_present = 1;
     o.show_information = 0;
     o.show_physical_properties = 1;
     o.decimals_normal = 8;
@@ -79,7 +78,7 @@ TEST_F(DocumentFile, SavedDocumentOpensEqual)
     EXPECT_EQ(opened->title(), "busy.qvs");
 
     ui::DocumentOptions expected = ui::DocumentOptions{};
-    expected = {3, 4, 1, 1, 0, 1, 0, 1, 1, 0, 1, 1, 1, 0, 1, 8, 10, 15, 9, 7, 11,
+    expected = {3, 4, 1, 1, 0, 1, 0, 1, 1, 0, 1, 1, 0, 0, 1, 8, 10, 15, 9, 7, 11,
                 {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -1}, {2, 0, 0, 0, 1, 0, 0, 0}, 0, -1};
     EXPECT_EQ(opened->options, expected);
     EXPECT_EQ(opened->panes.resource_view_size, (ui::PanePair{120, 600}));
@@ -283,6 +282,26 @@ TEST_F(DocumentFile, ADocumentSavedWhileAStreamPoursOpensAndThePourGoesOn)
     test_support::tick(*opened, 150);
     EXPECT_GT(liquid_volume(receiver), 40.0);
     EXPECT_NEAR(liquid_volume(receiver) + liquid_volume(poured_from), before, 0.01 * before);
+}
+
+TEST_F(DocumentFile, TheSaltBridgeFlagSaysWhetherTheLaboratoryHoldsABridge)
+{
+    // The flag the document last held is not what it writes or reads: the
+    // bodies say.
+    for (const bool bridge : {true, false}) {
+        SCOPED_TRACE(bridge);
+        app->OnFileNew();
+        ui::CEzoDoc& doc = *ui::current_document;
+        if (bridge)
+            test_support::place(doc, "salt_bridge", 600, 300);
+        test_support::tick(doc, 5);
+        doc.options.salt_bridge_present = bridge ? 0 : 1;
+        ASSERT_TRUE(doc.OnSaveDocument(file("bridge.qvs")));
+        EXPECT_EQ(doc.options.salt_bridge_present, bridge ? 1 : 0);
+        ui::CEzoDoc* opened = app->OpenDocumentFile(file("bridge.qvs"));
+        ASSERT_NE(opened, nullptr) << (messages.empty() ? "" : messages.front());
+        EXPECT_EQ(opened->options.salt_bridge_present, bridge ? 1 : 0);
+    }
 }
 
 TEST_F(DocumentFile, SaveThatCannotBeWrittenKeepsTheDocumentModified)

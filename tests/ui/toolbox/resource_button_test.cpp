@@ -308,6 +308,12 @@ TEST_F(ResourceButtons, TheInstrumentsAndTheSaltBridgeBuildAtThePointer)
     kernel::RigidBody* again = bridge->create_body(scene(), 400, 300, toolbox);
     ASSERT_NE(again, nullptr);
     again->remove_from_lab();
+    // Built over a beaker, the bridge is lifted until it is clear: still the
+    // laboratory's one bridge.
+    test_support::place(document(), "beaker_100", 400, 300);
+    ASSERT_NE(bridge->create_body(scene(), 400, 300, toolbox), nullptr);
+    ASSERT_EQ(scene().lifted().count(), 1);
+    EXPECT_EQ(bridge->create_body(scene(), 600, 300, toolbox), nullptr);
 }
 
 TEST_F(ResourceButtons, ProbesTakeTheFourColoursAndAFifthIsRefused)

@@ -8,18 +8,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QTest>
 
 #include "apparatus/frames/group_frame.h"
 #include "apparatus/frames/object_frame.h"
 #include "apparatus/frames/scene_frames.h"
+#include "apparatus/vessels/labelled_vessel.h"
 #include "dialog_driver.h"
 #include "kernel/connections/connection.h"
 #include "kernel/geometry/angle.h"
 #include "kernel/pipe_fixture.h"
+#include "kernel/scene/label.h"
 #include "kernel/scene/legend.h"
 #include "lab_window_fixture.h"
+#include "ui/bars/main_toolbar.h"
+#include "ui/commands/document_commands.h"
 #include "ui/dialogs/edit_text_dlg.h"
 #include "ui/views/dragged_button.h"
 #include "ui/views/mouse_actions.h"
@@ -158,6 +163,23 @@ TEST_F(LabMouse, ManyMovesInOneTickGiveOneMoveAtThatTicksPointer)
     release_at(from + QPoint(50, -50));
 }
 
+TEST_F(LabMouse, APickBringsTheInformationBarsButtonsUpToDateInItsTick)
+{
+    test_support::pour_water(*beaker, 50.0);
+    run_ticks(1);
+    const QAction* mark = main_frame().info_bar().command(ui::DocumentCommands::mark_vessel_id);
+    ASSERT_NE(mark, nullptr);
+    ASSERT_FALSE(mark->isEnabled());
+    // Carried, the vessel with contents can be marked; put down, no body is
+    // current and it cannot.
+    const QPoint at = client(centre(beaker->bounds));
+    press_at(at);
+    ASSERT_EQ(scene().current, beaker);
+    EXPECT_TRUE(mark->isEnabled());
+    release_at(at);
+    EXPECT_FALSE(mark->isEnabled());
+}
+
 TEST_F(LabMouse, AQuarterTurnOfTheCornerHandleTurnsTheBodyAndItsFrame)
 {
     carry_by(0, 120, 4);
@@ -208,7 +230,7 @@ TEST_F(LabMouse, APressInAClampBoxClampsTheFramedBody)
     EXPECT_EQ(scene().selection_frame, nullptr);
 }
 
-TEST_F(LabMouse, ABodyLetGoLeftOfTheViewGoesAndOneBelowItStays)
+TEST_F(LabMouse, ABodyLetGoLeftOfTheViewGoesAndOneBelowItIsPutDown)
 {
     const QPoint from = client(centre(beaker->bounds));
     press_at(from);
@@ -227,12 +249,56 @@ TEST_F(LabMouse, ABodyLetGoLeftOfTheViewGoesAndOneBelowItStays)
     run_ticks(1);
     release_at(below);
     EXPECT_TRUE(in_scene(&other));
+    // Put down there and then, framed, not still carried.
+    EXPECT_EQ(other.flags & kernel::body_carried, 0u);
+    EXPECT_EQ(scene().drag_state[0], 0);
+    EXPECT_EQ(scene().current, nullptr);
+    EXPECT_EQ(scene().framed_body, &other);
+    // The pointer coming back no longer takes it along.
+    const kernel::BoundingBox put_down = other.bounds;
+    QTest::mouseMove(viewport(), at);
+    run_ticks(5);
+    EXPECT_EQ(other.bounds, put_down);
     // A press below the laboratory does nothing.
     QTest::mousePress(viewport(), Qt::LeftButton, {}, below);
     EXPECT_EQ(document().scheduler()->held_mouse_move(), nullptr);
     run_ticks(1);
     EXPECT_TRUE(in_scene(&other));
     release_at(below);
+}
+
+TEST_F(LabMouse, ALabelledBottleLiftedOverABeakerShowsItsLabelOnceSetDown)
+{
+    auto& bottle = static_cast<apparatus::LabelledVessel&>(test_support::place(document(), "reagent_bottle", 700, 300));
+    bottle.set_label(std::make_unique<kernel::Label>(&scene(), &bottle, "HCl", 0, "0.10M", 0, bottle.give_label_pos(), 0));
+    run_ticks(80);
+    const auto shown = [&] {
+        const auto& list = scene().foreground_objects();
+        return std::count(list.begin(), list.end(), bottle.give_label());
+    };
+    ASSERT_EQ(shown(), 1);
+    // Carried onto the beaker, the bottle is lifted with its label; carried
+    // on past it, the group is set down.
+    const QPoint from = client(centre(bottle.bounds));
+    const QPoint onto = client(centre(beaker->bounds));
+    press_at(from);
+    for (int i = 1; i <= 10; ++i) {
+        QTest::mouseMove(viewport(), from + (onto - from) * i / 10);
+        run_ticks(1);
+    }
+    ASSERT_NE(scene().drag_frame, nullptr);
+    EXPECT_EQ(shown(), 0);
+    EXPECT_FALSE(bottle.give_label()->is_shown());
+    const QPoint past = onto - QPoint(250, 0);
+    for (int i = 1; i <= 10; ++i) {
+        QTest::mouseMove(viewport(), onto + (past - onto) * i / 10);
+        run_ticks(1);
+    }
+    ASSERT_EQ(scene().drag_frame, nullptr);
+    EXPECT_EQ(shown(), 1);
+    release_at(past);
+    EXPECT_EQ(shown(), 1);
+    EXPECT_TRUE(bottle.give_label()->is_shown());
 }
 
 TEST_F(LabMouse, AClickedToolboxButtonMetInTheViewGivesACarriedBody)
