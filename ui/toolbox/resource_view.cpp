@@ -85,7 +85,8 @@ void ResourceView::show_page(int index, bool reset)
     close_panels();
     save_amount_box();
     dragged_ = nullptr;
-    dragging_ = false;
+    // A body already built from the old page stays on the pointer.
+    dragging_ = carries_its_body();
     if (group_) {
         release_buttons();
         group_->hide(*this);
@@ -218,7 +219,7 @@ void ResourceView::on_list_choice()
     if (list_concentrations[static_cast<std::size_t>(chosen)] == TopButtonList::custom_concentration)
         ask_custom_concentration();
     dragged_ = nullptr;
-    dragging_ = false;
+    dragging_ = carries_its_body();
     if (group_) {
         group_->hide(*this);
         save_amount_box();
@@ -366,8 +367,13 @@ void ResourceView::drag_finished()
     release_buttons();
     pressed_ = nullptr;
     dragged_ = nullptr;
-    dragging_ = false;
+    dragging_ = carries_its_body();
     viewport()->update();
+}
+
+bool ResourceView::carries_its_body() const
+{
+    return document_.lab_view && document_.lab_view->carries_body_of(*this);
 }
 
 void ResourceView::paintEvent(QPaintEvent* event)
@@ -444,7 +450,9 @@ void ResourceView::mouseMoveEvent(QMouseEvent* event)
         drop_down_->track(event->pos(), scroll_position());
         viewport()->update();
     }
-    if (dragging_ && dragged_ && (event->buttons() & Qt::LeftButton) && document_.lab_view)
+    // Once the body is built the button is let go, but the press still holds
+    // the pointer: the body follows its moves.
+    if (dragging_ && (dragged_ || carries_its_body()) && (event->buttons() & Qt::LeftButton) && document_.lab_view)
         document_.lab_view->toolbox_drag_move(*this, event->globalPosition().toPoint(), event->buttons(),
                                               event->modifiers());
 }
@@ -465,7 +473,7 @@ void ResourceView::mouseReleaseEvent(QMouseEvent* event)
     // Released over the toolbox, the button stays pressed: the next move into
     // the laboratory still builds it.
     const bool over_toolbox = rect().contains(mapFromGlobal(event->globalPosition().toPoint()));
-    if (dragging_ && dragged_ && !over_toolbox && document_.lab_view) {
+    if (dragging_ && ((dragged_ && !over_toolbox) || carries_its_body()) && document_.lab_view) {
         dragging_ = false;
         document_.lab_view->toolbox_drag_release(*this, event->globalPosition().toPoint(), event->buttons(),
                                                  event->modifiers());

@@ -116,6 +116,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    bool carries_its_body() const;
     int& remembered_entry(const TopButtonList& page);
     void build_drop_down();
     void build_amount_box();

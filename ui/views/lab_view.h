@@ -116,6 +116,8 @@ public:
                            Qt::KeyboardModifiers modifiers);
     void toolbox_drag_release(DraggedButton& button, QPoint global_position, Qt::MouseButtons buttons,
                               Qt::KeyboardModifiers modifiers);
+    // The body the button's drag built is still on the pointer.
+    bool carries_body_of(const DraggedButton& button) const { return carried_button_ == &button; }
 
     // The mouse. The handlers only record and queue: the next tick performs
     // the mouse actions. The key-state word has left 1, right 2, Shift 4,

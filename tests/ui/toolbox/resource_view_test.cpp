@@ -321,6 +321,33 @@ TEST_F(Toolbox, ABottleDraggedIntoTheLaboratoryFollowsThePointerFromItsFirstMove
     EXPECT_EQ(bodies.count(), before + 1);
 }
 
+TEST_F(Toolbox, ABottleDraggedInFollowsThePointerWhileHeldAndIsPutDownWhereItIsLetGo)
+{
+    toolbox().show_page(acids_page, false);
+    choose_custom("0.5", true);
+    const ui::BottleButton* acid = bottle_with(*toolbox().give_group(), "Cl-");
+    ASSERT_NE(acid, nullptr);
+    kernel::BodyArray& bodies = document().scene()->bodies();
+    const QPoint on_acid(acid->give_position().x + 10, acid->give_position().y + 10);
+    const auto toolbox_point = [&](QPoint in_view) { return pane()->mapFromGlobal(view().viewport()->mapToGlobal(in_view)); };
+    QTest::mousePress(pane(), Qt::LeftButton, {}, on_acid);
+    QTest::mouseMove(pane(), on_acid + QPoint(4, 0));
+    QTest::mouseMove(pane(), toolbox_point({300, 200}));
+    kernel::RigidBody* bottle = bodies.get(bodies.count() - 1);
+    QTest::mouseMove(pane(), toolbox_point({350, 200}));
+    run_ticks(2);
+    const int held_at = bottle->bounds.min_x;
+    QTest::mouseMove(pane(), toolbox_point({450, 200}));
+    run_ticks(2);
+    EXPECT_EQ(bottle->bounds.min_x - held_at, 100);
+    QTest::mouseRelease(pane(), Qt::LeftButton, {}, toolbox_point({450, 200}));
+    run_ticks(2);
+    EXPECT_EQ(bottle->flags & kernel::body_carried, 0u);
+    QTest::mouseMove(view().viewport(), {550, 200});
+    run_ticks(2);
+    EXPECT_EQ(bottle->bounds.min_x - held_at, 100);
+}
+
 TEST_F(Toolbox, ASecondBottleDraggedInAfterTheFirstIsPutDownIsBuiltToo)
 {
     toolbox().show_page(acids_page, false);
@@ -337,8 +364,6 @@ TEST_F(Toolbox, ASecondBottleDraggedInAfterTheFirstIsPutDownIsBuiltToo)
         QTest::mouseMove(pane(), on_acid + QPoint(4, 0));
         QTest::mouseMove(pane(), toolbox_point({x, 200}));
         QTest::mouseRelease(pane(), Qt::LeftButton, {}, toolbox_point({x, 200}));
-        // A click in the view puts the carried bottle down.
-        QTest::mouseClick(view().viewport(), Qt::LeftButton, {}, {x, 200});
         run_ticks(2);
     }
     EXPECT_EQ(bodies.count(), before + 2);

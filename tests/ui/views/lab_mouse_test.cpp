@@ -77,6 +77,9 @@ protected:
     // The pointer goes there and a tick records it, as the press reads it.
     void point_at(QPoint at)
     {
+        // Qt drops a move to where it last saw the pointer, where an earlier
+        // test may have left it: come from a pixel away.
+        QTest::mouseMove(viewport(), at + QPoint(1, 0));
         QTest::mouseMove(viewport(), at);
         run_ticks(1);
     }
