@@ -7,6 +7,7 @@
 #include "apparatus/overlays/fg_polycurve.h"
 #include "apparatus/overlays/scale_views.h"
 #include "chemistry/database/data_file.h"
+#include "chemistry/database/laboratory.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/connections/bus_ends.h"
 #include "kernel/lab/prototype_types.h"
@@ -123,16 +124,34 @@ std::optional<int> GasCollector::surface_y() const
 
 bool GasCollector::can_fill() const
 {
+    // Standing in a trough, the gas it collects pushes its water out.
+    if (standing)
+        return false;
     // Water just poured in is drawn at once but taken up over the next
     // steps: until then it still fits, up to the capacity.
     const Incomp* liquid = incomp_contents();
     if (liquid && liquid->give_stuff() && liquid->volume < liquid->give_stuff()->volume)
         return true;
-    if (standing)
-        return false;
     const auto* ends = dynamic_cast<const kernel::BusEnds*>(bus_ends.get());
     const std::optional<int> surface = surface_y();
     return !(surface && ends && *surface >= ends->ends[0].position.y && *surface >= ends->ends[1].position.y);
+}
+
+void GasCollector::fill_and_turn_over()
+{
+    if (chemistry::the_laboratory && chemistry::the_laboratory->tap_water)
+        add_stuff(toolbox_water, *chemistry::the_laboratory->tap_water, 0);
+    // Held upright until it is full, then turned over: its water has been
+    // taken up before it can stand in a trough, which it would flow into.
+    // Full to its capacity it keeps no gas, though its surface is known
+    // only once its contents have been drawn.
+    if (Incomp* water = incomp_contents())
+        water->take_desired_volume();
+    remove_all_gas();
+    update_flat_plate();
+    build_image();
+    rotate_by(kernel::Angle(2880), bounds.give_centre());
+    schedule_process_now();
 }
 
 kernel::Point2D GasCollector::give_mouth_point() const
@@ -233,14 +252,19 @@ void GasCollector::update_flat_plate()
     }
     if (!plate_shown())
         flat_plate->rebuild(transform);
-    if (Gas* space = give_gas_space()) {
-        if (chemistry::Stuff* gas = space->give_stuff()) {
-            incomp_contents()->remove(1.0);
-            // All of the gas: a removal of more than it holds would change
-            // nothing.
-            space->remove(gas->volume);
-        }
-    }
+    if (remove_all_gas())
+        incomp_contents()->remove(1.0);
+}
+
+bool GasCollector::remove_all_gas()
+{
+    Gas* space = give_gas_space();
+    chemistry::Stuff* gas = space ? space->give_stuff() : nullptr;
+    if (!gas)
+        return false;
+    // All of it: a removal of more than it holds would change nothing.
+    space->remove(gas->volume);
+    return true;
 }
 
 void GasCollector::update_view()

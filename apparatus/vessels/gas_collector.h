@@ -53,6 +53,11 @@ public:
     kernel::Point2D mouth_point() const override { return give_mouth_point(); }
     void liquid_gone() override;
 
+    // As the toolbox makes it: filled upright with its tap water, so that its
+    // plate covers it and its gas goes, then turned over about its middle,
+    // ready to stand in a trough, and stepping at once.
+    void fill_and_turn_over();
+
     // The mouth's corner with the smaller y (the second when level).
     kernel::Point2D give_mouth_point() const;
     void update_flat_plate();
@@ -71,6 +76,8 @@ private:
     // The y of the left end of the own liquid's surface; none without liquid.
     std::optional<int> surface_y() const;
     void stand_in(Incomp* liquid);
+    // Takes out all its gas; false when it held none.
+    bool remove_all_gas();
     void make_view();
     void drop_view();
     std::uint8_t liquid_colour() const { return palette_slots[1]; }

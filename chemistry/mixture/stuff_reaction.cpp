@@ -525,10 +525,14 @@ int Stuff::plan_reactions()
             continue;
         // Too little for every reaction that wants it: each takes its share,
         // less a margin that leaves some over. Where what the margin leaves
-        // is only a trace, which the next search would drop, they take it all.
+        // is only a trace, which the next search would drop, or half of what
+        // there is or more, they take it all: shared out tick after tick, the
+        // rest would only close in on the margin's part of what they want and
+        // never run out, the reactions under way for good.
         const double share = amount / total;
         const bool trace_left =
-            !is_water_entry(index) && StuffReaction::share_margin * total * s->molar_mass < trace_mass;
+            !is_water_entry(index) && (StuffReaction::share_margin * total * s->molar_mass < trace_mass ||
+                                       share <= 2.0 * StuffReaction::share_margin);
         for (StuffReaction& record : reactions) {
             if (record.consumption_of(s) == 0.0)
                 continue;

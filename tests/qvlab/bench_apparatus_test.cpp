@@ -28,12 +28,11 @@ protected:
 
 TEST_F(QvlabBenchApparatus, BodyLinesShowWhatEachInstrumentReads)
 {
-    const std::string water = "SChem\n=Temp 25\n=Spec H2O[l] 160\nEChem\n";
     const std::vector<std::string> lines = report_lines(
         "scene\nplace heater x=600 y=119\nslider 1 525\nplace avery x=800 y=119\nplace beaker_250 x=820 y=149\n"
         "fill 3\nSChem\n=Spec H2O[l] 100\nEChem\nplace spill x=100 y=400\nplace trough x=200 y=119\nfill 5\n"
-        "SChem\n=Temp 25\n=Spec H2O[l] 1200\nEChem\nplace gas_collector x=400 y=196 angle=2880\nfill 6\n" +
-        water + "place gas_collector x=1000 y=119\nfill 7\n" + water + "tick n=20 ms=100\nbodies\n");
+        "SChem\n=Temp 25\n=Spec H2O[l] 1200\nEChem\nplace gas_collector x=400 y=196\n"
+        "place gas_collector x=1000 y=119\ntick n=20 ms=100\nbodies\n");
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_NE(lines[1].find("\"plate_K\":804"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("\"reading\":\"195.00g\",\"tared\":false"), std::string::npos) << lines[2];

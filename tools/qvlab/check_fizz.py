@@ -1,8 +1,9 @@
 """Runs the fizz example and checks its reports: magnesium in acid fizzes
 (kind 8) with a steady stream of live bubbles in the liquid (several at once)
 and none above its surface, and the
-fizz heard as a loop; heated hard the acid boils (kind 32) with the boil
-heard as a loop, and left unheated it stops boiling."""
+fizz heard as a loop; with the magnesium used up it fizzes no more; heated
+hard the acid boils (kind 32) with the boil heard as a loop, and left
+unheated it stops boiling."""
 
 import sys
 
@@ -37,6 +38,8 @@ for report in (fizzing, settled, boiling, cooled):
     for x, y, kind in report["bubbles"]:
         check(f"bubble {x},{y} of kind {kind} above the surface {report['surface_y']}", y <= report["surface_y"])
 check("the fizz is not heard as a loop", looped("fizz"))
+check(f"kinds {settled['fizz_kinds']} still hold the fizz with the magnesium used up",
+      not settled["fizz_kinds"] & FIZZ and "Mg[s]" not in settled["species"])
 check(f"kinds {boiling['fizz_kinds']} do not hold boiling", boiling["fizz_kinds"] & BOIL)
 check("the boil is not heard as a loop", looped("boil"))
 check(f"kinds {cooled['fizz_kinds']} still hold boiling", not cooled["fizz_kinds"] & BOIL)

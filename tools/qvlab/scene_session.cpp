@@ -316,6 +316,12 @@ void SceneSession::add_gas_space(kernel::RigidBody& body)
         vessel->update_gas_colour(*space->give_stuff());
 }
 
+void SceneSession::turn_collector_over(kernel::RigidBody& body)
+{
+    if (auto* jar = dynamic_cast<apparatus::GasCollector*>(&body))
+        jar->fill_and_turn_over();
+}
+
 bool SceneSession::seal(kernel::RigidBody& body, bool on)
 {
     auto* vessel = dynamic_cast<apparatus::Vessel*>(&body);
@@ -550,6 +556,7 @@ void SceneSession::equipment_fields(JsonLine& line, const kernel::RigidBody& bod
             line.number("standing_in", id_of(holder));
         else
             line.null("standing_in");
+        line.boolean("view", jar->give_view() != nullptr);
     } else if (const auto* splint = dynamic_cast<const apparatus::Spill*>(&body)) {
         static constexpr const char* states[] = {"out", "glowing", "flaring", "new"};
         line.string("state", states[splint->spill_state]);

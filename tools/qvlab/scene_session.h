@@ -82,6 +82,9 @@ public:
     // A vessel from the toolbox comes with its gas space of room air, its
     // colour taken; nothing for another body or a vessel that has one.
     void add_gas_space(kernel::RigidBody& body);
+    // A gas collector from the toolbox comes filled with tap water and turned
+    // over (its gas space first); nothing for another body.
+    static void turn_collector_over(kernel::RigidBody& body);
     // Seals the vessel (a stopper without pipes: its gas stays in) or opens
     // it again; false for a body that is no vessel.
     bool seal(kernel::RigidBody& body, bool on);

@@ -342,6 +342,7 @@ private:
                 throw ScriptError(line_, "no free probe channel");
             kernel::RigidBody* placed = &scene.place(*prototype, x, y, angle);
             scene.add_gas_space(*placed);
+            SceneSession::turn_collector_over(*placed);
             const std::optional<double> grams =
                 o.contains("mass") ? std::optional<double>(parse_number(line_, o["mass"], "mass")) : std::nullopt;
             const std::string problem =

@@ -10,7 +10,6 @@
 #include "apparatus/measuring/probe.h"
 #include "apparatus/measuring/probe_manager.h"
 #include "apparatus/vessels/vessel.h"
-#include "chemistry/database/laboratory.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/bodies/rigid_body.h"
@@ -147,15 +146,8 @@ void PlainButton::start(kernel::RigidBody& body, kernel::VariableThings& scene) 
         body.schedule_process_now();
         break;
     case Kind::gas_collector:
-        if (auto* jar = dynamic_cast<apparatus::GasCollector*>(&body)) {
-            if (chemistry::the_laboratory && chemistry::the_laboratory->tap_water)
-                jar->add_stuff(apparatus::GasCollector::toolbox_water, *chemistry::the_laboratory->tap_water, 0);
-            jar->update_flat_plate();
-            jar->build_image();
-            // Turned over about its middle, ready to stand in a trough.
-            jar->rotate_by(kernel::Angle(2880), jar->bounds.give_centre());
-            jar->schedule_process_now();
-        }
+        if (auto* jar = dynamic_cast<apparatus::GasCollector*>(&body))
+            jar->fill_and_turn_over();
         break;
     default:
         break;

@@ -79,6 +79,31 @@ TEST_F(GasCollectorTest, TurnedOverInATroughItStandsThereAloneAndShowsItsScale)
     EXPECT_FALSE(trough.incomp_contents()->has_gas_collector());
 }
 
+TEST_F(GasCollectorTest, AsTheToolboxMakesItItHoldsNoGasAndWhatRisesIntoItPushesItsWaterOut)
+{
+    Vessel& trough = place("trough", 500, 119);
+    fill(trough, *water(1200));
+    auto* jar = dynamic_cast<GasCollector*>(session->place("gas_collector", 700, 196, 0));
+    ASSERT_NE(jar, nullptr);
+    session->add_gas_space(*jar);
+    jar->fill_and_turn_over();
+    EXPECT_FALSE(holds_gas(*jar));
+    run(20);
+    ASSERT_EQ(jar->give_standing_in(), trough.incomp_contents());
+    EXPECT_FALSE(holds_gas(*jar));
+    EXPECT_NEAR(jar->incomp_contents()->give_stuff()->volume, GasCollector::toolbox_water, 0.01);
+
+    // 50 cm3 of hydrogen let go in the trough's water: none of it reaches
+    // the room, and the jar's water falls by its volume.
+    trough.incomp_contents()->give_stuff()->add(*mixture("SChem\n=Temp 25\n=Spec H2[g] 1\nEChem\n", 50.0), -1.0);
+    run(60);
+    ASSERT_TRUE(holds_gas(*jar));
+    const chemistry::Stuff& gas = *jar->give_gas_space()->give_stuff();
+    const double level = jar->incomp_contents()->give_stuff()->volume;
+    EXPECT_NEAR(gas.volume, 50.0, 1.5);
+    EXPECT_NEAR(GasCollector::toolbox_water - level, gas.volume, 0.03 * gas.volume);
+}
+
 TEST_F(GasCollectorTest, ItForgetsATroughWhoseWaterGoesAndLeavesItWhenDeleted)
 {
     Vessel& trough = place("trough", 500, 119);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chemistry/mixture/retired_stuff.h"
 #include "chemistry/reactions/reaction_failure.h"
 #include "lab_fixture.h"
 
@@ -163,6 +164,31 @@ TEST_F(StuffReactionTest, ReactionsThatWantMoreThanThereIsShareIt)
         for (const StuffReaction& r : gas.reactions)
             EXPECT_NEAR(r.step, c.step, 1e-6 * c.step) << c.hydrogen;
         EXPECT_EQ(gas.evaporation_factor, 1.0);
+    }
+}
+
+TEST_F(StuffReactionTest, AMetalTheAcidWantsMoreOfThanThereIsIsUsedUp)
+{
+    // A bulk metal sets no bound of its own, so the acid and the water ask
+    // for far more than the last of it: shared out with the margin, what is
+    // left would close in on the margin's part of that for good, the liquid
+    // fizzing on. A trace of metal, and 0.1 g that runs down to one.
+    for (const double magnesium : {1e-6, 0.004}) {
+        Beaker beaker(water({{"Mg[s]", magnesium}, {"Cl-[aq]", 0.1}}, 1.0, 1e-14));
+        chemistry::Stuff& acid = beaker.stuff();
+        for (int tick = 0; tick < 40; ++tick) {
+            acid.process(&beaker.vessel);
+            chemistry::free_retired_stuff();
+        }
+        const chemistry::StuffComponent* metal = acid.find_entry(spec("Mg[s]"));
+        EXPECT_LT(metal ? metal->mass : 0.0, 1e-9) << magnesium;
+        // Nothing gives off gas any more: the liquid stops fizzing.
+        EXPECT_TRUE(std::none_of(acid.reactions.begin(), acid.reactions.end(),
+                                 [](const StuffReaction& r) { return r.active && r.reaction->has_gas_product; }))
+            << magnesium;
+        const chemistry::StuffComponent* ion = acid.find_entry(spec("Mg++[aq]"));
+        ASSERT_NE(ion, nullptr);
+        EXPECT_NEAR(ion->mass / ion->species->molar_mass, magnesium, 0.01 * magnesium);
     }
 }
 
