@@ -1,39 +1,23 @@
-// The busy headless scene (tests/support/busy_scene.h) of the whole embedded
-// laboratory: one of its ticks as a share of the 50 ms budget
-// ("budget_share"), the laboratory built from the embedded data files, and
-// the scene's Scheduler, bodies, pipes and contacts saved to and loaded from
-// its archive in memory, as a document holds them (its mixtures' vessels lie
-// outside the scene, which the archive refuses).
+// The busy laboratory of real apparatus (tests/support/busy_scene.h): one of
+// its ticks and one full frame of its picture drawn, each as a share of the
+// 50 ms budget ("budget_share"), the busy laboratory set up on a fresh bench,
+// the laboratory built from the embedded data files, and the scene's
+// Scheduler, bodies, pipes, wires and contents saved to and loaded from its
+// archive in memory, as a document holds them.
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-#include "chemistry/database/laboratory.h"
-#include "kernel/lab/lab_definition.h"
-#include "kernel/image/palette_manager.h"
+#include "kernel/image/indexed_image.h"
+#include "kernel/scene/variable_things.h"
 #include "platform/archive.h"
 #include "support/busy_scene.h"
 #include "tools/qvlab/scene_session.h"
 
 namespace {
 
-// The laboratory for the scene cases; the build case makes its own.
-class LaboratoryScope {
-public:
-    LaboratoryScope()
-    {
-        kernel::palette_manager.create_palette();
-        laboratory_.reset(&kernel::ensure_laboratory(kernel::kernel_laboratory_hooks()));
-    }
-
-private:
-    std::unique_ptr<chemistry::Laboratory> laboratory_;
-};
-
 // The busy scene after its bodies have come to rest.
 struct SettledBusyScene {
-    explicit SettledBusyScene(bool with_mixtures = true) : busy(session, with_mixtures)
+    SettledBusyScene() : busy(session)
     {
         for (int i = 0; i < 1000; ++i)
             session.tick(50);
@@ -44,7 +28,7 @@ struct SettledBusyScene {
 
 void BM_BusySceneTick(benchmark::State& state)
 {
-    const LaboratoryScope laboratory;
+    const test_support::ApparatusLaboratory laboratory;
     SettledBusyScene scene;
     // A small blast every ten seconds of simulated time keeps blocks falling.
     int ticks = 0;
@@ -58,20 +42,45 @@ void BM_BusySceneTick(benchmark::State& state)
         benchmark::Counter(0.050, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+void BM_PaintBusyFrame(benchmark::State& state)
+{
+    const test_support::ApparatusLaboratory laboratory;
+    SettledBusyScene scene;
+    kernel::VariableThings& things = scene.session.scene();
+    for (auto _ : state) {
+        things.damaged_area = kernel::BoundingBox(1, 1, things.lab_width() - 1, things.lab_height() - 2);
+        things.redraw_all();
+        things.paint_queued_bodies();
+        things.clear_redraw_queues();
+        things.flush_dirty_rects();
+        benchmark::DoNotOptimize(things.screen_image().get_pixel(640, 300));
+    }
+    state.counters["budget_share"] =
+        benchmark::Counter(0.050, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_SetUpBusyScene(benchmark::State& state)
+{
+    const test_support::ApparatusLaboratory laboratory;
+    for (auto _ : state) {
+        qvlab::SceneSession session;
+        const test_support::BusyScene busy(session);
+        benchmark::DoNotOptimize(&busy);
+    }
+}
+
 void BM_BuildLaboratory(benchmark::State& state)
 {
-    kernel::palette_manager.create_palette();
     for (auto _ : state) {
-        const std::unique_ptr<chemistry::Laboratory> laboratory(
-            &kernel::ensure_laboratory(kernel::kernel_laboratory_hooks()));
-        benchmark::DoNotOptimize(laboratory.get());
+        const test_support::ApparatusLaboratory laboratory;
+        benchmark::DoNotOptimize(&laboratory);
     }
 }
 
 void BM_SaveBusyScene(benchmark::State& state)
 {
-    const LaboratoryScope laboratory;
-    SettledBusyScene scene(false);
+    const test_support::ApparatusLaboratory laboratory;
+    SettledBusyScene scene;
     for (auto _ : state) {
         platform::ArchiveWriter out;
         scene.session.store(out);
@@ -81,10 +90,10 @@ void BM_SaveBusyScene(benchmark::State& state)
 
 void BM_LoadBusyScene(benchmark::State& state)
 {
-    const LaboratoryScope laboratory;
+    const test_support::ApparatusLaboratory laboratory;
     platform::ArchiveWriter out;
     {
-        SettledBusyScene scene(false);
+        SettledBusyScene scene;
         scene.session.store(out);
     }
     qvlab::SceneSession target;
@@ -94,6 +103,8 @@ void BM_LoadBusyScene(benchmark::State& state)
 }
 
 BENCHMARK(BM_BusySceneTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintBusyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetUpBusyScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildLaboratory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveBusyScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadBusyScene)->Unit(benchmark::kMicrosecond);

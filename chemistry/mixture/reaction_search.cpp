@@ -56,9 +56,8 @@ int Stuff::find_reactions(bool prepare)
         if (entry.source_chunk)
             entry.source_chunk->set_reacting(false);
 
-    const std::vector<const Species*> present = candidates(true);
-    for_each_combination(std::span<const Species* const>(present), max_combination_size,
-                         [this](std::span<const Species* const> chosen) { add_reactions_for(chosen); });
+    for (Reaction* reaction : reaction_index.combined_matches(candidates(true), max_combination_size))
+        add_reaction(reaction);
     if (!prepare)
         return 0;
 
@@ -87,13 +86,6 @@ int Stuff::add_reaction(Reaction* reaction)
 {
     reactions.push_back(StuffReaction::blank(reaction));
     return static_cast<int>(reactions.size()) - 1;
-}
-
-void Stuff::add_reactions_for(std::span<const Species* const> chosen)
-{
-    const SpeciesSet key(chosen);
-    for (Reaction* reaction : reaction_index.first_match(key))
-        add_reaction(reaction);
 }
 
 void Stuff::add_missing_products(const Reaction& reaction)
@@ -174,9 +166,8 @@ void Stuff::find_redox_pair(ReactionKind oxidation_kind, ReactionKind reduction_
 
         Stuff scratch(*this, 0.0, PortionMode::half_redox);
         scratch.add_missing_products(*oxidation);
-        const std::vector<const Species*> present = scratch.candidates(false);
-        for_each_combination(std::span<const Species* const>(present), half_redox_combination_size,
-                             [&scratch](std::span<const Species* const> chosen) { scratch.add_reactions_for(chosen); });
+        for (Reaction* reaction : reaction_index.combined_matches(scratch.candidates(false), half_redox_combination_size))
+            scratch.add_reaction(reaction);
 
         for (const StuffReaction& record : scratch.reactions) {
             if (record.reaction->kind != reduction_kind)

@@ -459,9 +459,6 @@ private:
     void find_acid_redox_pair();
     void find_alkaline_redox_pair();
     void find_redox_pair(ReactionKind oxidation_kind, ReactionKind reduction_kind);
-    // Appends a record for every reaction whose reactants are exactly the
-    // species chosen.
-    void add_reactions_for(std::span<const Species* const> chosen);
     // The species of the entries above 1e-9 g (and, when sources count, of the
     // source entries with a positive strength), in entry order.
     std::vector<const Species*> candidates(bool with_sources) const;

@@ -17,8 +17,10 @@ template <class T, class Visit>
 void extend(std::span<const T> items, std::size_t depth, std::size_t start, std::size_t size,
             std::array<T, max_combination_size>& chosen, Visit& visit)
 {
-    if (depth == size) {
-        visit(std::span<const T>(chosen.data(), size));
+    // size never passes the array's length; the second test lets the
+    // compiler see that too.
+    if (depth == size || depth == max_combination_size) {
+        visit(std::span<const T>(chosen.data(), depth));
         return;
     }
     for (std::size_t i = start; i < items.size(); ++i) {

@@ -1,7 +1,9 @@
 #include "chemistry/reactions/reaction_index.h"
 
+#include <algorithm>
+
+#include "chemistry/reactions/combinations.h"
 #include "chemistry/reactions/reaction.h"
-#include "chemistry/species/species_set.h"
 
 namespace chemistry {
 
@@ -27,7 +29,7 @@ bool comes_after(const SpeciesSet& set, const SpeciesSet& other)
 
 }  // namespace
 
-ReactionIndex::ReactionIndex() = default;
+ReactionIndex::ReactionIndex() : key_(std::span<const Species* const>{}) {}
 
 ReactionIndex::~ReactionIndex() = default;
 
@@ -36,10 +38,19 @@ std::size_t ReactionIndex::bucket_of(const SpeciesSet& set)
     return set.hash() & (bucket_count - 1);
 }
 
+// Fibonacci hashing: the top 16 bits of the product spread the small hashes
+// of the species indices over the whole table.
+std::size_t ReactionIndex::filed_bit_of(std::uint32_t hash)
+{
+    return (hash * 2654435769u) >> 16;
+}
+
 Reaction& ReactionIndex::insert(std::unique_ptr<Reaction> reaction)
 {
     ++count_;
     const SpeciesSet& key = *reaction->reactants;
+    filed_hashes_.set(filed_bit_of(key.hash()));
+    answers_.clear();
     std::unique_ptr<Node>* place = &buckets_[bucket_of(key)];
     while (*place) {
         Node& node = **place;
@@ -51,6 +62,8 @@ Reaction& ReactionIndex::insert(std::unique_ptr<Reaction> reaction)
 
 ReactionIndex::Lookup ReactionIndex::first_match(const SpeciesSet& key) const
 {
+    if (!filed_hashes_.test(filed_bit_of(key.hash())))
+        return Lookup(nullptr, key);
     return Lookup(buckets_[bucket_of(key)].get(), key);
 }
 
@@ -64,6 +77,25 @@ Reaction* ReactionIndex::Lookup::next_match()
             return node.reaction.get();
     }
     return nullptr;
+}
+
+const std::vector<Reaction*>& ReactionIndex::combined_matches(std::span<const Species* const> species,
+                                                               std::size_t largest)
+{
+    for (const Answer& answer : answers_)
+        if (answer.largest == largest && std::ranges::equal(answer.species, species))
+            return answer.reactions;
+    if (answers_.size() == most_answers)
+        answers_.clear();
+    Answer& answer = answers_.emplace_back();
+    answer.species.assign(species.begin(), species.end());
+    answer.largest = largest;
+    for_each_combination(species, largest, [this, &answer](std::span<const Species* const> chosen) {
+        key_.assign(chosen);
+        for (Reaction* reaction : first_match(key_))
+            answer.reactions.push_back(reaction);
+    });
+    return answer.reactions;
 }
 
 void ReactionIndex::for_each(const std::function<void(const Reaction&)>& visit) const
@@ -83,6 +115,8 @@ void ReactionIndex::clear()
 {
     for (auto& root : buckets_)
         root.reset();
+    filed_hashes_.reset();
+    answers_.clear();
     count_ = 0;
 }
 

@@ -10,19 +10,30 @@
 // come back in the order they were inserted (database order). The trees are
 // never rebalanced; the hash keeps them short.
 //
+// Most combinations a search tries start no reaction at all. A bit for each
+// filed set's hash (a few hashes share one) answers those without a walk down
+// their bucket's tree. A mixture's species seldom change from one tick to the
+// next, so the index keeps its answers for the species lists searched lately.
+//
 // The index owns its reactions, the two directions of every equilibrium type
 // alike, from the reading of the database until clear().
 
 #include <array>
+#include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <span>
+#include <vector>
+
+#include "chemistry/species/species_set.h"
 
 namespace chemistry {
 
 class Reaction;
-class SpeciesSet;
+class Species;
 
 class ReactionIndex {
     struct Node;
@@ -86,6 +97,11 @@ public:
     // The lookup refers to its key: a temporary one would be gone before it.
     Lookup first_match(const SpeciesSet&& key) const = delete;
 
+    // Every reaction filed under a combination of one to `largest` of the
+    // species, in the order for_each_combination takes the combinations. The
+    // answer stays until the index changes or the next answer is asked for.
+    const std::vector<Reaction*>& combined_matches(std::span<const Species* const> species, std::size_t largest);
+
     // Deletes every reaction and every node; the buckets are empty afterwards.
     void clear();
 
@@ -96,8 +112,21 @@ public:
 
 private:
     static std::size_t bucket_of(const SpeciesSet& set);
+    static std::size_t filed_bit_of(std::uint32_t hash);
+
+    // The lists of answers kept; past this many they start afresh.
+    static constexpr std::size_t most_answers = 256;
+    struct Answer {
+        std::vector<const Species*> species;
+        std::size_t largest = 0;
+        std::vector<Reaction*> reactions;
+    };
 
     int count_ = 0;
+    std::bitset<std::size_t{1} << 16> filed_hashes_;
+    std::vector<Answer> answers_;
+    // Filled anew for each combination a search tries.
+    SpeciesSet key_;
     std::array<std::unique_ptr<Node>, bucket_count> buckets_;
 };
 

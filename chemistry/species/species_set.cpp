@@ -9,14 +9,19 @@
 namespace chemistry {
 
 SpeciesSet::SpeciesSet(std::span<const Species* const> species, std::span<const int> coefficients)
-    : species_(species.begin(), species.end())
 {
+    assign(species, coefficients);
+}
+
+void SpeciesSet::assign(std::span<const Species* const> species, std::span<const int> coefficients)
+{
+    if (!coefficients.empty() && coefficients.size() != species.size())
+        fatal_error("Species set with %d species and %d coefficients", species.size(), coefficients.size());
+    species_.assign(species.begin(), species.end());
     if (coefficients.empty())
         coefficients_.assign(species.size(), 1);
-    else if (coefficients.size() == species.size())
-        coefficients_.assign(coefficients.begin(), coefficients.end());
     else
-        fatal_error("Species set with %d species and %d coefficients", species.size(), coefficients.size());
+        coefficients_.assign(coefficients.begin(), coefficients.end());
 
     // A selection sort: the sides hold a handful of species, and each
     // coefficient has to travel with its species.
@@ -28,6 +33,7 @@ SpeciesSet::SpeciesSet(std::span<const Species* const> species, std::span<const 
             }
         }
     }
+    hash_ = 0;
     for (const Species* s : species_)
         hash_ = (hash_ << 3) ^ static_cast<std::uint32_t>(s->index);
 }

@@ -17,6 +17,9 @@ public:
     // Copies the entries, sorts them and computes the hash. Empty coefficients
     // mean 1 for every species; otherwise there must be one per species.
     explicit SpeciesSet(std::span<const Species* const> species, std::span<const int> coefficients = {});
+    // The same in place, reusing the storage it has: a lookup key filled
+    // anew for every combination the reaction search tries allocates nothing.
+    void assign(std::span<const Species* const> species, std::span<const int> coefficients = {});
 
     std::size_t count() const { return species_.size(); }
     std::uint32_t hash() const { return hash_; }

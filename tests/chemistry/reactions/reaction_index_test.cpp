@@ -88,6 +88,34 @@ TEST_F(ReactionIndexTest, ADifferentSetInTheSameBucketIsNotFound)
     EXPECT_THAT(found({copper, water}), ElementsAre(2));
 }
 
+TEST_F(ReactionIndexTest, CombinedMatchesTakeEveryCombinationAndFollowTheIndexAsItChanges)
+{
+    const Species* h2 = spec("H2[g]");
+    const Species* o2 = spec("O2[g]");
+    const Species* copper = spec("Cu[s]");
+    file({o2, h2}, {1, 2}, 1);
+    file({copper}, {1}, 2);
+    file({copper, h2, o2}, {1, 1, 1}, 3);
+    const std::vector<const Species*> present{h2, o2, copper};
+    const auto tags = [&present](std::size_t largest) {
+        std::vector<int> found;
+        for (const Reaction* reaction : reaction_index.combined_matches(present, largest))
+            found.push_back(static_cast<const TaggedReaction*>(reaction)->tag);
+        return found;
+    };
+
+    // Singles first, then pairs, then the three together; a second search of
+    // the same species gives the same answer, a smaller largest size less.
+    EXPECT_THAT(tags(4), ElementsAre(2, 1, 3));
+    EXPECT_THAT(tags(4), ElementsAre(2, 1, 3));
+    EXPECT_THAT(tags(2), ElementsAre(2, 1));
+    // A reaction filed later is found by the next search of the same species.
+    file({h2}, {1}, 4);
+    EXPECT_THAT(tags(4), ElementsAre(4, 2, 1, 3));
+    reaction_index.clear();
+    EXPECT_THAT(tags(4), ElementsAre());
+}
+
 TEST_F(ReactionIndexTest, ClearDeletesEveryReactionOnceAndEmptiesTheBuckets)
 {
     const Species* h2 = spec("H2[g]");

@@ -45,6 +45,23 @@ TEST_F(SpeciesSets, InputOrderAndCoefficientsDoNotChangeTheOrder)
     EXPECT_EQ(copy.compare(a), 0);
 }
 
+TEST_F(SpeciesSets, AReassignedSetIsTheFreshSetOfItsNewSpecies)
+{
+    std::vector<const Species*> three{sp("Na+[aq]"), sp("Cl-[aq]"), sp("H2O[l]")};
+    std::vector<int> coefficients{2, 3, 4};
+    std::vector<const Species*> two{sp("O2[g]"), sp("H2[g]")};
+    SpeciesSet reused(three, coefficients);
+    reused.assign(two);
+    const SpeciesSet fresh(two);
+
+    EXPECT_EQ(reused.compare(fresh), 0);
+    EXPECT_EQ(reused.hash(), fresh.hash());
+    ASSERT_EQ(reused.count(), 2u);
+    EXPECT_EQ(reused.species()[0], fresh.species()[0]);
+    EXPECT_EQ(reused.coefficients()[0], 1);
+    EXPECT_EQ(reused.coefficients()[1], 1);
+}
+
 TEST_F(SpeciesSets, CompareByHashThenSpeciesThenCount)
 {
     // O2 is species 1 and Li+ species 9, so {O2, Li+} hashes to (1 << 3) ^ 9 = 1,
