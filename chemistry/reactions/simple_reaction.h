@@ -19,7 +19,8 @@
 //   A t > Tmin            S t < Tmax             G pH < pHmax       H pH > pHmin
 //   I O2 fraction > Oxygen T O2 fraction < Maxox J a2/a1 > R21min   K a2/a1 < R21max
 //   L a3/a1 > R31min      M a3/a1 < R31max       U not saturated    V supersaturated
-//   W a gas with a water-vapour source            F no water at all  P an aqueous solution
+//   W a gas with a water-vapour source, the water below its saturation at the
+//     gas's partial pressure                      F no water at all  P an aqueous solution
 //   Q water share < Maxwater                      R yeast, and ethanol share < Maxalcohol
 //   B splint in the vessel's gas   D splint in its liquid   E vessel knocked   O vessel burning
 //   C, N never
@@ -89,6 +90,11 @@ private:
     // the reaction has no such reactant or the first is absent.
     bool ratio(const Stuff& stuff, std::size_t n, double& value) const;
     bool not_saturated(const Stuff& stuff);
+    // A gas space's gas dissolving in the liquid below: the liquid holds less
+    // of it than the solubility times the gas's partial pressure.
+    bool below_gas_saturation(const Stuff& space);
+    // b below the saturation f, both in g per 100 cm³; scales rate_factor near f.
+    bool below_saturation(double b, double f);
     bool supersaturated(const Stuff& stuff);
     // The solubility (g per 100 cm³) at the mixture's temperature.
     double solubility(const Stuff& stuff) const;

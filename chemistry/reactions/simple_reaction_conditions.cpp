@@ -27,6 +27,24 @@ bool mass_per_100_cm3(const Stuff& stuff, const Species* species, double& value)
     return true;
 }
 
+// The gas's partial pressure in a gas space, atm: its share of the amount of
+// gas there. A gas space holds the room's pressure, one atmosphere, its volume
+// following what it holds.
+double partial_pressure(const Stuff& space, const Species* gas)
+{
+    double all = 0.0;
+    double of_gas = 0.0;
+    for (const StuffComponent& entry : space.entries) {
+        if (entry.is_source || entry.species->phase != Phase::gas)
+            continue;
+        const double n = entry.mass / entry.species->molar_mass;
+        all += n;
+        if (entry.species == gas)
+            of_gas += n;
+    }
+    return all > 0.0 ? of_gas / all : 0.0;
+}
+
 }  // namespace
 
 bool SimpleReaction::conditions_hold(Stuff& stuff)
@@ -89,7 +107,7 @@ bool SimpleReaction::run_test(char letter, Stuff& stuff)
     case 'V':
         return supersaturated(stuff);
     case 'W':
-        return stuff.has_water_vapour_source();
+        return stuff.has_water_vapour_source() && below_gas_saturation(stuff);
     case 'F':
         return stuff.lacks_water();
     case 'P':
@@ -186,7 +204,30 @@ bool SimpleReaction::not_saturated(const Stuff& stuff)
     double b = 0.0;
     if (!mass_per_100_cm3(stuff, products->species().front(), b))
         return false;
-    double f = solubility(stuff);
+    return below_saturation(b, solubility(stuff));
+}
+
+bool SimpleReaction::below_gas_saturation(const Stuff& space)
+{
+    const VesselHost* vessel = space.vessel();
+    const ContentsHost* contents = vessel ? vessel->liquid_contents() : nullptr;
+    const Stuff* liquid = contents ? contents->give_stuff() : nullptr;
+    if (!liquid || liquid->volume <= 0.0)
+        return false;
+    // What dissolved this step waits in the gas space until the exchange
+    // hands it down to the liquid.
+    const Species* dissolved = products->species().front();
+    double mass = liquid->mass_of(dissolved);
+    if (liquid != &space)
+        mass += space.mass_of(dissolved);
+    // Henry's law: the water takes up the gas only to its solubility under the
+    // gas's own pressure, not under a whole atmosphere of it.
+    const double f = solubility(space) * partial_pressure(space, reactants->species().front());
+    return below_saturation(mass / liquid->volume * 100.0, f);
+}
+
+bool SimpleReaction::below_saturation(double b, double f)
+{
     if (b >= f)
         return false;
     // f > b ≥ 0 here, so the division is safe.

@@ -154,6 +154,18 @@ TEST_F(SimpleReactionTest, LettersTestTheMixtureAndScaleTheRateNearTheirLimits)
         };
     };
     auto nothing = [](Beaker&) {};
+    // A gas space over its water (here the one mixture stands for both) with
+    // the amounts (mol) of NH3 and O2 and g of NH3[aq] in its 100 cm³, at 20 °C.
+    auto gas_over_water = [](double ammonia, double oxygen, double dissolved) {
+        return [=](Beaker& b) {
+            b.set_temperature(293.0);
+            b.add({{"NH3[g]", ammonia * spec("NH3[g]")->molar_mass},
+                   {"O2[g]", oxygen * spec("O2[g]")->molar_mass},
+                   {"NH3[aq]", dissolved}});
+            b.stuff().kind = MixtureKind::gas;
+            b.add_liquid_source(water_liquid, 1.0);
+        };
+    };
     const char* gas = "NH3[g]=NH3[aq].";
     const char* hydrogen = "H2[g]+O2[g]=H2O[l].";
     const char* three = "H2[g]+O2[g]+Cl2[g]=H2O[l].";
@@ -211,12 +223,15 @@ TEST_F(SimpleReactionTest, LettersTestTheMixtureAndScaleTheRateNearTheirLimits)
         {"V below saturation", precipitating, v.c_str(), dissolved(328.0, 0.1), false, 1.0},
         {"P in a solution", gas, "End P.", [](Beaker& b) { b.stuff().kind = MixtureKind::solution; }, true, 1.0},
         {"P in a gas", gas, "End P.", [](Beaker& b) { b.stuff().kind = MixtureKind::gas; }, false, 1.0},
-        {"W with a water-vapour source", gas, w.c_str(),
-         [](Beaker& b) {
-             b.stuff().kind = MixtureKind::gas;
-             b.add_liquid_source(water_liquid, 1.0);
-         },
+        {"W with a water-vapour source", gas, w.c_str(), gas_over_water(1.0, 0.0, 0.0), true, 1.0},
+        {"W without the gas", gas, w.c_str(), gas_over_water(0.0, 1.0, 0.0), false, 1.0},
+        // 0.0075 of the gas's amount: its saturation at 20 °C is 0.03 × 0.0075.
+        {"W below saturation at the partial pressure", gas, w.c_str(), gas_over_water(0.0075, 0.9925, 0.0001),
          true, 1.0},
+        {"W slows near it", gas, w.c_str(), gas_over_water(0.0075, 0.9925, 0.0002), true,
+         std::pow((0.000225 - 0.0002) / 0.000225 * 5.0, 2.0)},
+        {"W saturated at the partial pressure", gas, w.c_str(), gas_over_water(0.0075, 0.9925, 0.00023), false,
+         1.0},
         {"W in a liquid", gas, w.c_str(), [](Beaker& b) { b.add_liquid_source(water_liquid, 1.0); }, false, 1.0},
         {"Q with little water", gas, "Maxwater 0.5 End Q.",
          [](Beaker& b) {

@@ -57,6 +57,9 @@ protected:
                 all.push_back(body);
         return all;
     }
+    // The matter in each body. An entry without mass is the reaction search's
+    // place for a product still to come: every search, the reader's too, drops
+    // it and appends it anew, so where it stands is no part of the state.
     std::vector<BodyState> scene_state() const
     {
         std::vector<BodyState> state;
@@ -66,7 +69,7 @@ protected:
             if (const auto* vessel = dynamic_cast<const apparatus::Vessel*>(body))
                 if (const chemistry::Stuff* liquid = vessel->give_liquid_stuff())
                     for (const chemistry::StuffComponent& entry : liquid->entries)
-                        if (!entry.is_source)
+                        if (!entry.is_source && entry.mass != 0.0)
                             b.liquid.emplace_back(species_name(*entry.species), entry.mass);
             state.push_back(std::move(b));
         }
