@@ -86,14 +86,12 @@ void show_introduction(RecordedLesson& r)
                annotation_x, annotation_y);
     r.wait(24);
     r.drag_from_toolbox("100 cm3 beaker", put_down);
-    r.annotate("Click to put it down, then\n"
-               "click an empty place to let\n"
-               "it go: it falls onto the\n"
-               "bench.",
+    r.annotate("Let go of the button to put\n"
+               "it down, then click an empty\n"
+               "place to let it go: it falls\n"
+               "onto the bench.",
                annotation_x, annotation_y);
     r.wait(24);
-    r.click(put_down);
-    r.wait(5);
     r.click(let_go);
     r.wait(10);
     r.annotate("Your turn: pour the water\n"
