@@ -5,7 +5,9 @@
 #include <string>
 
 #include "kernel/bodies/rigid_body.h"
+#include "platform/clock.h"
 #include "tools/make-quickstart/prepared_bench.h"
+#include "tools/make-quickstart/recorded_lesson.h"
 #include "ui/app/ezo_app.h"
 
 namespace quickstart {
@@ -16,6 +18,14 @@ namespace {
 constexpr int bench = 120;
 // The notes stand left of the apparatus.
 constexpr int note_x = 16;
+// Where a movie's annotations stand in the main window (above the apparatus),
+// and where the introduction's beaker is put down and let go.
+constexpr int annotation_x = 560;
+constexpr int annotation_y = 110;
+constexpr kernel::Point2D put_down{465, 200};
+constexpr kernel::Point2D let_go{380, 300};
+// Where the pointer waits at the movie's end, clear of the apparatus.
+constexpr kernel::Point2D rest{480, 380};
 
 std::string mixture(const std::string& specs, double celsius = 25.0)
 {
@@ -38,29 +48,60 @@ void thermometer_in(PreparedBench& bench_top, int x, int y)
     PreparedBench::clamp(bench_top.take("Thermometer", x + 19, y + 3));
 }
 
+// The introduction is a movie, played in the movie window's laboratory view
+// (lab x 0 to 580, y 0 to 450): the notes fill its left half, the apparatus
+// stands right of them.
 void introduction(PreparedBench& b)
 {
-    kernel::RigidBody& water = b.take("250 cm3 beaker", 560, bench);
+    kernel::RigidBody& water = b.take("250 cm3 beaker", 370, bench);
     b.fill(water, mixture("=Spec H2O[l] 100\n"));
-    b.take("100 cm3 beaker", 760, bench);
-    b.take("Distilled water (H_2O)", 900, bench, 0.0, 100.0);
-    b.note(note_x, 424,
+    b.take("Distilled water (H_2O)", 530, bench, 0.0, 100.0);
+    b.note(note_x, 384,
            "Welcome to the laboratory.\n"
            "This is your bench. The toolbox on the left holds\n"
            "the chemicals and the apparatus: the buttons along\n"
            "the top choose its page.");
-    b.note(note_x, 328,
+    b.note(note_x, 334,
            "To take something, press its button in the toolbox\n"
            "and drag it onto the bench. Drag a body on the bench\n"
            "to move it; click it to see its selection frame.");
-    b.note(note_x, 232,
+    b.note(note_x, 258,
            "To pour, turn a vessel with the round handle of its\n"
            "frame until its lip is over the vessel below.\n"
            "Try it: pour the water from the big beaker into the\n"
            "small one, and watch the stream and the levels.");
-    b.note(note_x, 136,
+    b.note(note_x, 210,
            "Select a vessel to read what it holds in the\n"
            "information bar below the bench.");
+}
+
+// The movie of the introduction: a small beaker taken from the toolbox and
+// stood on the bench beside the big one, with what to try next.
+void show_introduction(RecordedLesson& r)
+{
+    // The annotation window holds about 28 characters a line.
+    r.annotate("Take a beaker from the\n"
+               "toolbox: press its button\n"
+               "and drag it onto the bench.",
+               annotation_x, annotation_y);
+    r.wait(24);
+    r.drag_from_toolbox("100 cm3 beaker", put_down);
+    r.annotate("Let go of the button to put\n"
+               "it down, then click an empty\n"
+               "place to let it go: it falls\n"
+               "onto the bench.",
+               annotation_x, annotation_y);
+    r.wait(24);
+    r.click(let_go);
+    r.wait(10);
+    r.annotate("Your turn: pour the water\n"
+               "from the big beaker into\n"
+               "the small one. The notes\n"
+               "on the bench say how.",
+               annotation_x, annotation_y);
+    r.wait(40);
+    r.point_at(rest);
+    r.hide_annotation();
 }
 
 void adding_chemicals(PreparedBench& b)
@@ -190,18 +231,55 @@ void energy_in_and_out(PreparedBench& b)
            "probe in each beaker to draw the temperatures.");
 }
 
-const std::array<std::function<void(PreparedBench&)>, ui::CEzoApp::example_count> lessons = {
-    introduction, adding_chemicals, adding_apparatus, boiling_water, chemical_changes, energy_in_and_out};
+// The program's clock while the movies record: the same every run, so that
+// the movies are too. It starts well after any time the program has read.
+struct ManualClockInstalled {
+    ManualClockInstalled() { platform::set_clock(&clock); }
+    ~ManualClockInstalled() { platform::set_clock(nullptr); }
+    ManualClockInstalled(const ManualClockInstalled&) = delete;
+    ManualClockInstalled& operator=(const ManualClockInstalled&) = delete;
+
+    platform::ManualClock clock{100'000'000};
+};
+
+struct Lesson {
+    std::function<void(PreparedBench&)> set_out;
+    // The movie played on the laboratory set out; none for a prepared one.
+    std::function<void(RecordedLesson&)> show;
+};
+
+const std::array<Lesson, ui::CEzoApp::example_count> lessons = {{
+    {introduction, show_introduction},
+    {adding_chemicals, {}},
+    {adding_apparatus, {}},
+    {boiling_water, {}},
+    {chemical_changes, {}},
+    {energy_in_and_out, {}},
+}};
 
 }  // namespace
 
 void write_lessons(ui::CEzoApp& app, const std::filesystem::path& folder)
 {
-    for (std::size_t i = 0; i < lessons.size(); ++i) {
-        PreparedBench bench_top(app);
-        lessons[i](bench_top);
-        bench_top.save(folder / ui::example_names[i]);
-    }
+    for (std::size_t i = 0; i < lessons.size(); ++i)
+        if (!lessons[i].show) {
+            PreparedBench bench_top(app);
+            lessons[i].set_out(bench_top);
+            bench_top.save(folder / ui::example_names[i]);
+        }
+    // The movies come last, on a clock of their own: recording one lays the
+    // main window out as a movie plays, and the prepared lessons keep the
+    // window's first layout.
+    ManualClockInstalled movie_clock;
+    for (std::size_t i = 0; i < lessons.size(); ++i)
+        if (lessons[i].show) {
+            PreparedBench bench_top(app);
+            lessons[i].set_out(bench_top);
+            RecordedLesson movie(app, bench_top.document(), movie_clock.clock);
+            lessons[i].show(movie);
+            movie.stop();
+            bench_top.save(folder / ui::example_names[i]);
+        }
 }
 
 }  // namespace quickstart

@@ -1,6 +1,7 @@
 #pragma once
 // The six lessons of the Start menu, each set out on the bench of a fresh
-// document and written into the folder under its example name.
+// document (and, for some, recorded as a movie on it) and written into the
+// folder under its example name.
 
 #include <filesystem>
 

@@ -1,7 +1,8 @@
 // The Start menu's six examples as shipped in Quickstart/: each opens through
-// the Start menu, runs 200 ticks on the window's clock showing what its lesson
-// is about, saves under a new name and reopens as it was saved; a damaged copy
-// is refused with a message and the open example stays as it was.
+// the Start menu, plays its movie to the end if it has one, runs 200 ticks on
+// the window's clock showing what its lesson is about, saves under a new name
+// and reopens as it was saved; a damaged copy is refused with a message and
+// the open example stays as it was.
 
 #include <algorithm>
 #include <string>
@@ -14,6 +15,8 @@
 #include "chemistry/species/species.h"
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/scene/legend.h"
+#include "ui/movies/movie_hook.h"
+#include "ui/movies/movie_windows.h"
 
 namespace {
 
@@ -36,6 +39,7 @@ std::string species_name(const chemistry::Species& s)
 class StartMenuExamples : public test_support::LabWindowFixture {
 protected:
     StartMenuExamples() { ui::program_directory = QUORVEL_SOURCE_DIR; }
+    ~StartMenuExamples() override { ui::reset_movie_windows(); }
 
     // The example opened through the Start menu, on the test's clock.
     ui::CEzoDoc& open_example(int index)
@@ -46,6 +50,24 @@ protected:
         view().timer().stop();
         settle();
         return document();
+    }
+
+    // A movie just opened starts on the next tick, on the laboratory it
+    // starts from.
+    void start_movie()
+    {
+        run_ticks(1);
+        QApplication::processEvents();
+        EXPECT_TRUE(document().playing_movie);
+    }
+    // It plays to its end on the test's clock.
+    void play_to_end()
+    {
+        for (int i = 0; i < 2000 && document().playing_movie; ++i) {
+            document().movie_hook().play_due();
+            run_ticks(1);
+        }
+        EXPECT_FALSE(document().playing_movie);
     }
 
     std::vector<kernel::RigidBody*> bodies() const
@@ -110,7 +132,13 @@ TEST_F(StartMenuExamples, EachRunsSavesUnderANewNameAndReopensAsSaved)
         SCOPED_TRACE(ui::example_names[static_cast<std::size_t>(index)]);
         open_example(index);
         EXPECT_EQ(document().title(), ui::example_names[static_cast<std::size_t>(index)]);
+        const bool movie = document().has_movie();
+        if (movie)
+            start_movie();
         EXPECT_GE(document().scene()->background_objects().size(), 3u);
+        const std::vector<BodyState> start = scene_state();
+        if (movie)
+            play_to_end();
         const std::vector<BodyState> opened = scene_state();
         run_ticks(200);
         // A prepared bench stands still: nothing falls or slides away.
@@ -126,17 +154,59 @@ TEST_F(StartMenuExamples, EachRunsSavesUnderANewNameAndReopensAsSaved)
         ASSERT_TRUE(messages.empty()) << messages.front();
         ASSERT_NE(app->OpenDocumentFile(save_path), nullptr) << (messages.empty() ? "" : messages.front());
         EXPECT_EQ(document().title(), "lesson " + std::to_string(index + 1) + ".qvs");
+        // A movie reopens on the laboratory it starts from, and plays to the
+        // same end.
+        EXPECT_EQ(document().has_movie(), movie);
+        if (movie) {
+            view().timer().stop();
+            start_movie();
+            EXPECT_EQ(scene_state(), start);
+            play_to_end();
+            run_ticks(200);
+            // What the movie did to its laboratory is not kept when the next
+            // example opens.
+            answer = ui::SaveAnswer::no;
+        }
         EXPECT_EQ(scene_state(), ran);
     }
 }
 
-TEST_F(StartMenuExamples, IntroductionSetsOutWaterToPour)
+TEST_F(StartMenuExamples, IntroductionsMovieStandsABeakerFromTheToolboxBesideTheWaterToPour)
 {
+    // Each annotation's text, as the annotation window showed it.
+    std::vector<std::string> shown;
+    auto show = ui::movie_windows().show_annotation;
+    ui::movie_windows().show_annotation = [&](QWidget* at, const QString& text, int x, int y) {
+        show(at, text, x, y);
+        const QWidget* window =
+            at->findChild<QWidget*>(QStringLiteral("annotation_window"), Qt::FindDirectChildrenOnly);
+        if (window && window->isVisible())
+            shown.push_back(text.toStdString());
+    };
     open_example(0);
+    ASSERT_TRUE(document().has_movie());
+    start_movie();
     EXPECT_TRUE(has_note_beginning("Welcome to the laboratory."));
+    // The bench, the beaker of water and the bottle.
+    EXPECT_EQ(bodies().size(), 3u);
+    play_to_end();
     run_ticks(200);
-    EXPECT_NEAR(vessel("beaker_250").give_liquid_stuff()->volume, 100.0, 1.0);
-    EXPECT_EQ(vessel("beaker_100").give_liquid_stuff(), nullptr);
+
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_TRUE(shown[0].starts_with("Take a beaker from the")) << shown[0];
+    const QWidget* window =
+        main_frame().findChild<QWidget*>(QStringLiteral("annotation_window"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->isVisible());
+
+    const apparatus::Vessel& taken = vessel("beaker_100");
+    const apparatus::Vessel& water = vessel("beaker_250");
+    EXPECT_NEAR(taken.bounds.min_y, water.bounds.min_y, 2);
+    EXPECT_EQ(taken.flags & kernel::body_unsettled, 0u);
+    EXPECT_EQ(taken.give_liquid_stuff(), nullptr);
+    EXPECT_LT(water.bounds.max_x, taken.bounds.min_x);
+    EXPECT_LT(taken.bounds.max_x, vessel("reagent_bottle").bounds.min_x);
+    EXPECT_NEAR(water.give_liquid_stuff()->volume, 100.0, 1.0);
 }
 
 TEST_F(StartMenuExamples, AddingChemicalsHasAcidsAlkalisAndAnIndicator)
