@@ -214,6 +214,12 @@ Rectangle RigidBody::try_move(int& dx, int& dy, int& moved, bool no_limit)
             dx = made_dx;
             dy = made_dy;
         } else {
+            // Contacts are searched for after a move, so a group put down
+            // touching another body (placed on the bench top, or on a body
+            // resting there) has none yet: it could neither rest nor tilt on
+            // what stops it, and would stay unsettled for good.
+            if (!contacts.first_outside_contact(*scene, load))
+                enter_contacts(*scene, load);
             pivot = average_cog(load);
             bool can_tilt = load.find_tilt(proposed, pivot, {pivot, pivot + Point2D{dx0, dy0}}, TiltMode::derive_angle);
             if (!can_tilt && carries) {

@@ -136,6 +136,33 @@ TEST_F(QvlabScene, ABodyDroppedOnTheBenchRestsOnItsTop)
                      "{\"id\":1,\"name\":\"block\",\"display_name\":\"block\",\"x\":100,\"y\":119,\"angle\":0,\"settled\":true}\n");
 }
 
+struct PutDownCase {
+    const char* prototype;
+    int y;
+    // Put down on a block standing on the bench, whose top is y = 178.
+    bool on_block;
+};
+
+TEST_F(QvlabScene, ABodyPutDownOnTheBenchOrOnABodyThereComesToRestWhereItTouches)
+{
+    const PutDownCase cases[] = {{"conical_flask", 119, false}, {"conical_flask", 125, false},
+                                 {"voltmeter", 119, false},     {"voltmeter", 125, false},
+                                 {"beaker_100", 119, false},    {"block", 119, false},
+                                 {"conical_flask", 178, true},  {"voltmeter", 184, true}};
+    for (const PutDownCase& c : cases) {
+        SCOPED_TRACE(std::string(c.prototype) + " at " + std::to_string(c.y));
+        const std::string block = c.on_block ? "place block x=300 y=119\n" : "";
+        const Outcome o = run("scene\n" + block + "place " + c.prototype + " x=300 y=" + std::to_string(c.y) +
+                              "\ntick n=50\nbodies\n");
+        ASSERT_EQ(o.code, 0) << o.err;
+        EXPECT_EQ(o.out.find("\"settled\":false"), std::string::npos) << o.out;
+        const std::string rest_y = c.on_block ? "178" : "119";
+        EXPECT_NE(o.out.find("\"x\":300,\"y\":" + rest_y + ",\"angle\":0,\"settled\":true", o.out.rfind(c.prototype)),
+                  std::string::npos)
+            << o.out;
+    }
+}
+
 TEST_F(QvlabScene, ExplosionsPushOrDestroyAndAreHeard)
 {
     // A board on a block on the bench; the block explodes.

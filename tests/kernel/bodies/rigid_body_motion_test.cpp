@@ -79,6 +79,53 @@ TEST_F(RigidBodyMotionTest, AFallStopsOnTheBenchWithAContactAndARestingRelation)
     EXPECT_EQ(body.fall_speed, 0.0);
 }
 
+struct PutDownCase {
+    const char* what;
+    int y;
+    bool on_block;
+    int rest_y;
+};
+
+TEST_F(RigidBodyMotionTest, ABodyPutDownTouchingWhatHoldsItComesToRestOnIt)
+{
+    // The bench top is y = 20; a block put down on it reaches y = 40. Put
+    // down touching, a body has no contacts until its first step looks.
+    RigidBody& bench = place_bench();
+    const PutDownCase cases[] = {{"on the bench top", 20, false, 30},
+                                 {"above the bench", 25, false, 30},
+                                 {"on a block put down on the bench", 40, true, 50},
+                                 {"above a block put down on the bench", 47, true, 50}};
+    std::vector<std::pair<RigidBody*, RigidBody*>> put;
+    int x = 10;
+    for (const PutDownCase& c : cases) {
+        RigidBody* under = c.on_block ? &place(x, 20, 40, 20) : &bench;
+        put.emplace_back(&place(x + 10, c.y, 20, 20), under);
+        x += 90;
+    }
+    EXPECT_LT(settle(), 60);
+    for (std::size_t i = 0; i < put.size(); ++i) {
+        const auto [body, under] = put[i];
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_FALSE(body->flags & body_unsettled);
+        EXPECT_EQ(body->give_cog().y, cases[i].rest_y);
+        EXPECT_TRUE(body->supports.contains(under));
+        EXPECT_TRUE(under->carried.contains(body));
+    }
+}
+
+TEST_F(RigidBodyMotionTest, ABodyPutDownOverhangingAnEdgeTiltsOverIt)
+{
+    RigidBody& ledge = place(0, 0, 60, 50);
+    ledge.flags &= ~std::uint32_t{body_falls | body_unsettled};
+    RigidBody& body = place(40, 50, 60, 10);
+    int dx = 0;
+    int dy = -20;
+    int moved = 0;
+    body.try_move(dx, dy, moved, false);
+    EXPECT_EQ(moved, 1);
+    EXPECT_GT(body.angle, ANGLE_270);
+}
+
 TEST_F(RigidBodyMotionTest, AFallingBodyCarriesWhatRestsOnIt)
 {
     place_bench();

@@ -90,6 +90,13 @@ protected:
         return built;
     }
 
+    // Stood on the bench top, a body is at rest there from its first ticks.
+    static void expect_rests_on_bench(const kernel::RigidBody& body)
+    {
+        EXPECT_EQ(body.flags & kernel::body_unsettled, 0u) << body.name;
+        EXPECT_EQ(body.give_transform().ty, 119) << body.name;
+    }
+
     static apparatus::Vessel& vessel(kernel::RigidBody& body) { return dynamic_cast<apparatus::Vessel&>(body); }
     static void fill(kernel::RigidBody& body, const std::string& species)
     {
@@ -123,6 +130,7 @@ TEST_F(Experiments, ATitrationTurnsThePhenolphthaleinePinkAtTheEndPointAsTheProb
     fill(burette, "=Spec H2O[l] 50\n=Spec Na+[aq] 0.10\n=Spec OH-[aq] 0.10\n");
     frame().show_graph_pane();
     run_ticks(60);
+    expect_rests_on_bench(flask);
     const double acid_ph = liquid(flask).ph;
     EXPECT_NEAR(acid_ph, 1.0, 0.1);
     const chemistry::Colour acid_colour = liquid(flask).colour();
@@ -216,6 +224,8 @@ TEST_F(Experiments, ADaniellCellReadsOneVoltTenOnTheVoltmeter)
     wire(voltmeter.give_stub(0), copper.give_stub(0));
     wire(voltmeter.give_stub(1), zinc.give_stub(0));
     run_ticks(40);
+    for (const kernel::RigidBody* body : {&zinc_beaker, &copper_beaker, static_cast<kernel::RigidBody*>(&voltmeter)})
+        expect_rests_on_bench(*body);
 
     double volts = 0.0;
     ASSERT_TRUE(voltmeter.value(volts)) << voltmeter.reading();
