@@ -253,6 +253,8 @@ public:
     // the reactions that consume them (stuff_reaction.cpp). Returns 1 when some
     // species is consumed by two or more reactions or produced by one.
     int plan_reactions();
+    // Shares out the last of a reactant its reactions want more of than there is.
+    void take_all_of(const Species* s, double amount, double total);
 
     // The mixture step (stuff_process.cpp). One advancing tick of a mixture in
     // a vessel: heat exchange with the room, the reaction search and plan, the

@@ -493,6 +493,28 @@ void StuffReaction::plan_salt_solution(Stuff& stuff, double limit)
         no_step();
 }
 
+void Stuff::take_all_of(const Species* s, double amount, double total)
+{
+    // A reaction whose share would fall below the least step takes none: its
+    // part would stay behind below every step for good. The others take it.
+    double kept = 0.0;
+    for (const StuffReaction& record : reactions) {
+        const double consumed = record.consumption_of(s);
+        if (consumed != 0.0 && record.step * amount / total >= StuffReaction::least_step)
+            kept += consumed;
+    }
+    for (StuffReaction& record : reactions) {
+        if (record.consumption_of(s) == 0.0)
+            continue;
+        if (kept == 0.0)
+            record.step *= amount / total;
+        else if (record.step * amount / total >= StuffReaction::least_step)
+            record.step *= amount / kept;
+        else
+            record.step = 0.0;
+    }
+}
+
 int Stuff::plan_reactions()
 {
     for (StuffReaction& record : reactions) {
@@ -525,22 +547,23 @@ int Stuff::plan_reactions()
             continue;
         // Too little for every reaction that wants it: each takes its share,
         // less a margin that leaves some over. Where what the margin leaves
-        // is only a trace, which the next search would drop, or half of what
-        // there is or more, they take it all: shared out tick after tick, the
-        // rest would only close in on the margin's part of what they want and
-        // never run out, the reactions under way for good.
+        // is only a trace, which the next search would drop, less than the
+        // least step any reaction takes, or half of what there is or more,
+        // they take it all: shared out tick after tick, the rest would only
+        // close in on the margin's part of what they want and never run out,
+        // or lie below every step, the reactions under way for good.
         const double share = amount / total;
-        const bool trace_left =
-            !is_water_entry(index) && (StuffReaction::share_margin * total * s->molar_mass < trace_mass ||
-                                       share <= 2.0 * StuffReaction::share_margin);
-        for (StuffReaction& record : reactions) {
-            if (record.consumption_of(s) == 0.0)
-                continue;
-            if (trace_left)
-                record.step *= share;
-            else
-                record.scale_step(share);
+        const double margin_left = StuffReaction::share_margin * total;
+        const bool trace_left = !is_water_entry(index) && (margin_left * s->molar_mass < trace_mass ||
+                                                           margin_left < StuffReaction::least_step ||
+                                                           share <= 2.0 * StuffReaction::share_margin);
+        if (trace_left) {
+            take_all_of(s, amount, total);
+            continue;
         }
+        for (StuffReaction& record : reactions)
+            if (record.consumption_of(s) != 0.0)
+                record.scale_step(share);
     }
     evaporation_factor = 1.0;
     return competing;

@@ -92,6 +92,8 @@ struct StuffReaction {
     bool produces(const Species* species) const;
     // What a reaction leaves of its share of a scarce reactant.
     static constexpr double share_margin = 0.0001;
+    // Steps (mol) below this are not taken.
+    static constexpr double least_step = 1e-8;
     // step = (share − share_margin) × step, not below 0.
     void scale_step(double share);
 

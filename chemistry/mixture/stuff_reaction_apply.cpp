@@ -16,8 +16,6 @@ namespace chemistry {
 
 namespace {
 
-// Steps (mol) below this are not taken.
-constexpr double least_step = 1e-8;
 // The heat of one step may move the vessel's temperature by at most this, K.
 constexpr double largest_step_warming = 5.0;
 // Below this mass (g) a species counts as absent.

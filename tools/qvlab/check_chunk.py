@@ -1,12 +1,12 @@
 """Runs the magnesium chunk example and checks its reports: the chunk shrinks
 in the acid and leaves the laboratory when used up; the liquid then holds
-0.00411 mol of Mg++ within 1 %, and no magnesium metal is left anywhere."""
+0.000823 mol of Mg++ within 1 %, and no magnesium metal is left anywhere."""
 
 import sys
 
 from example_check import run_example
 
-MAGNESIUM_MOL = 0.100 / 24.305
+MAGNESIUM_MOL = 0.020 / 24.305
 
 reports, output = run_example()
 chunks = [r for r in reports if r.get("name") == "chunk"]

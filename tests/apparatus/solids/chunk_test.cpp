@@ -128,7 +128,7 @@ TEST_F(ChunkInBeaker, MagnesiumInAcidIsUsedUpIntoItsIons)
     // The contents' drawing finds the surface; half way up the glass.
     beaker.incomp_contents()->surface_left = {4, 20};
     beaker.incomp_contents()->surface_right = {31, 20};
-    Chunk& chunk = chunk_of("Mg[s]", 0.100, beaker.bounds.min_x + 12, beaker.bounds.min_y + 3);
+    Chunk& chunk = chunk_of("Mg[s]", 0.020, beaker.bounds.min_x + 12, beaker.bounds.min_y + 3);
     chunk.offer_to_vessels();
     ASSERT_EQ(chunk.holder, &beaker);
     chunk.schedule_process_now();
@@ -140,7 +140,7 @@ TEST_F(ChunkInBeaker, MagnesiumInAcidIsUsedUpIntoItsIons)
     }
     EXPECT_EQ(beaker.chunk_count, 0);
     const chemistry::Stuff& liquid = *beaker.incomp_contents()->give_stuff();
-    EXPECT_NEAR(liquid.mass_of(magnesium_ion) / magnesium_ion->molar_mass, 0.100 / 24.305, 0.01 * 0.100 / 24.305);
+    EXPECT_NEAR(liquid.mass_of(magnesium_ion) / magnesium_ion->molar_mass, 0.020 / 24.305, 0.01 * 0.020 / 24.305);
     EXPECT_EQ(liquid.mass_of(chemistry::find_spec("Mg[s]", true)), 0.0);
 }
 

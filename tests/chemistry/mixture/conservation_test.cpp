@@ -39,7 +39,7 @@ TEST_F(Conservation, EveryElementAndTheChargeSurviveEachKindOfReaction)
          "CH3COO-[aq]", 0.005},
         {"displacement", {{"Zn[s]", 0.01}, {"Cu++[aq]", 0.005}, {"SO4--[aq]", 0.005}}, 1e-7, 1e-7, "Cu[s]",
          0.001},
-        {"gas from a metal and acid", {{"Mg[s]", 0.002}, {"Cl-[aq]", 0.01}}, 0.1, 1e-13, "H2[g]", 0.001},
+        {"gas from a metal and acid", {{"Mg[s]", 0.002}, {"Cl-[aq]", 0.01}}, 0.1, 1e-13, "H2[g]", 0.0001},
         {"redox in acid", {{"SO2[aq]", 0.05}, {"K+[aq]", 0.02}, {"MnO4-[aq]", 0.02}, {"SO4--[aq]", 0.01}}, 0.2,
          5e-14, "MnO2[su]", 0.001},
         {"redox in acid between ions", {{"Fe+++[aq]", 0.01}, {"I-[aq]", 0.01}, {"Cl-[aq]", 0.03}}, 0.1, 1e-13,

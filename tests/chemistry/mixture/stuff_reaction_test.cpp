@@ -172,11 +172,13 @@ TEST_F(StuffReactionTest, AMetalTheAcidWantsMoreOfThanThereIsIsUsedUp)
     // A bulk metal sets no bound of its own, so the acid and the water ask
     // for far more than the last of it: shared out with the margin, what is
     // left would close in on the margin's part of that for good, the liquid
-    // fizzing on. A trace of metal, and 0.1 g that runs down to one.
+    // fizzing on, or lie below the least step any reaction takes. A trace of
+    // metal, and 0.1 g that runs down to one over some 330 ticks, its slow
+    // steps leaving a margin below the least step.
     for (const double magnesium : {1e-6, 0.004}) {
         Beaker beaker(water({{"Mg[s]", magnesium}, {"Cl-[aq]", 0.1}}, 1.0, 1e-14));
         chemistry::Stuff& acid = beaker.stuff();
-        for (int tick = 0; tick < 40; ++tick) {
+        for (int tick = 0; tick < 1000; ++tick) {
             acid.process(&beaker.vessel);
             chemistry::free_retired_stuff();
         }
