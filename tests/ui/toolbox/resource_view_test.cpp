@@ -63,6 +63,22 @@ class Toolbox : public test_support::LabWindowFixture {
 protected:
     ui::ResourceView& toolbox() const { return *frame().resource_view(); }
     QWidget* pane() const { return toolbox().viewport(); }
+    // The toolbox's point over a point of the laboratory view, where a drag
+    // pressed in the toolbox passes it.
+    QPoint toolbox_point(QPoint in_view) const
+    {
+        return pane()->mapFromGlobal(view().viewport()->mapToGlobal(in_view));
+    }
+    // The press point on the acids page's hydrochloric acid, chosen 0.5 M.
+    QPoint on_half_molar_acid()
+    {
+        toolbox().show_page(acids_page, false);
+        choose_custom("0.5", true);
+        acid = bottle_with(*toolbox().give_group(), "Cl-");
+        return acid ? QPoint(acid->give_position().x + 10, acid->give_position().y + 10) : QPoint();
+    }
+
+    const ui::BottleButton* acid = nullptr;
 
     // Opens the list, moves to the row and lets go there.
     void choose(int row)
@@ -291,18 +307,14 @@ TEST_F(Toolbox, APanelTakesThePagesPlaceUntilAPageIsShown)
 
 TEST_F(Toolbox, ABottleDraggedIntoTheLaboratoryFollowsThePointerFromItsFirstMoveThere)
 {
-    toolbox().show_page(acids_page, false);
-    choose_custom("0.5", true);
-    const ui::BottleButton* acid = bottle_with(*toolbox().give_group(), "Cl-");
+    const QPoint on_acid = on_half_molar_acid();
     ASSERT_NE(acid, nullptr);
     kernel::BodyArray& bodies = document().scene()->bodies();
     const int before = bodies.count();
-    const QPoint on_acid(acid->give_position().x + 10, acid->give_position().y + 10);
     QTest::mousePress(pane(), Qt::LeftButton, {}, on_acid);
     QTest::mouseMove(pane(), on_acid + QPoint(4, 0));
     EXPECT_EQ(bodies.count(), before);
 
-    const auto toolbox_point = [&](QPoint in_view) { return pane()->mapFromGlobal(view().viewport()->mapToGlobal(in_view)); };
     QTest::mouseMove(pane(), toolbox_point({300, 200}));
     ASSERT_EQ(bodies.count(), before + 1);
     auto* bottle = dynamic_cast<apparatus::LabelledVessel*>(bodies.get(bodies.count() - 1));
@@ -323,13 +335,9 @@ TEST_F(Toolbox, ABottleDraggedIntoTheLaboratoryFollowsThePointerFromItsFirstMove
 
 TEST_F(Toolbox, ABottleDraggedInFollowsThePointerWhileHeldAndIsPutDownWhereItIsLetGo)
 {
-    toolbox().show_page(acids_page, false);
-    choose_custom("0.5", true);
-    const ui::BottleButton* acid = bottle_with(*toolbox().give_group(), "Cl-");
+    const QPoint on_acid = on_half_molar_acid();
     ASSERT_NE(acid, nullptr);
     kernel::BodyArray& bodies = document().scene()->bodies();
-    const QPoint on_acid(acid->give_position().x + 10, acid->give_position().y + 10);
-    const auto toolbox_point = [&](QPoint in_view) { return pane()->mapFromGlobal(view().viewport()->mapToGlobal(in_view)); };
     QTest::mousePress(pane(), Qt::LeftButton, {}, on_acid);
     QTest::mouseMove(pane(), on_acid + QPoint(4, 0));
     QTest::mouseMove(pane(), toolbox_point({300, 200}));
@@ -350,14 +358,10 @@ TEST_F(Toolbox, ABottleDraggedInFollowsThePointerWhileHeldAndIsPutDownWhereItIsL
 
 TEST_F(Toolbox, ASecondBottleDraggedInAfterTheFirstIsPutDownIsBuiltToo)
 {
-    toolbox().show_page(acids_page, false);
-    choose_custom("0.5", true);
-    const ui::BottleButton* acid = bottle_with(*toolbox().give_group(), "Cl-");
+    const QPoint on_acid = on_half_molar_acid();
     ASSERT_NE(acid, nullptr);
     kernel::BodyArray& bodies = document().scene()->bodies();
     const int before = bodies.count();
-    const QPoint on_acid(acid->give_position().x + 10, acid->give_position().y + 10);
-    const auto toolbox_point = [&](QPoint in_view) { return pane()->mapFromGlobal(view().viewport()->mapToGlobal(in_view)); };
     for (const int x : {300, 600}) {
         SCOPED_TRACE(x);
         QTest::mousePress(pane(), Qt::LeftButton, {}, on_acid);
@@ -382,7 +386,6 @@ TEST_P(ApparatusPage, AnApparatusDraggedIntoTheLaboratoryIsACloneOfItsButtonsPro
 {
     const ApparatusDrag& c = GetParam();
     kernel::BodyArray& bodies = document().scene()->bodies();
-    const auto toolbox_point = [&](QPoint in_view) { return pane()->mapFromGlobal(view().viewport()->mapToGlobal(in_view)); };
     toolbox().show_page(c.page, false);
     const auto& buttons = toolbox().give_group()->give_buttons();
     const auto button = std::find_if(buttons.begin(), buttons.end(),
