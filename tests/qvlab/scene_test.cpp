@@ -96,6 +96,11 @@ TEST_F(QvlabScene, BadSceneLinesAreNamedWithTheirLineAndCode2)
         {"scene\nplace bunsen x=100 y=120\nslider 1 on\n", "line 3: 'on' is not a number for the slider"},
         {"scene\nslider 1\n", "line 2: slider takes the id of a body and a value"},
         {"scene\nair now\n", "line 2: expected key=value"},
+        // What the window refuses: the bench cannot be selected, and the
+        // toolbox builds one salt bridge at a time.
+        {"scene\ndelete 0\n", "line 2: the bench cannot be deleted"},
+        {"scene\nplace salt_bridge x=300 y=300\nplace salt_bridge x=600 y=300\n",
+         "line 3: the laboratory holds a salt bridge already"},
     };
     for (const auto& c : cases) {
         const Outcome o = run(c.script);

@@ -2,6 +2,7 @@
 
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
+#include "apparatus/cells/salt_bridge.h"
 #include "apparatus/heating/heater.h"
 #include "apparatus/overlays/fg_polycurve.h"
 #include "apparatus/overlays/markers.h"
@@ -171,9 +172,10 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
         syringe->fit_plunger();
         syringe->build_image();
     }
-    // The toolbox hands an instrument to the scene falling and pickable, and
-    // it starts stepping at once.
-    if (placed.flags & kernel::body_cell) {
+    // The toolbox hands an instrument and a balance to the scene falling and
+    // pickable (so a balance's tare button takes a pick), and they start
+    // stepping at once.
+    if ((placed.flags & kernel::body_cell) || dynamic_cast<apparatus::Avery*>(&placed)) {
         placed.flags |= kernel::body_falls | kernel::body_pickable;
         placed.schedule_process_now();
     }
@@ -183,9 +185,13 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
     return placed;
 }
 
-bool SceneSession::can_place(const kernel::RigidBody& prototype) const
+std::string SceneSession::refusal_to_place(const kernel::RigidBody& prototype)
 {
-    return !dynamic_cast<const apparatus::Probe*>(&prototype) || world_->probes.has_free_channel();
+    if (dynamic_cast<const apparatus::Probe*>(&prototype) && !world_->probes.has_free_channel())
+        return "no free probe channel";
+    if (dynamic_cast<const apparatus::SaltBridge*>(&prototype) && apparatus::holds_salt_bridge(scene()))
+        return "the laboratory holds a salt bridge already";
+    return {};
 }
 
 std::string SceneSession::make_solid(kernel::RigidBody& body, std::string_view species, std::optional<double> grams)

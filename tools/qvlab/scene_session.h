@@ -51,9 +51,9 @@ public:
     // solid), and its mass in grams when given (a chunk keeps its
     // prototype's otherwise). The problem, or an empty text.
     static std::string make_solid(kernel::RigidBody& body, std::string_view species, std::optional<double> grams);
-    // Whether the toolbox would let this prototype in: a probe needs a free
-    // channel.
-    bool can_place(const kernel::RigidBody& prototype) const;
+    // Why the toolbox would build no body of the prototype now (a probe with
+    // no free channel, a second salt bridge), or empty.
+    std::string refusal_to_place(const kernel::RigidBody& prototype);
     // The toolbox's steps for a pipette or a burette just placed (the
     // scene's burette, the first step at once; scene_measuring.cpp); false
     // for another body.

@@ -120,4 +120,26 @@ TEST_F(PlatinumWireTest, AnEndDippedInACalciumSolutionColoursTheFlameOnceHeldInI
     EXPECT_EQ(outer(), chemistry::Colour(230, 90, 30));
 }
 
+// A wire left in a beaker comes to lean on its inner wall, a contact that
+// reads as the beaker resting on the wire: lifted out, the wire leaves the
+// beaker standing.
+TEST_F(PlatinumWireTest, LiftedOutOfABeakerItLeavesTheBeakerStanding)
+{
+    Vessel& beaker = place("beaker_100", 300, 119);
+    kernel::RigidBody* leaning = session->place("platinumwire", 330, 300, 1440);
+    ASSERT_NE(leaning, nullptr);
+    for (int i = 0; i < 40; ++i)
+        session->tick(50);
+    ASSERT_LT(leaning->bounds.min_y, beaker.bounds.max_y);
+    ASSERT_TRUE(leaning->carried.contains(&beaker) || beaker.carried.contains(leaning));
+    const kernel::Point2D standing = beaker.bounds.give_min();
+    ASSERT_EQ(session->pick(*leaning, kernel::Point2D{329, 200}), "");
+    ASSERT_EQ(session->move(*leaning, {329, 260}), "");
+    ASSERT_EQ(session->move(*leaning, {329, 330}), "");
+    for (int i = 0; i < 40; ++i)
+        session->tick(50);
+    EXPECT_GT(leaning->bounds.min_y, beaker.bounds.max_y);
+    EXPECT_EQ(beaker.bounds.give_min(), standing);
+}
+
 }  // namespace apparatus::test
