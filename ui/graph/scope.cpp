@@ -9,6 +9,7 @@
 #include "apparatus/measuring/probe_log.h"
 #include "platform/text.h"
 #include "ui/app/ezo_app.h"
+#include "ui/commands/document_commands.h"
 #include "ui/document/ezo_doc.h"
 #include "ui/frames/splitter_frame.h"
 
@@ -168,8 +169,11 @@ void CScope::compute_axes(int plot)
         if (upper <= 0 && lower != 0)
             first = upper - rows * step;
     }
-    int places = 2 - ((exponent + 5) % 3 + 3) % 3;
-    double m = 1.0;
+    // The labels are the limits' digits times 10^(exponent - 3), in
+    // milli-units for an exponent of 0 or less: up to three decimals. A limit
+    // of 1000 (exponent 4) has labels ten times its digits.
+    int places = exponent > 3 ? 0 : 2 - ((exponent + 5) % 3 + 3) % 3;
+    double m = exponent > 3 ? std::pow(10.0, exponent - 3) : 1.0;
     for (int i = places; i > 0; --i) {
         if (first % 10 == 0 && step % 10 == 0) {
             first /= 10;
@@ -497,6 +501,11 @@ void CScope::mousePressEvent(QMouseEvent* event)
 void CScope::mouseReleaseEvent(QMouseEvent* event)
 {
     QWidget::mouseReleaseEvent(event);
+    // A drag in the laboratory that ended over the graph is the laboratory's.
+    if (QWidget* holder = QWidget::mouseGrabber(); holder && holder != this) {
+        holder->releaseMouse();
+        return;
+    }
     relayout();
     CScopeControl& settings = document_.graph_settings();
     const int lower_top = top_margin + plot_height + plot_gap;
@@ -504,10 +513,16 @@ void CScope::mouseReleaseEvent(QMouseEvent* event)
     if (settings.panel() && clicked != settings.selected_plot())
         settings.select_plot(clicked);
     document_.set_user_pause(saved_pause);
+    // A click in the graph opens its settings in the toolbox column.
+    if (!settings.panel())
+        DocumentCommands::OnGraph(document_);
 }
 
 void CScope::print(QPainter& painter, const QRect& page)
 {
+    // A graph the window does not show has no size on the screen to print at.
+    if (!visible)
+        return;
     const int screen_width = plot_width;
     const int screen_height = plot_height;
     const bool page_fits = layout_plots(page.width(), page.height() - print_top);
