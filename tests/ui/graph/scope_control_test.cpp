@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -169,7 +170,11 @@ TEST_F(GraphInWindow, EveryControlOfThePanelStandsWholeInTheToolboxColumn)
     main_frame().show();
     command(ui::DocumentCommands::graph_id);
     QApplication::processEvents();
+    // The window resized with the panel open.
+    main_frame().resize(1000, 760);
+    QApplication::processEvents();
     ASSERT_EQ(frame().outer_splitter()->sizes().value(0), ui::C3WaySplitterFrame::initial_toolbox_width);
+    EXPECT_EQ(frame().resource_view()->horizontalScrollBar()->maximum(), 0);
     QWidget& column = *frame().resource_view()->viewport();
     QWidget& panel = *settings().panel();
     int controls = 0;
