@@ -209,6 +209,9 @@ EdgeSection::EdgeSection(const Throat& given, int b, int p, int e, int s, double
     if (auto* splint = dynamic_cast<Extinguishable*>(body))
         splint->set_burn_time(1);
     const bool open_vessel = is_open_vessel(*body);
+    // A film on the vessel it leaves runs round its lip, never back in.
+    const kernel::RigidBody* source = body_at(lab, source_index);
+    const bool receives = open_vessel && body != source;
     kernel::ApparatusServices& services = kernel::apparatus_services();
 
     const int theta = kernel::Angle(here->angle).normalised_signed();
@@ -257,7 +260,7 @@ EdgeSection::EdgeSection(const Throat& given, int b, int p, int e, int s, double
         edge = following;
         if (nu <= three_quarters && (nu > half_turn || angle < nu)) {
             exit = Throat(end + d, end, 0.0, entry.tag);
-        } else if ((nu < quarter_turn || nu > three_quarters) && open_vessel) {
+        } else if ((nu < quarter_turn || nu > three_quarters) && receives) {
             exit = Throat(end + d, end, 0.0, entry.tag);
             next_state = state_contents;
             continues = false;
@@ -269,7 +272,7 @@ EdgeSection::EdgeSection(const Throat& given, int b, int p, int e, int s, double
         const int pi = kernel::Angle(body->parts[static_cast<std::size_t>(p)]->edge(previous).angle).normalised();
         const kernel::Point2D start = here->give_start();
         edge = previous;
-        if (previous != count - 1 && pi > quarter_turn && pi < three_quarters && open_vessel) {
+        if (previous != count - 1 && pi > quarter_turn && pi < three_quarters && receives) {
             exit = Throat(start, start + d, 0.0, entry.tag);
             next_state = state_contents;
             continues = false;
@@ -283,8 +286,7 @@ EdgeSection::EdgeSection(const Throat& given, int b, int p, int e, int s, double
     if (continues)
         next = exit;
 
-    const kernel::RigidBody* source = body_at(lab, source_index);
-    if (body != source && open_vessel)
+    if (receives)
         if (const auto* incomp = dynamic_cast<const Incomp*>(body->give_incomp())) {
             kernel::Point2D l;
             kernel::Point2D r;
