@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "apparatus/contents/incomp.h"
+#include "apparatus/vessels/vessel.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/bodies/body_array.h"
 #include "kernel/bodies/sound.h"
@@ -32,6 +33,21 @@ constexpr double drip_threshold = 0.01;
 bool is_open_vessel(const kernel::RigidBody& body)
 {
     return body.is_vessel() && !(body.flags & kernel::body_sealed);
+}
+
+// A column landing this close below the lower rim point of an upright open
+// vessel falls on its rim.
+constexpr int rim_depth = 3;
+
+// A stream falling on the rim of an open vessel that stands mouth up splashes
+// in over it, instead of running down the outside of the glass.
+bool falls_on_rim(const kernel::RigidBody& body, int y)
+{
+    const auto* vessel = dynamic_cast<const Vessel*>(&body);
+    if (!vessel || !is_open_vessel(body) || std::abs(kernel::Angle(body.angle).normalised_signed()) >= quarter_turn)
+        return false;
+    const std::optional<RimPoints> rim = vessel->give_rim_points();
+    return rim && y >= std::min(rim->first.y, rim->second.y) - rim_depth;
 }
 
 // One bound of the span rows along a side from p to q, one x per row; a side
@@ -169,6 +185,9 @@ FallingSection::FallingSection(const Throat& given, const chemistry::Stuff&, ker
             }
         }
     }
+    if (next_state == state_edge)
+        if (const kernel::RigidBody* landing = bodies.get(body_index); landing && falls_on_rim(*landing, best))
+            next_state = state_contents;
     const int m = (entry.left.x + entry.right.x) / 2;
     exit = Throat({m - w / 2, best}, {m + (w + 1) / 2, best}, 0.0, entry.tag);
     exit.rate = entry.rate;
