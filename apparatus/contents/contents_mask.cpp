@@ -192,8 +192,14 @@ kernel::Point2D Contents::starting_fill_point() const
                 }
             }
         }
-        if (!moved)
-            return lowest_reachable(image, {x, row});
+        if (!moved) {
+            // Where the free picture runs out of the glass (no opening in
+            // force, or a foot open like the condenser's) the lowest point may
+            // lie outside; the hollow found stays the start then.
+            const kernel::Point2D lowest = lowest_reachable(image, {x, row});
+            const kernel::Point2D in_lab = lowest + owner->bounds.give_min();
+            return owner->contains_point(in_lab) ? lowest : kernel::Point2D{x, row};
+        }
     }
     return {x, 0};
 }

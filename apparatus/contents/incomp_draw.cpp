@@ -162,9 +162,9 @@ int Incomp::flood(int start_row, std::vector<int>& seeds, int& count, std::uint8
                     --count;
                     ++filled_rows[static_cast<std::size_t>(row)];
                 }
-                // An open mouth facing down lies under the first row: what
-                // rests on it runs out.
-                if (row == start_row && row > 0) {
+                // What rests on an open mouth (the chord across a mouth
+                // that faces down or sideways) runs out through it.
+                if (row > 0) {
                     const std::uint8_t under = image.get_pixel(x, row - 1);
                     if (under == mask::left_throat || under == mask::right_throat)
                         note_throat(under, x, row - 1);

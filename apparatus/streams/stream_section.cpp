@@ -126,7 +126,8 @@ void StreamSection::extend_bb(kernel::BoundingBox& box) const
         box.include(p);
 }
 
-FallingSection::FallingSection(const Throat& given, const chemistry::Stuff&, kernel::VariableThings& lab)
+FallingSection::FallingSection(const Throat& given, const chemistry::Stuff&, kernel::VariableThings& lab,
+                               int source_index)
 {
     entry = given;
     if (entry.left.y != entry.right.y) {
@@ -150,7 +151,7 @@ FallingSection::FallingSection(const Throat& given, const chemistry::Stuff&, ker
             if (x < body->bounds.min_x || x > body->bounds.max_x || body->bounds.min_y > top ||
                 body->bounds.max_y <= -1)
                 continue;
-            if (!(body->flags & kernel::body_sealed))
+            if (!(body->flags & kernel::body_sealed) && index != source_index)
                 if (const auto* incomp = dynamic_cast<const Incomp*>(body->give_incomp()))
                     if (const std::optional<int> hit = incomp->intersect(x, top, top + 1); hit && *hit > best) {
                         best = *hit;
@@ -186,7 +187,8 @@ FallingSection::FallingSection(const Throat& given, const chemistry::Stuff&, ker
         }
     }
     if (next_state == state_edge)
-        if (const kernel::RigidBody* landing = bodies.get(body_index); landing && falls_on_rim(*landing, best))
+        if (const kernel::RigidBody* landing = bodies.get(body_index);
+            landing && body_index != source_index && falls_on_rim(*landing, best))
             next_state = state_contents;
     const int m = (entry.left.x + entry.right.x) / 2;
     exit = Throat({m - w / 2, best}, {m + (w + 1) / 2, best}, 0.0, entry.tag);
