@@ -127,3 +127,63 @@ TEST_F(IncompPouring, EveryGlassAtEveryAngleKeepsWhatLiesBelowItsLipAndNoMore)
 }
 
 }  // namespace apparatus::test
+
+namespace apparatus::test {
+
+namespace {
+
+// mol of each element in the liquids and solids of the two vessels.
+std::map<std::string, double> elements_in(const Vessel& a, const Vessel& b)
+{
+    std::map<std::string, double> total;
+    for (const Vessel* vessel : {&a, &b})
+        if (const Incomp* contents = vessel->incomp_contents())
+            for (const auto& [element, mol] : tally(*contents->give_stuff()).moles)
+                total[element] += mol;
+    return total;
+}
+
+}  // namespace
+
+class PourBetweenBeakers : public ApparatusLab {
+protected:
+    // A beaker of copper sulphate over zinc powder on the bench, and above it
+    // a small beaker of salt solution over zinc powder, clamped turned 150
+    // degrees (or upright, pouring nothing). The elements before and after
+    // three seconds and a half.
+    std::pair<std::map<std::string, double>, std::map<std::string, double>> pour(double cm3, bool turned)
+    {
+        session = std::make_unique<qvlab::SceneSession>();
+        Vessel& receiver = place("beaker_250", 600, 120);
+        for (int i = 0; i < 10; ++i)
+            session->tick(50);
+        session->fill(receiver, mixture("SChem\n=Temp 25\n=Spec H2O[l] 50\n=Spec Cu++[aq] 0.1\n=Spec SO4--[aq] 0.1\n"
+                                        "=Spec Zn[s] 0.3 0.1\nEChem\n"));
+        Vessel& source = place("beaker_100", 670, 330, turned ? 2400 : 0);
+        source.clamp(kernel::silent_clamp);
+        session->fill(source, mixture("SChem\n=Temp 25\n=Spec H2O[l] " + std::to_string(cm3) +
+                                      "\n=Spec Na+[aq] 0.1\n=Spec Cl-[aq] 0.1\n=Spec Zn[s] 0.5 0.1\nEChem\n"));
+        const std::map<std::string, double> before = elements_in(receiver, source);
+        for (int i = 0; i < 70; ++i)
+            session->tick(50);
+        EXPECT_EQ(held(source) == 0.0, turned);
+        return {before, elements_in(receiver, source)};
+    }
+};
+
+TEST_F(PourBetweenBeakers, EveryElementArrivesAndTheWaterLosesOnlyWhatItWouldHaveEvaporated)
+{
+    for (const double cm3 : {10.0, 20.0, 50.0, 80.0}) {
+        SCOPED_TRACE(cm3);
+        auto [before, after] = pour(cm3, true);
+        for (const char* element : {"Na", "Cl", "Cu", "S", "Zn"})
+            EXPECT_NEAR(after[element], before[element], 1e-9 * before[element]) << element;
+        auto [still_before, still_after] = pour(cm3, false);
+        const double evaporated = still_before["O"] - still_after["O"];
+        EXPECT_GE(evaporated, 0.0);
+        EXPECT_LE(before["O"] - after["O"], evaporated) << "poured " << before["O"] - after["O"];
+        EXPECT_GE(before["O"] - after["O"], 0.0);
+    }
+}
+
+}  // namespace apparatus::test
