@@ -345,8 +345,12 @@ void Incomp::stream_control(int start_count, int total_pixels, const Outlets& ou
         return;
     // What lies above the lowest lip reached leaves, less what the streams
     // still under way already carry; what lies below it stays.
-    const int lip_row = left_met && right_met ? std::min(left_throat_first.y, right_throat_first.y)
-                                              : (left_met ? left_throat_first.y : right_throat_first.y);
+    // The glass drawn at the lower rim may keep the liquid from the lip line
+    // for a row; the rim point itself is the lip.
+    int lip_row = left_met && right_met ? std::min(left_throat_first.y, right_throat_first.y)
+                                        : (left_met ? left_throat_first.y : right_throat_first.y);
+    if (const std::optional<RimPoints> rim = owner->give_rim_points())
+        lip_row = std::min(lip_row, std::min(rim->first.y, rim->second.y) - owner->bounds.min_y);
     double above = volume_above_row(lip_row);
     for (const kernel::Stream_Transfer_Incomp* transfer : stl)
         if (transfer)

@@ -140,13 +140,14 @@ void Stream_Transfer_Incomp::perform()
         const chemistry::Stuff* held = from->give_stuff();
         const double before = held ? held->volume : 0.0;
         // What lands is what leaves now: the contents may have reacted or
-        // evaporated since the stream was built.
+        // evaporated since the stream was built. Never more than is there:
+        // asking for more would discard the contents whole, the solids left
+        // behind with them.
         const bool refreshed = held != nullptr;
-        if (refreshed)
+        if (refreshed) {
             portion = std::make_unique<chemistry::Stuff>(*held, 0.0, chemistry::PortionMode::copy);
-        // Never more than is there: asking for more would discard the
-        // contents whole, the solids left behind with them.
-        amount = std::min(amount, before);
+            amount = std::min(amount, before);
+        }
         if (from->remove(amount)) {
             const chemistry::Stuff* after = from->give_stuff();
             amount = std::min(amount, std::max(before - (after ? after->volume : 0.0), 0.0));

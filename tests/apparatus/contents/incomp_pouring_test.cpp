@@ -18,25 +18,16 @@ namespace apparatus::test {
 
 namespace {
 
-struct Inside {
-    // cm³ below the lower rim point's row.
-    double below = 0.0;
-    // cm³ of that row itself: whether the glass drawn at the rim lets the
-    // liquid reach the lip line in it or only in the row above depends on
-    // how the picture's rim falls on the pixels.
-    double lip_row = 0.0;
-};
-
 // The inside of the vessel, as its picture at its angle draws it, at and
 // below its lower rim point: the free pixels joined to the centre of gravity
 // inside the wall and the chord across the mouth, at 10 a cm³.
-Inside inside_below_lip(Vessel& vessel)
+double inside_below_lip(Vessel& vessel)
 {
     vessel.kernel::RigidBody::build_image();
     const kernel::IndexedImage& image = *vessel.image;
     const std::optional<RimPoints> rim = vessel.give_rim_points();
     if (!rim)
-        return {};
+        return 0.0;
     const kernel::Point2D origin = vessel.bounds.give_min();
     const int lip_row = std::min(rim->first.y, rim->second.y) - origin.y;
     auto open = [&](int x, int y) {
@@ -51,12 +42,10 @@ Inside inside_below_lip(Vessel& vessel)
         seen[static_cast<std::size_t>(cog.y * image.width() + cog.x)] = true;
     }
     int below = 0;
-    int at_lip = 0;
     while (!todo.empty()) {
         const kernel::Point2D p = todo.front();
         todo.pop_front();
         below += p.y < lip_row;
-        at_lip += p.y == lip_row;
         for (const kernel::Point2D q : {kernel::Point2D{p.x - 1, p.y}, kernel::Point2D{p.x + 1, p.y},
                                         kernel::Point2D{p.x, p.y - 1}, kernel::Point2D{p.x, p.y + 1}}) {
             if (!open(q.x, q.y) || seen[static_cast<std::size_t>(q.y * image.width() + q.x)])
@@ -65,7 +54,7 @@ Inside inside_below_lip(Vessel& vessel)
             todo.push_back(q);
         }
     }
-    return {below / vessel.give_pixels_per_volume(), at_lip / vessel.give_pixels_per_volume()};
+    return below / vessel.give_pixels_per_volume();
 }
 
 double held(const Vessel& vessel)
@@ -104,7 +93,7 @@ TEST_F(IncompPouring, EveryGlassAtEveryAngleKeepsWhatLiesBelowItsLipAndNoMore)
     for (const char* name : {"beaker_100", "beaker_250", "conical_flask", "round_flask", "test_tube", "boiling_tube",
                              "measuring_cylinder"}) {
         for (const int degrees : {0, 30, -30, 60, -60, 90, -90, 120, -120, 180}) {
-            const Inside inside = inside_below_lip(clamped(name, degrees));
+            const double inside = inside_below_lip(clamped(name, degrees));
             for (const double share : {0.5, 0.9, 1.0, 1.1}) {
                 Vessel& vessel = clamped(name, degrees);
                 const double capacity = vessel.capacity;
@@ -117,9 +106,7 @@ TEST_F(IncompPouring, EveryGlassAtEveryAngleKeepsWhatLiesBelowItsLipAndNoMore)
                         for (const kernel::Stream_Transfer_Incomp* transfer : contents->stl)
                             ASSERT_FALSE(transfer && transfer->destination == &vessel) << "at tick " << tick;
                 }
-                const double fill = share * capacity;
-                EXPECT_GE(held(vessel), std::min(fill, inside.below) - 0.03 * capacity);
-                EXPECT_LE(held(vessel), std::min(fill, inside.below + inside.lip_row) + 0.03 * capacity);
+                EXPECT_NEAR(held(vessel), std::min(share * capacity, inside), 0.03 * capacity);
                 EXPECT_FALSE(sounds_for(vessel)) << "a pour still heard";
             }
         }
