@@ -344,9 +344,9 @@ void Incomp::stream_control(int start_count, int total_pixels, const Outlets& ou
     if (start_count + std::abs(total_pixels) < 1 || owner->give_pixels_per_volume() < 1.0)
         return;
     // What lies above the lowest lip reached leaves, less what the streams
-    // still under way already carry; what lies below it stays.
-    // The glass drawn at the lower rim may keep the liquid from the lip line
-    // for a row; the rim point itself is the lip.
+    // still under way already carry; what lies below it stays. The lower rim
+    // point is the lip even where the glass drawn at it keeps the liquid off
+    // the lip line for a row.
     int lip_row = left_met && right_met ? std::min(left_throat_first.y, right_throat_first.y)
                                         : (left_met ? left_throat_first.y : right_throat_first.y);
     if (const std::optional<RimPoints> rim = owner->give_rim_points())
