@@ -335,6 +335,12 @@ void ResourceView::show_message(std::string_view text)
     prompts().show_message(std::string(text));
 }
 
+void ResourceView::show_status(std::string_view text)
+{
+    if (CMainFrame* frame = document_.app().main_frame())
+        frame->show_status(text);
+}
+
 int ResourceView::add_tool_tip(int left, int top, int right, int bottom, std::string text)
 {
     CMainFrame* frame = document_.app().main_frame();

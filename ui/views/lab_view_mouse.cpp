@@ -148,7 +148,9 @@ void LabView::OnMouseMove(std::uint32_t key_flags, kernel::Point2D point)
     // The button went down outside the view.
     if (key_flags != 0 && m.button_down == 0)
         OnLButtonDown(key_flags, point);
-    if (point == m.last_move)
+    // A toolbox button brought in builds its body even where the pointer
+    // last was: the drag before it may have ended on that very pixel.
+    if (point == m.last_move && !dragged_button_)
         return;
     m.last_move = point;
     const kernel::Point2D p = client_to_lab(point);
