@@ -84,11 +84,17 @@ void ResourceView::show_page(int index, bool reset)
 {
     close_panels();
     save_amount_box();
+    // The page shown again (the first tick of a document puts it back) keeps
+    // a button pressed on it: its drag goes on.
+    const bool same_page = index == document_.flags().toolbox_page && page_ && !reset;
+    ResourceButton* const kept = same_page ? dragged_ : nullptr;
+    const bool kept_dragging = same_page && dragging_;
     dragged_ = nullptr;
     // A body already built from the old page stays on the pointer.
     dragging_ = carries_its_body();
     if (group_) {
-        release_buttons();
+        if (!kept)
+            release_buttons();
         group_->hide(*this);
     }
     group_ = nullptr;
@@ -110,6 +116,12 @@ void ResourceView::show_page(int index, bool reset)
         }
         if (group_)
             amount_is_volume = group_->amount_is_volume();
+    }
+    if (kept && group_ && group_->holds(*kept)) {
+        pressed_ = dragged_ = kept;
+        dragging_ = dragging_ || kept_dragging;
+    } else if (kept) {
+        kept->set_pressed(false);
     }
     drop_down_.reset();
     delete amount_box_;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QStatusBar>
 
 #include "apparatus/solids/chunk.h"
 #include "apparatus/solids/lump.h"
@@ -24,8 +29,12 @@
 #include "chemistry/species/well_known_species.h"
 #include "kernel/image/indexed_image.h"
 #include "kernel/scene/label.h"
+#include "dialog_driver.h"
 #include "toolbox_drag_fixture.h"
+#include "ui/dialogs/info_bubbles_dlg.h"
+#include "ui/numbers/number_edit.h"
 #include "ui/toolbox/bottle_button.h"
+#include "ui/tooltips/tool_tip_manager.h"
 #include "ui/toolbox/species_buttons.h"
 
 namespace {
@@ -94,6 +103,32 @@ protected:
                 changed += screen.get_pixel(x, row) != empty_laboratory.get_pixel(x, row) ? 1 : 0;
             }
         return changed;
+    }
+
+    // The button of the shown group with that bubble.
+    ui::ResourceButton* button_with(std::string_view bubble) const
+    {
+        for (ui::ResourceButton* button : shown_buttons())
+            if (button->give_bubble() == bubble)
+                return button;
+        ADD_FAILURE() << "no button " << bubble;
+        return nullptr;
+    }
+    // The bubble's text once the pointer has rested on the button four ticks.
+    std::string bubble_over(const ui::ResourceButton& button)
+    {
+        QCursor::setPos(pane()->mapToGlobal(press_point(button)));
+        run_ticks(4);
+        const ui::ToolTipRegion* region = main_frame().tool_tips().current();
+        return region ? region->text : std::string();
+    }
+    // Types the amount into the page's amount box.
+    void type_amount(const QString& text) const
+    {
+        ui::NumberEdit* box = toolbox().amount_box();
+        ASSERT_NE(box, nullptr);
+        box->selectAll();
+        QTest::keyClicks(box, text);
     }
 
     kernel::IndexedImage empty_laboratory{1, 1, 0, false};
@@ -221,9 +256,125 @@ TEST_F(ToolboxButtons, EveryButtonOfEveryPageBuildsItsBodyWithItsPicture)
     drag_every_button(1, page_count, [this](const ui::ResourceButton& button, kernel::RigidBody* body) {
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(body->name, button.give_prototype_name());
+        // A cylinder is named by both lines of its label.
+        if (const auto* gas = dynamic_cast<const ui::GasButton*>(&button)) {
+            std::string name = plain(gas->give_label_upper());
+            if (const std::string lower = plain(gas->give_label_lower()); !lower.empty())
+                name += " " + lower;
+            EXPECT_EQ(body->give_display_name(), name);
+        }
         run_ticks(1);
         EXPECT_GT(changed_pixels(body->bounds), 20) << "nothing of it is drawn";
     });
+}
+
+TEST_F(ToolboxButtons, ABubbleShowsTheReagentsNameOrItsFormulaWhateverParenthesesTheNameHolds)
+{
+    const struct {
+        int page;
+        const char* bubble;
+        const char* words;
+        const char* formula;
+    } cases[] = {
+        {3, "Copper(II) oxide (CuO)", "Copper(II) oxide ", "CuO"},
+        {3, "Magnesium oxide (MgO)", "Magnesium oxide ", "MgO"},
+        {6, "Lead(II) nitrate (Pb(NO_3)_2)", "Lead(II) nitrate ", "Pb(NO_3)_2"},
+        {5, "Potassium manganate(VII) (KMnO_4)", "Potassium manganate(VII) ", "KMnO_4"},
+    };
+    for (const bool formulae : {false, true}) {
+        if (formulae) {
+            test_support::when_shown<ui::CInfoBubblesDlg>([](ui::CInfoBubblesDlg& dialog) {
+                dialog.formulae().setChecked(true);
+                dialog.accept();
+            });
+            trigger(ui::DocumentCommands::info_bubbles_id);
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.bubble);
+            choose_page(c.page);
+            const ui::ResourceButton* button = button_with(c.bubble);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(bubble_over(*button), formulae ? c.formula : c.words);
+        }
+    }
+}
+
+TEST_F(ToolboxButtons, AnAmountBeyondWhatTheBottleHoldsFillsItToTheTopAndSaysSo)
+{
+    const struct {
+        int page;
+        const char* bubble;
+        const char* typed;
+    } cases[] = {
+        {2, "Hydrochloric acid (HCl)", "150"},
+        {2, "Hydrochloric acid (HCl)", "250"},
+        {1, "Magnesium (Mg)", "250"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.bubble) + " " + c.typed);
+        choose_page(c.page);
+        type_amount(c.typed);
+        const ui::ResourceButton* button = button_with(c.bubble);
+        ASSERT_NE(button, nullptr);
+        main_frame().statusBar()->clearMessage();
+        auto* bottle = dynamic_cast<apparatus::LabelledVessel*>(drag(*button));
+        ASSERT_NE(bottle, nullptr);
+        const chemistry::Stuff* held = bottle->give_liquid_stuff();
+        ASSERT_NE(held, nullptr);
+        const double capacity = bottle->give_capacity();
+        if (toolbox().amount_is_mass())
+            EXPECT_NEAR(held->mass, capacity * chemistry::find_spec("Mg[s]", true)->density(298.15), 0.01);
+        else
+            EXPECT_NEAR(held->volume, capacity, 0.5);
+        EXPECT_TRUE(main_frame().statusBar()->currentMessage().contains("filled to the top"))
+            << main_frame().statusBar()->currentMessage().toStdString();
+        run_ticks(20);
+        EXPECT_NEAR(held->volume, toolbox().amount_is_mass() ? 0.0 : capacity, 0.5) << "it overflowed";
+        clear_laboratory(c.page);
+    }
+}
+
+TEST_F(ToolboxButtons, APressBeforeTheDocumentsFirstTickStillBuildsItsBody)
+{
+    // No tick has run in the new window: the first one puts back the
+    // toolbox page while the button is held.
+    ui::ResourceButton* beaker = shown_buttons().front();
+    ASSERT_EQ(beaker->give_prototype_name(), "beaker_100");
+    const kernel::RigidBody* body = drag(*beaker);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(document().undo_table.entries().size(), 1u);
+}
+
+TEST_F(ToolboxButtons, ADragThatBuildsNothingTakesNoCheckpoint)
+{
+    constexpr int equipment_page = 11;
+    run_ticks(1);
+    choose_page(equipment_page);
+    const ui::ResourceButton* bridge = button_with("Salt bridge between two beakers");
+    ASSERT_NE(bridge, nullptr);
+    ASSERT_NE(drag(*bridge), nullptr);
+    run_ticks(5);
+    const std::size_t checkpoints = document().undo_table.entries().size();
+    // The laboratory has room for one salt bridge.
+    EXPECT_EQ(drag(*bridge, {700, 400}), nullptr);
+    EXPECT_EQ(document().undo_table.entries().size(), checkpoints);
+}
+
+TEST_F(ToolboxButtons, AfterADocumentSavedWithTheToolboxScrolledIsOpenedEachBubbleNamesItsButton)
+{
+    main_frame().resize(640, 400);
+    QApplication::processEvents();
+    settle();
+    run_ticks(1);
+    toolbox().verticalScrollBar()->setValue(toolbox().verticalScrollBar()->maximum());
+    ASSERT_GT(toolbox().scroll_position().y(), 0);
+    const std::filesystem::path saved = folder.path() / "scrolled.qvs";
+    ASSERT_TRUE(document().OnSaveDocument(saved));
+    ASSERT_NE(app->OpenDocumentFile(saved), nullptr);
+    settle();
+    run_ticks(1);
+    for (const ui::ResourceButton* button : shown_buttons())
+        EXPECT_EQ(bubble_over(*button), button->give_bubble());
 }
 
 }  // namespace
