@@ -148,6 +148,7 @@ void CEzoDoc::set_info_text(std::string_view text)
 void CEzoDoc::clear_info_bar()
 {
     app_.erase_info_bar_text();
+    apparatus::info_bar_state.drawn_text.clear();
 }
 
 }  // namespace ui

@@ -125,7 +125,8 @@ void ResourceView::show_page(int index, bool reset)
     }
     drop_down_.reset();
     delete amount_box_;
-    layout(false);
+    // A page whose list is wider than the toolbox column widens the column.
+    layout(page_ && page_->has_list() && page_->list_position.x + DropDownList::button_width > viewport()->width());
     if (page_) {
         if (page_->has_list())
             build_drop_down();
@@ -208,6 +209,9 @@ void ResourceView::layout(bool resize_frame)
         }
         a = std::min(a + page_margin, widest_page);
         b += page_margin;
+        // The list is as wide as it is drawn: its arrow stays in sight.
+        if (page_->has_list())
+            a = std::max(a, page_->list_position.x + DropDownList::button_width + page_margin);
     }
     const bool chemical_open = chemical_panel && chemical_panel->is_open();
     const bool graph_open = graph_settings && graph_settings->is_open();

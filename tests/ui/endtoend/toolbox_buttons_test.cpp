@@ -32,6 +32,7 @@
 #include "dialog_driver.h"
 #include "toolbox_drag_fixture.h"
 #include "ui/dialogs/info_bubbles_dlg.h"
+#include "ui/toolbox/drop_down_list.h"
 #include "ui/numbers/number_edit.h"
 #include "ui/toolbox/bottle_button.h"
 #include "ui/tooltips/tool_tip_manager.h"
@@ -42,15 +43,14 @@ namespace {
 constexpr int last_reagent_page = 8;
 constexpr int page_count = 12;
 
-// The entries of the page that choose a group of their own; the custom
-// concentration asks for a number first and shows the group of another.
-std::vector<int> group_entries(const ui::TopButtonList& page)
+// The entries of the page, the custom concentration left out (it asks for a
+// number first and shows the group of another entry); -1 for a page without
+// a list.
+std::vector<int> page_entries(const ui::TopButtonList& page)
 {
     std::vector<int> entries;
-    std::set<std::string> groups;
     for (std::size_t i = 0; i < page.entries.size(); ++i)
-        if (page.entries[i].concentration != ui::TopButtonList::custom_concentration &&
-            groups.insert(page.entries[i].group).second)
+        if (page.entries[i].concentration != ui::TopButtonList::custom_concentration)
             entries.push_back(static_cast<int>(i));
     if (entries.empty())
         entries.push_back(-1);
@@ -66,29 +66,36 @@ std::string plain(const std::string& marked)
 
 class ToolboxButtons : public test_support::ToolboxDragFixture {
 protected:
-    // Each page's groups in turn, each button of them dragged in, checked by
-    // the callback, and the laboratory cleared after it.
+    // Each page's entries in turn, each button they show dragged in once, at
+    // the first entry that lets it be pressed, checked by the callback, and
+    // the laboratory cleared after it. Every button of every page is reached.
     template <typename Check>
     void drag_every_button(int first_page, int last_page, Check check)
     {
+        std::set<const ui::ResourceButton*> dragged;
         for (int page = first_page; page <= last_page; ++page) {
             choose_page(page);
-            for (int entry : group_entries(*toolbox().give_page())) {
+            std::vector<const ui::ResourceButton*> shown;
+            for (int entry : page_entries(*toolbox().give_page())) {
                 if (entry >= 0)
                     choose_entry(entry);
                 for (ui::ResourceButton* button : shown_buttons()) {
-                    if (button->give_state() == ui::ResourceButton::disabled)
+                    shown.push_back(button);
+                    if (dragged.contains(button) || button->give_state() == ui::ResourceButton::disabled)
                         continue;
                     SCOPED_TRACE(std::to_string(page) + "/" + std::to_string(entry) + " " + button->give_bubble());
                     run_ticks(1);
                     empty_laboratory = *scene().give_screen();
                     kernel::RigidBody* body = drag(*button);
+                    dragged.insert(button);
                     check(*button, body);
                     clear_laboratory(page);
                     if (entry >= 0)
                         choose_entry(entry);
                 }
             }
+            for (const ui::ResourceButton* button : shown)
+                EXPECT_TRUE(dragged.contains(button)) << button->give_bubble() << " was never enabled";
         }
     }
     // The pixels of the screen within the box that are not as they were in
@@ -296,6 +303,25 @@ TEST_F(ToolboxButtons, ABubbleShowsTheReagentsNameOrItsFormulaWhateverParenthese
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(bubble_over(*button), formulae ? c.formula : c.words);
         }
+    }
+}
+
+TEST_F(ToolboxButtons, EachPagesListIsInSightArrowAndAll)
+{
+    for (int page = 1; page <= page_count; ++page) {
+        choose_page(page);
+        const ui::DropDownList* list = toolbox().drop_down();
+        if (!list)
+            continue;
+        SCOPED_TRACE(toolbox().give_page()->button_name);
+        const QRect shown = list->button_area().translated(-toolbox().scroll_position());
+        EXPECT_LE(shown.right(), pane()->width());
+        const QPoint arrow(shown.right() - ui::DropDownList::arrow_zone / 2, shown.center().y());
+        QTest::mousePress(pane(), Qt::LeftButton, {}, arrow);
+        EXPECT_TRUE(list->is_open());
+        EXPECT_STREQ(list->picture_name(), ui::DropDownList::arrow_pressed_picture);
+        QTest::mousePress(pane(), Qt::LeftButton, {}, arrow);
+        EXPECT_FALSE(list->is_open());
     }
 }
 
