@@ -79,6 +79,7 @@ protected:
             for (int entry : page_entries(*toolbox().give_page())) {
                 if (entry >= 0)
                     choose_entry(entry);
+                paint_toolbox();
                 for (ui::ResourceButton* button : shown_buttons()) {
                     shown.push_back(button);
                     if (dragged.contains(button) || button->give_state() == ui::ResourceButton::disabled)
@@ -92,6 +93,7 @@ protected:
                     clear_laboratory(page);
                     if (entry >= 0)
                         choose_entry(entry);
+                    paint_toolbox();
                 }
             }
             for (const ui::ResourceButton* button : shown)
@@ -358,6 +360,8 @@ TEST_F(ToolboxButtons, AnAmountBeyondWhatTheBottleHoldsFillsItToTheTopAndSaysSo)
         EXPECT_NEAR(held->volume, toolbox().amount_is_mass() ? 0.0 : capacity, 0.5) << "it overflowed";
         clear_laboratory(c.page);
     }
+    // The groups outlive the window: the next one starts with their defaults.
+    toolbox().reset_amounts();
 }
 
 TEST_F(ToolboxButtons, APressBeforeTheDocumentsFirstTickStillBuildsItsBody)

@@ -53,6 +53,12 @@ protected:
         QTest::mouseMove(pane(), row - scroll);
         QTest::mouseRelease(pane(), Qt::LeftButton, {}, row - scroll);
     }
+    // One paint of the toolbox, which draws each button in its state.
+    void paint_toolbox() const
+    {
+        QImage image(pane()->size(), QImage::Format_ARGB32);
+        pane()->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    }
     // The buttons of the group the toolbox shows.
     std::vector<ui::ResourceButton*> shown_buttons() const
     {
