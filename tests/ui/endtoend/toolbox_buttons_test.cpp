@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <string_view>
-#include <utility>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,16 +26,16 @@
 #include "chemistry/species/indicator.h"
 #include "chemistry/species/species.h"
 #include "chemistry/species/well_known_species.h"
+#include "dialog_driver.h"
 #include "kernel/image/indexed_image.h"
 #include "kernel/scene/label.h"
-#include "dialog_driver.h"
 #include "toolbox_drag_fixture.h"
 #include "ui/dialogs/info_bubbles_dlg.h"
-#include "ui/toolbox/drop_down_list.h"
 #include "ui/numbers/number_edit.h"
 #include "ui/toolbox/bottle_button.h"
-#include "ui/tooltips/tool_tip_manager.h"
+#include "ui/toolbox/drop_down_list.h"
 #include "ui/toolbox/species_buttons.h"
+#include "ui/tooltips/tool_tip_manager.h"
 
 namespace {
 
@@ -57,6 +56,7 @@ std::vector<int> page_entries(const ui::TopButtonList& page)
     return entries;
 }
 
+// A label line's text without its markup.
 std::string plain(const std::string& marked)
 {
     kernel::LabelText line;
