@@ -1,6 +1,7 @@
 #include "ui/toolbox/bottle_button.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "apparatus/contents/incomp.h"
 #include "apparatus/vessels/labelled_vessel.h"
@@ -90,9 +91,13 @@ void BottleButton::read_contents(chemistry::DataFile& in)
             chemistry::BottleButton::Component component;
             component.species = species;
             component.amount = in.read_float();
+            if (!(component.amount >= 0.0) || !std::isfinite(component.amount))
+                in.fatal_error("Bad amount of %s in Stuff", token);
             // A powder, of a compound or of an element, gives its grain size.
             if (species->phase == chemistry::Phase::solid_compound || species->phase == chemistry::Phase::solid) {
                 component.particle_size = in.read_float();
+                if (!(component.particle_size >= 0.0) || !std::isfinite(component.particle_size))
+                    in.fatal_error("Bad grain size of %s in Stuff", token);
                 in.read_float();
             }
             reagent.components.push_back(component);
