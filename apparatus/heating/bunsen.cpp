@@ -296,8 +296,9 @@ void Bunsen::process()
                 reset_flame_colours();
             }
             if (kernel::Scheduler* clock = lab ? lab->hooks().scheduler() : nullptr) {
+                const double steps = heat_step.steps_since_last(clock, step_ms);
                 auto heating = std::make_unique<kernel::Heated_Area>(
-                    heat_rect(), heat[static_cast<std::size_t>(flame_level)], flame_temperature);
+                    heat_rect(), heat[static_cast<std::size_t>(flame_level)] * steps, flame_temperature);
                 heating->scene = lab;
                 clock->schedule_now(std::move(heating));
             }

@@ -407,7 +407,7 @@ void StuffReaction::plan_step(Stuff& stuff)
                 no_step();
                 stuff.redox_potential = 0.0;
             } else {
-                step = std::max(step, std::min(least_rate_step, limit));
+                step = std::min(std::max(step, std::min(least_rate_step, limit)), reaction->step_limit);
             }
             break;
         case ReactionKind::weak_acid:
