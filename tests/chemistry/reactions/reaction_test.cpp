@@ -165,11 +165,15 @@ TEST_F(ReactionTest, SolubilitiesAtTwoTemperaturesGiveAStraightLineOfProducts)
     EXPECT_DOUBLE_EQ(lead->k_slope, (k(2) - k(0.5)) / 80.0);
     EXPECT_DOUBLE_EQ(lead->equilibrium_constant(298.0), k(0.5) + (k(2) - k(0.5)) * 5.0 / 80.0);
     EXPECT_NEAR(lead->equilibrium_constant(373.0), k(2), 1e-12);
+    // Colder than the colder point the line is not run on down to nothing.
+    for (double cold : {293.0, 280.0, 250.0})
+        EXPECT_NEAR(lead->equilibrium_constant(cold), k(0.5), 1e-12) << cold;
 
     SaltSolutionA precipitate(*lead);
     EXPECT_EQ(precipitate.kind, ReactionKind::salt_solution_reverse);
     EXPECT_EQ(precipitate.rate, 1.0);
     EXPECT_NEAR(precipitate.equilibrium_constant(373.0), 1.0 / k(2), 1e-6);
+    EXPECT_NEAR(precipitate.equilibrium_constant(270.0), 1.0 / k(0.5), 1e-6);
 
     auto zinc = read<SaltSolution>("ZnSO4(H2O)7[su] = Zn++[aq] + SO4--[aq] + 7H2O[l]. 1 2 20 50 100 80");
     const double mz = spec("ZnSO4(H2O)7[su]")->molar_mass;
