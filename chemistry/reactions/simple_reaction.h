@@ -96,7 +96,8 @@ private:
     // of it than the solubility times the gas's partial pressure.
     // The uptake goes through the liquid's open surface, and lies in wait on
     // the gas space until it makes a step (StuffReaction::least_step): the
-    // amounts of each standing tick are far below it.
+    // amounts of each standard tick are far below it. Until then step_limit
+    // is 0.
     bool below_gas_saturation(Stuff& space);
     // b below the saturation f, both in g per 100 cm³; scales rate_factor near f.
     bool below_saturation(double b, double f);

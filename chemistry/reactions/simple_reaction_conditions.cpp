@@ -249,12 +249,14 @@ bool SimpleReaction::below_gas_saturation(Stuff& space)
     // saturation (f − b g per 100 cm³).
     const double uptake = (f - b) * 0.01 * surface_uptake * contents->surface_width() * space.step_ticks /
                           dissolved->molar_mass;
+    // Until a step's worth has gone in, the reaction holds but takes no step.
     double& owed = space.owed_uptake(dissolved);
     owed += uptake;
-    if (owed < StuffReaction::least_step)
-        return false;
-    step_limit = owed;
-    owed = 0.0;
+    step_limit = 0.0;
+    if (owed >= StuffReaction::least_step) {
+        step_limit = owed;
+        owed = 0.0;
+    }
     return true;
 }
 

@@ -67,7 +67,7 @@ TEST_F(VesselGasUptake, WaterSettlesAtTheSaturationOfEachGasUnderItsOwnPressure)
         double co2_low, co2_high;
     };
     // Air's 0.03 % CO2 saturates water at 1.05e-5 M, pH 5.67; a whole
-    // atmosphere of it at 0.036 M, pH 3.9. 10 cm³ of water, a thin layer,
+    // atmosphere of it at 0.036 M, pH 3.9. 50 cm³ of water, a thin layer,
     // takes it up within hours; the ticks are of a second.
     const Case cases[] = {
         {"room air", "", {240.0, 480.0}, 5.6, 5.75, 0.8e-5, 1.1e-5},
@@ -75,7 +75,7 @@ TEST_F(VesselGasUptake, WaterSettlesAtTheSaturationOfEachGasUnderItsOwnPressure)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Vessel& beaker = water_under(c.gas, 10.0);
+        Vessel& beaker = water_under(c.gas, 50.0);
         double minutes = 0.0;
         for (double at : c.at_minutes) {
             SCOPED_TRACE(at);
@@ -91,8 +91,8 @@ TEST_F(VesselGasUptake, WaterSettlesAtTheSaturationOfEachGasUnderItsOwnPressure)
     }
 }
 
-// Very soluble gases still dissolve: the limit lies far above what the gas
-// space can give.
+// Very soluble gases still dissolve, within a minute: the limit lies far above
+// what the gas space can give.
 TEST_F(VesselGasUptake, AmmoniaAndHydrogenChlorideStillDissolve)
 {
     struct Case {
@@ -109,7 +109,7 @@ TEST_F(VesselGasUptake, AmmoniaAndHydrogenChlorideStillDissolve)
         SCOPED_TRACE(c.formula);
         Vessel& v = water_under(c.gas);
         const double given = mol_of(*v.give_gas_space()->give_stuff(), c.formula);
-        run_minutes(0.5);
+        run_minutes(1.0);
         const double left = mol_of(*v.give_gas_space()->give_stuff(), c.formula);
         EXPECT_LT(left, 0.05 * given);
         const double ph = liquid(v).ph;

@@ -103,6 +103,17 @@ TEST_F(ReactionTest, TermsTakeTheirCoefficientAndIgnoreBlanks)
     EXPECT_TRUE(electrode->has_solid_reactant);
     EXPECT_TRUE(electrode->has_solid_product);
     EXPECT_TRUE(electrode->has_mixed_reactants);
+    EXPECT_EQ(electrode->least_temperature, 0.0);
+    EXPECT_EQ(electrode->least_concentration, 0.0);
+
+    // What a reduction needs to run follows its slope.
+    auto hot = read<EAinAcid>("Cl2[g]+Pt[s] = 2Cl-[aq]+Pt[s].  0.15  2  1.358 -0.72  Tmin 100  Cmin 5");
+    ASSERT_TRUE(hot->valid);
+    EXPECT_DOUBLE_EQ(hot->least_temperature, 373.0);
+    EXPECT_DOUBLE_EQ(hot->least_concentration, 5.0);
+    std::vector<std::string> log;
+    EXPECT_FALSE(read<EAinAcid>("Cl2[g]+Pt[s] = 2Cl-[aq]+Pt[s].  0.15  2  1.358 -0.72  Hot", &log)->valid);
+    EXPECT_EQ(log.size(), 1u);
 }
 
 TEST_F(ReactionTest, ATermMayHoldTwentyEightCharacters)
