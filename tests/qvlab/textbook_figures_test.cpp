@@ -127,6 +127,21 @@ TEST_F(TextbookFigures, TheBurnersFirstMinuteAndTheCoolingAfterItDoNotDependOnTh
     EXPECT_NEAR(long_ticks.cooling, short_ticks.cooling, 0.02 * short_ticks.cooling);
 }
 
+// Newton's law of cooling: a sealed beaker (nothing evaporates or leaves)
+// loses (T − T₀) × its heat-loss coefficient, 0.01 J/K each 50 ms for a
+// 250 cm³ beaker, once: through its liquid, not again through its gas.
+TEST_F(TextbookFigures, ASealedBeakerLosesItsHeatToTheRoomOnce)
+{
+    const std::vector<std::string> lines = report_lines(beaker_of("=Spec H2O[l] 100\n") +
+                                                        "seal 1\nheat 1 10000\ncontents 1\ntick n=200\ncontents 1\n");
+    ASSERT_EQ(lines.size(), 2u);
+    const double before = field(lines[0], "temperature_K");
+    const double after = field(lines[1], "temperature_K");
+    const double lost = (before - after) * field(lines[1], "heat_capacity_J_per_K");
+    const double once = 0.01 * 200 * ((before + after) / 2.0 - chemistry::room_temperature);
+    EXPECT_NEAR(lost, once, 0.01 * once);
+}
+
 // A laboratory hot plate gives 0.5 to 1.5 kW; at its hottest setting the
 // water's warming in the first seconds times the beaker's heat capacity shows
 // the power it takes.
