@@ -88,6 +88,10 @@ TEST_F(QvlabScene, BadSceneLinesAreNamedWithTheirLineAndCode2)
         {"scene\nplace block x=1 y=400\nfill 1\nSChem\n=Spec H2O[l] 10\nEChem\n",
          "line 3: body 1 (block) has no contents"},
         {"scene\nplace block x=1 y=400\nfill 1\n=Spec H2O[l] 10\n", "line 4: fill must be followed by a mixture"},
+        // A bulk solid has no volume to pour into what a vessel holds already.
+        {"scene\nplace beaker_250 x=600 y=120\nfill 1\nSChem\n=Spec H2O[l] 10\nEChem\nfill 1\nSChem\n"
+         "=Spec Zn[s] 0.3 0.001\nEChem\n",
+         "line 7: body 1 (beaker_250) already holds contents: a bulk solid goes in with them in one fill block"},
         {"scene\nplace block x=1 y=400\nseal 1\n", "line 3: body 1 (block) is no vessel"},
         {"scene\nunseal\n", "line 2: unseal takes the id of a body"},
         {"scene\nplace block x=1 y=400\nslider 1 5\n", "line 3: body 1 (block) has no slider"},

@@ -18,6 +18,7 @@
 #include "apparatus/vessels/labelled_vessel.h"
 #include "apparatus/vessels/vessel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "chemistry/constants.h"
@@ -300,21 +301,26 @@ int SceneSession::id_of(const kernel::RigidBody* body) const
     return body ? world_->scene.bodies().index_of(body) : -1;
 }
 
-bool SceneSession::fill(kernel::RigidBody& body, std::unique_ptr<chemistry::Stuff> stuff)
+std::string SceneSession::fill(kernel::RigidBody& body, std::unique_ptr<chemistry::Stuff> stuff)
 {
     if (auto* glass = dynamic_cast<apparatus::Vessel*>(&body)) {
+        const bool bulk_solid = std::any_of(stuff->entries.begin(), stuff->entries.end(), [](const auto& entry) {
+            return entry.species->phase == chemistry::Phase::solid;
+        });
+        if (bulk_solid && glass->incomp_contents() && glass->incomp_contents()->give_stuff())
+            return "already holds contents: a bulk solid goes in with them in one fill block, or as a chunk";
         // A filter starts filtering with what is poured into it.
         if (glass->is_filter())
             glass->add_stuff(stuff->volume, *stuff, 0);
         else
             glass->add_stuff(std::move(stuff), 0);
-        return true;
+        return {};
     }
     auto* vessel = dynamic_cast<kernel::VesselBody*>(&body);
     if (!vessel)
-        return false;
+        return "has no contents";
     vessel->add_stuff(stuff->volume, *stuff, 0);
-    return true;
+    return {};
 }
 
 void SceneSession::add_gas_space(kernel::RigidBody& body)

@@ -76,9 +76,10 @@ public:
     // The live placed body of that id, or null.
     kernel::RigidBody* body(int id) const;
     // Pours the mixture into the body's contents, as much as its volume; an
-    // empty vessel takes it whole, bulk solids too. False when the body holds
-    // none.
-    bool fill(kernel::RigidBody& body, std::unique_ptr<chemistry::Stuff> stuff);
+    // empty vessel takes it whole, bulk solids too. Otherwise empty, or what
+    // stopped it: the body holds no contents, or a bulk solid would go into
+    // contents already there (it has no volume to pour).
+    std::string fill(kernel::RigidBody& body, std::unique_ptr<chemistry::Stuff> stuff);
     // A vessel from the toolbox comes with its gas space of room air, its
     // colour taken; nothing for another body or a vessel that has one.
     void add_gas_space(kernel::RigidBody& body);

@@ -397,8 +397,8 @@ private:
             kernel::RigidBody& body = need_body(scene, parts[1]);
             const int fill_line = line_;
             std::unique_ptr<chemistry::Stuff> stuff = read_block("fill");
-            if (!scene.fill(body, std::move(stuff)))
-                throw ScriptError(fill_line, "body " + std::string(parts[1]) + " (" + body.name + ") has no contents");
+            if (const std::string problem = scene.fill(body, std::move(stuff)); !problem.empty())
+                throw ScriptError(fill_line, "body " + std::string(parts[1]) + " (" + body.name + ") " + problem);
         } else if (verb == "pipe" || verb == "wire") {
             if (parts.size() != 3)
                 throw ScriptError(line_, std::string(verb) + " takes two stubs, each as body.stub");

@@ -40,17 +40,23 @@ TEST_F(PlatinumWireTest, AnEndInTheIgniteBoxGivesTheMassWeightedFlameColour)
         const char* label;
         std::string block;
         chemistry::Colour colour;
+        // One coloured species gives its own colour exactly.
+        int tolerance;
     } cases[] = {
         // Ca: (230, 90, 30) in the chemical database.
-        {"calcium", "SChem\n=Spec H2O[l] 10\n=Spec Ca++[aq] 0.1\n=Spec Cl-[aq] 0.2\nEChem\n", {230, 90, 30}},
+        {"calcium", "SChem\n=Spec H2O[l] 10\n=Spec Ca++[aq] 0.1\n=Spec Cl-[aq] 0.2\nEChem\n", {230, 90, 30}, 0},
+        // Li: (220, 20, 60); this mass of it averages to a hair under 60.
+        {"lithium", "SChem\n=Spec H2O[l] 10\n=Spec Li+[aq] 1.0\n=Spec Cl-[aq] 1.0\nEChem\n", {220, 20, 60}, 0},
         // Water has no flame colour and weighs nothing; so a dilute solution
         // gives the pure colour.
-        {"dilute sodium", "SChem\n=Spec H2O[l] 10\n=Spec Na+[aq] 0.001\n=Spec Cl-[aq] 0.001\nEChem\n", {255, 190, 0}},
+        {"dilute sodium", "SChem\n=Spec H2O[l] 10\n=Spec Na+[aq] 0.001\n=Spec Cl-[aq] 0.001\nEChem\n", {255, 190, 0},
+         0},
         // Equal masses of Na+ (22.99 g/mol) and K+ (39.10 g/mol): the channel means
         // of (255, 190, 0) and (200, 160, 220).
         {"sodium and potassium",
          "SChem\n=Spec H2O[l] 10\n=Spec Na+[aq] 0.17007\n=Spec K+[aq] 0.1\n=Spec Cl-[aq] 0.27007\nEChem\n",
-         {227, 175, 110}},
+         {227, 175, 110},
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -58,9 +64,9 @@ TEST_F(PlatinumWireTest, AnEndInTheIgniteBoxGivesTheMassWeightedFlameColour)
         hold_at(in_ignite_box());
         step(100.0);
         EXPECT_EQ(burner->wire, wire);
-        EXPECT_NEAR(outer().red, c.colour.red, 1);
-        EXPECT_NEAR(outer().green, c.colour.green, 1);
-        EXPECT_NEAR(outer().blue, c.colour.blue, 1);
+        EXPECT_NEAR(outer().red, c.colour.red, c.tolerance);
+        EXPECT_NEAR(outer().green, c.colour.green, c.tolerance);
+        EXPECT_NEAR(outer().blue, c.colour.blue, c.tolerance);
         EXPECT_EQ(burner->flame_colours[1], burner->default_flame_colours[1]);
     }
     // Taken out, the defaults return at the next step.
