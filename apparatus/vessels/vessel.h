@@ -316,6 +316,9 @@ private:
     void check_openings(platform::ArchiveReader& in);
     // The contents' boxes follow the vessel's.
     void contents_follow();
+    // The screen pixels the picture shown before covered and the new one does
+    // not (contents that shrank) take the background again.
+    void erase_uncovered(const kernel::IndexedImage& shown);
 
     std::unique_ptr<Incomp> incomp;
     std::unique_ptr<kernel::GasHost> gas;
@@ -323,6 +326,8 @@ private:
     double heat_capacity_ = 0.0;
     double heat_content_ = 0.0;
     chemistry::VesselDisplay display_;
+    // Where the picture was built: the screen shows it there once painted.
+    kernel::Point2D image_origin;
 };
 
 // Builds a vessel's gas space; the gas space's own file installs it. Returns
