@@ -391,6 +391,18 @@ void Vessel::erase_uncovered(const kernel::IndexedImage& shown)
             scene->queue_paint(*other);
 }
 
+kernel::Rectangle Vessel::move_by(int dx, int dy)
+{
+    const kernel::Rectangle moved = RigidBody::move_by(dx, dy);
+    if (burning && incomp) {
+        kernel::Point2D left;
+        kernel::Point2D right;
+        incomp->give_surface(left, right);
+        burning->set_line(left, right, palette_slots[5], palette_slots[6], -1, -1);
+    }
+    return moved;
+}
+
 void Vessel::request_redraw()
 {
     if ((flags & kernel::body_placed) && scene)

@@ -109,6 +109,8 @@ public:
     // the border code 229 (which shows black) that the filling seeks.
     void build_image() override;
     void set_placed(bool on) override;
+    // The flame over a burning liquid goes with the surface it burns on.
+    kernel::Rectangle move_by(int dx, int dy) override;
     double give_mass() const override;
     bool touches_others(const kernel::RigidBodyList& list) const override;
     bool touches_contents(const kernel::Rectangle& rectangle) const override;
