@@ -273,11 +273,6 @@ public:
     double capacity = 0.0;
     std::array<chemistry::Colour, colour_slots> colours{};
     std::array<std::uint8_t, 7> palette_slots{};
-    std::int32_t colour_kind = 0;
-    double suspension_volume = 0.0;
-    double suspension_liquid_volume = 0.0;
-    double suspension_speed = 0.0;
-    std::array<std::int32_t, 3> suspension_state{};
     std::int32_t grain_offset_x = 0;
     std::int32_t grain_offset_y = 0;
     std::string equation;
@@ -315,6 +310,7 @@ private:
     void read_definition(chemistry::DataFile& in);
     void load_heat(platform::ArchiveReader& in);
     void load_colours(platform::ArchiveReader& in);
+    void load_display(platform::ArchiveReader& in);
     void check_openings(platform::ArchiveReader& in);
     // The contents' boxes follow the vessel's.
     void contents_follow();
