@@ -107,6 +107,10 @@ public:
     // The change of volume leaves over the lip.
     virtual void pour_out(double) {}
 
+    // Liquid arriving in this gas space at the point falls to the top of the
+    // owner's liquid (or its floor) as a column two pixels wide for one tick.
+    void show_falling_column(kernel::Point2D from);
+
     // Joules at the vessel's temperature, and J/K, of the held mixture.
     double give_heat() const;
     double give_heat_capacity() const;

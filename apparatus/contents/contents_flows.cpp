@@ -7,6 +7,7 @@
 #include "apparatus/contents/contents.h"
 #include "apparatus/contents/incomp.h"
 #include "apparatus/contents/routes.h"
+#include "apparatus/streams/simple_stream.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/mixture/atmosphere.h"
 #include "chemistry/mixture/stuff.h"
@@ -27,6 +28,9 @@ constexpr double mid_air_head = 12.0;
 constexpr double condenser_liquid_share = 0.1;
 // The plug blows when ten times the change exceeds the vessel's capacity.
 constexpr double blow_out_factor = 10.0;
+
+// Liquid arriving in a gas space falls as a column this wide.
+constexpr int falling_column_width = 2;
 
 // A drop falls from the condenser once it holds more than this, cm³.
 constexpr double largest_drop = 0.01;
@@ -246,6 +250,16 @@ int Contents::implement_flow_by_us()
     return answer;
 }
 
+void Contents::show_falling_column(kernel::Point2D from)
+{
+    if (!owner || !lab)
+        return;
+    const Incomp* liquid = owner->incomp_contents();
+    const int bottom = liquid ? liquid->contents_box.max_y : owner->bounds.min_y;
+    // The column deletes itself after a tick.
+    new SimpleStream(*lab, from, falling_column_width, bottom);
+}
+
 // Liquid drawn into a gas space lands in the liquid below it.
 void Contents::flow_by_pair(double a, int&)
 {
@@ -267,6 +281,9 @@ void Contents::flow_by_pair(double a, int&)
             owner->add_stuff(-a, *stuff, 1);
             target->remove(-a);
         }
+        // A source emptied by the draw has left the link without a target.
+        if (out.kind == link_paired)
+            show_falling_column(out.point);
     } else {
         target->transfer_vol_to(*this, -a);
         redraw();
@@ -380,6 +397,9 @@ int Contents::implement_flow_to_us()
                 owner->add_stuff(a, *stuff, 1);
                 source->remove(a);
             }
+            // A source emptied by the push has left the link without a source.
+            if (in.kind == link_paired)
+                show_falling_column(in.point);
         } else {
             source->transfer_vol_to(*this, a);
             redraw();

@@ -107,10 +107,13 @@ void Incomp::stop_all_bubbles()
 {
     if (!alive())
         fatal_error("Bad incomp in stop_all_bubbles");
-    const int was_on = fizz_kinds;
+    // A second stop in the same tick (the exchange's, for a small release)
+    // keeps what the first remembered: the next step still gives births for
+    // a fizz the chemistry switches back on afterwards.
+    const int remembered = fizz_kinds | stopped_kinds;
     for (const int kind : every_fizz_kind)
         set_fizztype(kind, false, usual_bubbles);
-    stopped_kinds |= was_on;
+    stopped_kinds = remembered;
 }
 
 void Incomp::initialise_bubbles()

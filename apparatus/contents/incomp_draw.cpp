@@ -197,9 +197,10 @@ int Incomp::flood(int start_row, std::vector<int>& seeds, int& count, std::uint8
 
 bool Incomp::on_grain(int x, int row) const
 {
-    const kernel::IndexedImage* grains = owner->colour_kind == 1   ? kernel::fine_grains_bitmap.get()
-                                         : owner->colour_kind == 2 ? kernel::grains_bitmap.get()
-                                                                   : nullptr;
+    const int grain_class = owner->display().particle_class;
+    const kernel::IndexedImage* grains = grain_class == 1   ? kernel::fine_grains_bitmap.get()
+                                         : grain_class == 2 ? kernel::grains_bitmap.get()
+                                                            : nullptr;
     if (!grains || grains->width() <= 0 || grains->height() <= 0)
         return false;
     // Read modulo the texture: a vessel may be wider than it.

@@ -48,7 +48,7 @@ void Incomp::draw_powder(int start_x, int start_row, const Outlets& outlets)
     kernel::IndexedImage& image = *owner->image;
     if (image.width() > narrowest_sloping && (owner->flags & kernel::body_rotatable) && row_min_x <= row_max_x)
         slope_powder(top);
-    if (owner->colour_kind == 0 && surface_left.x <= surface_right.x)
+    if (owner->display().particle_class == 0 && surface_left.x <= surface_right.x)
         image.draw_line(surface_left.x, surface_left.y - 1, surface_right.x, surface_right.y - 1, outline_code, 1,
                         2000);
     stream_control(row_start_count, count, outlets);

@@ -12,7 +12,8 @@
 
 namespace apparatus {
 
-QV_IMPLEMENT_PERSISTENT(Drop, kernel::ForegroundObject, 1);
+// Schema 2: stored by the body it hangs on rather than with the scene's list.
+QV_IMPLEMENT_PERSISTENT(Drop, kernel::ForegroundObject, 2);
 
 std::array<std::unique_ptr<kernel::IndexedImage>, Drop::frame_count> Drop::frames;
 int Drop::width_of_frames = 0;

@@ -33,10 +33,14 @@ public:
     void fall_from(kernel::RigidBody& body) override;
     int give_kind() const override { return 12; }
     void draw(kernel::IndexedImage& target) override;
+    // The body it hangs on writes it with its place on the body.
+    bool stored_with_scene() const override { return false; }
 
     void store(platform::ArchiveWriter& out) const override;
     void load(platform::ArchiveReader& in) override;
 
+    // The mixture it holds, of which its volume falls.
+    const chemistry::Stuff& give_stuff() const { return stuff; }
     int give_frame() const { return frame; }
     int give_size_index() const { return size_index; }
     std::uint8_t give_colour() const { return colour; }

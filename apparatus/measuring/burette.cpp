@@ -219,7 +219,8 @@ void Burette::flow(Incomp& contents)
     // A stream of an earlier tick still in flight.
     if (contents.is_connected_to_stl(2))
         return;
-    const double amount = flow_table[static_cast<std::size_t>(tap_setting)];
+    // Never more than the burette holds: its last drops carry what is left.
+    const double amount = std::min(flow_table[static_cast<std::size_t>(tap_setting)], stuff->volume);
     const kernel::Point2D tip = bottom_opening_point;
     auto* drop = dynamic_cast<Drop*>(find_drop(bottom_opening_part, bottom_opening_edge));
     if (!drop && amount > drop_limit) {
@@ -233,10 +234,12 @@ void Burette::flow(Incomp& contents)
         add_drop(bottom_opening_part, bottom_opening_edge,
                  std::make_unique<Drop>(lab, tip.x, tip.y, amount, *stuff), 0);
     } else if (drop->give_volume() + amount > drop_limit) {
-        const double falling = drop->give_volume() + amount;
+        // The drop falls with this tick's flow in it, as the mixture it holds:
+        // what is left in the burette may be less than the drop.
+        drop->grow(amount);
+        kernel::apparatus_services().start_stream(*lab, {tip, tip + kernel::Point2D{1, 0}, 12.0, 1, &drop->give_stuff(),
+                                                         drop->give_volume(), false, give_display_name()});
         delete_drop(bottom_opening_part, bottom_opening_edge);
-        kernel::apparatus_services().start_stream(
-            *lab, {tip, tip + kernel::Point2D{1, 0}, 12.0, 1, stuff, falling, false, give_display_name()});
         if (kernel::SoundPlayer* sounds = lab->give_sound_player())
             sounds->play(kernel::snd_drip);
     } else {
@@ -263,7 +266,10 @@ void Burette::process()
     stuff = contents ? contents->give_stuff() : nullptr;
     if (stuff && is_liquid(*stuff))
         liquid_colour = stuff->colour().packed();
-    if (contents && contents->give_desired_volume() > shown_level + refill_margin)
+    // A refill rebuilds the scale, and so does a burette put back after a
+    // group drag took it up (and its view with it).
+    if (contents && (contents->give_desired_volume() > shown_level + refill_margin ||
+                     (!view && (flags & kernel::body_placed))))
         build_view();
     if (!contents)
         drop_view();

@@ -12,7 +12,6 @@
 #include "kernel/bodies/sound.h"
 #include "kernel/lab/prototype_types.h"
 #include "kernel/scene/variable_things.h"
-#include "kernel/scheduler/scheduler.h"
 #include "kernel/scheduler/transfer_actions.h"
 
 namespace apparatus {
@@ -57,7 +56,8 @@ void Pipette::store(platform::ArchiveWriter& out) const
     out.write_double(real_volume);
     out.write_i32(pixel_volume);
     out.write_double(pixels_per_volume);
-    out.write_u16(static_cast<std::uint16_t>(state));
+    // The delivery guard rides in the state word, above the states.
+    out.write_u16(static_cast<std::uint16_t>(state | (delivered_here ? delivered_bit : 0)));
 }
 
 void Pipette::load(platform::ArchiveReader& in)
@@ -66,7 +66,16 @@ void Pipette::load(platform::ArchiveReader& in)
     real_volume = in.read_double();
     pixel_volume = in.read_i32();
     pixels_per_volume = in.read_double();
-    state = in.read_u16();
+    const std::uint16_t word = in.read_u16();
+    state = word & ~delivered_bit;
+    delivered_here = (word & delivered_bit) != 0;
+    if (state < empty || state > carried)
+        in.fail("Bad state of a pipette");
+    const Incomp* charge = incomp_contents();
+    if (state != empty && !(charge && charge->give_stuff()))
+        in.fail("A filled pipette holds no charge");
+    if (delivered_here && state != empty)
+        in.fail("A filled pipette has just delivered");
     check_volumes(real_volume, pixel_volume, pixels_per_volume);
     kernel::process_after_load.push_back(this);
 }
@@ -139,9 +148,13 @@ void Pipette::fill()
     }
     if (sounds)
         sounds->play(kernel::snd_suck);
-    if (kernel::Scheduler* scheduler = lab->hooks().scheduler())
-        scheduler->schedule_now(std::make_unique<kernel::Transfer_Incomp>(source, this, real_volume));
-    state = filled;
+    // The charge is taken at once: a second pipette dipped into the same
+    // liquid in the same step finds only what this one left.
+    kernel::Transfer_Incomp take(source, this, real_volume);
+    take.scene = lab;
+    take.perform();
+    if (incomp_contents())
+        state = filled;
 }
 
 void Pipette::process()

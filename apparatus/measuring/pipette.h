@@ -22,6 +22,9 @@ public:
     static constexpr int step_ms = 100;
 
     enum State : std::int32_t { empty = 0, filled = 1, carried = 2 };
+    // In a document's state word: the pipette has delivered where its tip
+    // stands.
+    static constexpr std::uint16_t delivered_bit = 0x100;
 
     Pipette() = default;
     explicit Pipette(chemistry::DataFile& in);

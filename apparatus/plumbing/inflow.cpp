@@ -2,7 +2,6 @@
 
 #include "apparatus/contents/contents.h"
 #include "apparatus/contents/incomp.h"
-#include "apparatus/streams/simple_stream.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/bodies/rigid_body.h"
@@ -10,12 +9,6 @@
 #include "kernel/scene/variable_things.h"
 
 namespace apparatus {
-
-namespace {
-
-constexpr int column_width = 2;
-
-}  // namespace
 
 void pour_into_gas_space(Contents& gas_space, const chemistry::Stuff& stuff, double amount, kernel::Point2D point)
 {
@@ -28,12 +21,7 @@ void pour_into_gas_space(Contents& gas_space, const chemistry::Stuff& stuff, dou
     } else {
         vessel->add_stuff(amount, stuff, 1);
     }
-    if (!gas_space.lab)
-        return;
-    const Incomp* liquid = vessel->incomp_contents();
-    const int bottom = liquid ? liquid->contents_box.max_y : vessel->bounds.min_y;
-    // The column deletes itself after a tick.
-    new SimpleStream(*gas_space.lab, point, column_width, bottom);
+    gas_space.show_falling_column(point);
 }
 
 kernel::RigidBody* outlet_of(const kernel::SFD& link)

@@ -12,6 +12,7 @@
 #include "chemistry/mixture/stuff.h"
 #include "kernel/bodies/burning.h"
 #include "kernel/geometry/random_int.h"
+#include "kernel/image/palette_indices.h"
 #include "kernel/image/palette_manager.h"
 #include "kernel/lab/prototype_types.h"
 #include "kernel/scene/variable_things.h"
@@ -334,7 +335,10 @@ void Vessel::contents_follow()
 
 void Vessel::build_image()
 {
+    std::unique_ptr<kernel::IndexedImage> shown = std::move(image);
+    const kernel::Point2D shown_at = image_origin;
     RigidBody::build_image();
+    image_origin = {bounds.min_x, bounds.min_y};
     if (!picture || !image)
         return;
     const auto black = static_cast<std::uint8_t>(kernel::palette_manager.nearest_index(0));
@@ -352,6 +356,51 @@ void Vessel::build_image()
         incomp->plot();
     if (Gas* space = give_gas_space())
         space->plot();
+    if (shown && shown_at == image_origin)
+        erase_uncovered(*shown);
+}
+
+void Vessel::erase_uncovered(const kernel::IndexedImage& shown)
+{
+    // Only a picture painted where this one goes leaves pixels behind: a
+    // vessel that moved or turned was erased before it did.
+    if (!(flags & kernel::body_placed) || !scene || kernel::loading_scene || shown.width() != image->width() ||
+        shown.height() != image->height())
+        return;
+    const auto visible = [](std::uint8_t p) {
+        return p != kernel::palette_index::transparent && p != kernel::palette_index::substitution_2 &&
+               p != kernel::palette_index::sprite_skip;
+    };
+    kernel::IndexedImage uncovered(image->width(), image->height(), kernel::palette_index::transparent, false);
+    bool any = false;
+    for (int y = 0; y < image->height(); ++y)
+        for (int x = 0; x < image->width(); ++x)
+            if (visible(shown.get_pixel(x, y)) && !visible(image->get_pixel(x, y))) {
+                uncovered.put_pixel(x, y, 0);
+                any = true;
+            }
+    if (!any)
+        return;
+    // Liquid that has gone gives the background back; whatever lies over the
+    // vessel there is painted again after it.
+    scene->screen_image().copy_through_mask(bounds.min_x, bounds.min_y, scene->background_image(), uncovered);
+    scene->add_dirty_rect(bounds);
+    kernel::BodyIterator others(scene->bodies(), kernel::body_placed, 0);
+    while (kernel::RigidBody* other = others.next())
+        if (other != this && other->bounds.overlaps(bounds))
+            scene->queue_paint(*other);
+}
+
+kernel::Rectangle Vessel::move_by(int dx, int dy)
+{
+    const kernel::Rectangle moved = RigidBody::move_by(dx, dy);
+    if (burning && incomp) {
+        kernel::Point2D left;
+        kernel::Point2D right;
+        incomp->give_surface(left, right);
+        burning->set_line(left, right, palette_slots[5], palette_slots[6], -1, -1);
+    }
+    return moved;
 }
 
 void Vessel::request_redraw()

@@ -109,6 +109,8 @@ public:
     // the border code 229 (which shows black) that the filling seeks.
     void build_image() override;
     void set_placed(bool on) override;
+    // The flame over a burning liquid goes with the surface it burns on.
+    kernel::Rectangle move_by(int dx, int dy) override;
     double give_mass() const override;
     bool touches_others(const kernel::RigidBodyList& list) const override;
     bool touches_contents(const kernel::Rectangle& rectangle) const override;
@@ -271,11 +273,6 @@ public:
     double capacity = 0.0;
     std::array<chemistry::Colour, colour_slots> colours{};
     std::array<std::uint8_t, 7> palette_slots{};
-    std::int32_t colour_kind = 0;
-    double suspension_volume = 0.0;
-    double suspension_liquid_volume = 0.0;
-    double suspension_speed = 0.0;
-    std::array<std::int32_t, 3> suspension_state{};
     std::int32_t grain_offset_x = 0;
     std::int32_t grain_offset_y = 0;
     std::string equation;
@@ -313,9 +310,13 @@ private:
     void read_definition(chemistry::DataFile& in);
     void load_heat(platform::ArchiveReader& in);
     void load_colours(platform::ArchiveReader& in);
+    void load_display(platform::ArchiveReader& in);
     void check_openings(platform::ArchiveReader& in);
     // The contents' boxes follow the vessel's.
     void contents_follow();
+    // The screen pixels the picture shown before covered and the new one does
+    // not (contents that shrank) take the background again.
+    void erase_uncovered(const kernel::IndexedImage& shown);
 
     std::unique_ptr<Incomp> incomp;
     std::unique_ptr<kernel::GasHost> gas;
@@ -323,6 +324,8 @@ private:
     double heat_capacity_ = 0.0;
     double heat_content_ = 0.0;
     chemistry::VesselDisplay display_;
+    // Where the picture was built: the screen shows it there once painted.
+    kernel::Point2D image_origin;
 };
 
 // Builds a vessel's gas space; the gas space's own file installs it. Returns

@@ -66,11 +66,13 @@ void Vessel::store(platform::ArchiveWriter& out) const
     out.write_double(capacity);
     for (const chemistry::Colour& colour : colours)
         colour.store(out);
-    out.write_double(suspension_volume);
-    out.write_double(suspension_liquid_volume);
-    out.write_double(suspension_speed);
-    for (const std::int32_t v : {suspension_state[0], suspension_state[1], colour_kind, suspension_state[2],
-                                 grain_offset_x, grain_offset_y})
+    // What the mixture last reported for the drawing of its suspension.
+    out.write_double(display_.clear_volume);
+    out.write_double(display_.cloudy_volume);
+    out.write_double(display_.settling_speed);
+    for (const std::int32_t v : {display_.sediment_volume, std::int32_t{display_.solids_float},
+                                 display_.particle_class, std::int32_t{display_.too_thick}, grain_offset_x,
+                                 grain_offset_y})
         out.write_i32(v);
     out.write_i32((material_added ? contents_changed_bit : 0) | (exploded ? exploded_bit : 0));
 }
@@ -152,12 +154,9 @@ void Vessel::load_colours(platform::ArchiveReader& in)
     std::array<chemistry::Colour, colour_slots> stored{};
     for (chemistry::Colour& colour : stored)
         colour.load(in);
-    suspension_volume = in.read_double();
-    suspension_liquid_volume = in.read_double();
-    suspension_speed = in.read_double();
-    for (std::int32_t* v : {&suspension_state[0], &suspension_state[1], &colour_kind, &suspension_state[2],
-                            &grain_offset_x, &grain_offset_y})
-        *v = in.read_i32();
+    load_display(in);
+    grain_offset_x = in.read_i32();
+    grain_offset_y = in.read_i32();
     palette_slots = {};
     colours = {};
     for (int slot = 0; slot < 3; ++slot)
@@ -166,6 +165,29 @@ void Vessel::load_colours(platform::ArchiveReader& in)
         for (int slot = 3; slot < colour_slots; ++slot)
             set_palette_colour(slot, stored[static_cast<std::size_t>(slot)]);
     colours = stored;
+}
+
+void Vessel::load_display(platform::ArchiveReader& in)
+{
+    // Volumes are picture pixels, which the vessel's picture bounds.
+    constexpr double most_pixels = 1.0e7;
+    chemistry::VesselDisplay read = display_;
+    read.clear_volume = in.read_double();
+    read.cloudy_volume = in.read_double();
+    read.settling_speed = in.read_double();
+    for (const double v : {read.clear_volume, read.cloudy_volume, read.settling_speed})
+        if (!(v >= 0.0 && v <= most_pixels))
+            in.fail("Bad suspension of a vessel");
+    read.sediment_volume = in.read_i32();
+    const std::int32_t floats = in.read_i32();
+    read.particle_class = in.read_i32();
+    const std::int32_t thick = in.read_i32();
+    if (read.sediment_volume < 0 || read.sediment_volume > most_pixels || floats < 0 || floats > 1 ||
+        read.particle_class < 0 || read.particle_class > 2 || thick < 0 || thick > 1)
+        in.fail("Bad suspension of a vessel");
+    read.solids_float = floats != 0;
+    read.too_thick = thick != 0;
+    display_ = read;
 }
 
 }  // namespace apparatus

@@ -427,6 +427,9 @@ public:
     std::unique_ptr<IndexedImage> collision_mask;
 
 private:
+    // A document's drop records: read before the shape, checked against it.
+    void load_drops(platform::ArchiveReader& in);
+    void check_drops(const platform::ArchiveReader& in) const;
     // The grab point from a laboratory point: the body's placement undone,
     // turned back about the origin and moved by the centre of gravity.
     void take_grab_point(Point2D p);

@@ -6,6 +6,7 @@
 #include "chemistry/database/named_objects.h"
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/geometry/coordinate.h"
+#include "kernel/scene/variable_things.h"
 #include "platform/messages.h"
 
 namespace kernel {
@@ -99,7 +100,15 @@ void RigidBody::store(platform::ArchiveWriter& out) const
     write_body_list(out, attached);
     out.write_object(parent);
     write_transform(out, relative_transform);
+    // Each drop hanging on the body, where it hangs: it falls when the body
+    // moves, after a load as before it.
     out.write_i32(drop_count);
+    for (int i = 0; i < drop_count; ++i) {
+        out.write_i32(drops[i].part);
+        out.write_i32(drops[i].edge);
+        out.write_i32(drops[i].at_start);
+        out.write_object(drops[i].drop.get());
+    }
     out.write_object(stubs.get());
     out.write_object(bus_ends.get());
 }
@@ -158,13 +167,12 @@ void RigidBody::load(platform::ArchiveReader& in)
     carried.scene = supports.scene = attached.scene = scene;
     parent = in.read_object<RigidBody>();
     relative_transform = read_body_transform(in);
-    // Drops are overlays of the scene, which does not store them.
-    in.read_i32();
-    drop_count = 0;
+    load_drops(in);
     stubs = in.take_object<ConnectionPoints>();
     bus_ends = in.take_object<ConnectionPoints>();
 
     copy_shape_from(find_prototype(in, name));
+    check_drops(in);
     knob_grabbed = 0;
     update_geometry();
     build_mask();
@@ -173,6 +181,44 @@ void RigidBody::load(platform::ArchiveReader& in)
     if (slider_part > 0)
         if (BodyDocument* document = scene->document())
             document->add_handle(give_slider_rect(), *this);
+}
+
+void RigidBody::load_drops(platform::ArchiveReader& in)
+{
+    const std::int32_t count = in.read_i32();
+    if (count < 0 || count > max_body_drops)
+        in.fail("Bad drop count of a body");
+    for (int i = 0; i < count; ++i) {
+        DropRecord record;
+        record.part = in.read_i32();
+        record.edge = in.read_i32();
+        record.at_start = in.read_i32();
+        std::unique_ptr<ForegroundObject> overlay = in.take_object<ForegroundObject>();
+        auto* drop = dynamic_cast<Drop*>(overlay.get());
+        if (!drop || drop->give_scene() != scene)
+            in.fail("A body's drop is no drop of its scene");
+        overlay.release();
+        record.drop.reset(drop);
+        // Owned here from now on, so that a failed read frees it once.
+        drops[drop_count++] = std::move(record);
+        drop->give_scene()->add_foreground(drop);
+    }
+}
+
+void RigidBody::check_drops(const platform::ArchiveReader& in) const
+{
+    for (int i = 0; i < drop_count; ++i) {
+        const DropRecord& record = drops[i];
+        // A body without a bottom opening hangs its drop at no edge (−1, −1).
+        const bool at_no_edge = record.part == -1 && record.edge == -1;
+        const bool on_an_edge = record.part >= 0 && record.part < part_count && record.edge >= 0 &&
+                                record.edge < parts[record.part]->edge_count();
+        if (!(at_no_edge || on_an_edge) || record.at_start < 0 || record.at_start > 1)
+            in.fail("A body's drop hangs on no edge of it");
+        for (int j = 0; j < i; ++j)
+            if (drops[j].part == record.part && drops[j].edge == record.edge)
+                in.fail("Two drops hang on one edge of a body");
+    }
 }
 
 void RigidBody::copy_shape_from(const RigidBody& prototype)

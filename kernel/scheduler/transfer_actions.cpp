@@ -60,8 +60,11 @@ void Transfer_Incomp::perform()
         player.play(snd_shortfiz);
     else
         player.play(snd_shortstr);
-    destination->add_stuff(amount, *mixture, 1);
-    if (contents->remove(amount) != 0) {
+    // Never more than the source holds: two takers queued in one step share
+    // what is there.
+    const double moved = std::min(amount, mixture->volume);
+    destination->add_stuff(moved, *mixture, 1);
+    if (contents->remove(moved) != 0) {
         SceneBodies* bodies = scene_bodies();
         if (bodies && bodies->has_drag_frame()) {
             source->discard_incomp();

@@ -1,17 +1,21 @@
 """Runs the fizz example and checks its reports: magnesium in acid fizzes
-(kind 8) with live bubbles in the liquid and none above its surface, and the
-fizz heard as a loop; with the magnesium used up it fizzes no more; heated
-hard the acid boils (kind 32) with the boil heard as a loop, and left
-unheated it stops boiling."""
+(kind 8) with at least ten bubbles alive in the liquid 2 s after the fill
+and none above its surface, and the fizz heard as a loop; with the
+magnesium used up it fizzes no more; heated hard the acid boils (kind 32)
+with the boil heard as a loop, and left unheated it stops boiling."""
 
 import sys
 
 from example_check import run_example
 
 FIZZ, BOIL = 8, 32
+# The acid meets the metal at 0.5 s; the first report comes 2 s later.
+FIRST_REPORT_S = 2.5
+MANY_BUBBLES = 10
 
 reports, output = run_example()
 contents = [r["liquid"] for r in reports if "liquid" in r]
+times = [r["time_s"] for r in reports if "liquid" in r]
 sounds = [r for r in reports if "sound" in r]
 if len(contents) != 4:
     sys.exit(f"expected four contents reports, got:\n{output}")
@@ -30,7 +34,9 @@ def looped(name):
 
 check(f"kinds {fizzing['fizz_kinds']} do not hold the fizz", fizzing["fizz_kinds"] & FIZZ)
 check(f"{fizzing['bubble_count']} bubble records in use", 1 <= fizzing["bubble_count"] <= 50)
-check("no bubble lives while it fizzes", fizzing["bubbles_alive"] == 1 and fizzing["bubbles"])
+check(f"first report at {times[0]} s, not {FIRST_REPORT_S}", abs(times[0] - FIRST_REPORT_S) < 1e-9)
+check(f"only {len(fizzing['bubbles'])} bubbles alive while it fizzes",
+      fizzing["bubbles_alive"] == 1 and len(fizzing["bubbles"]) >= MANY_BUBBLES)
 for report in (fizzing, settled, boiling, cooled):
     for x, y, kind in report["bubbles"]:
         check(f"bubble {x},{y} of kind {kind} above the surface {report['surface_y']}", y <= report["surface_y"])

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "apparatus/streams/simple_stream.h"
 #include "apparatus_fixture.h"
 #include "chemistry/mixture/atmosphere.h"
 #include "chemistry/species/species.h"
@@ -118,6 +119,48 @@ TEST_F(ContentsFlows, ATransferMovesAtMostWhatTheSourceHolds)
     expect_same(before, masses({liquid(b).give_stuff()}));
     liquid(b).give_stuff()->recalculate();
     EXPECT_NEAR(liquid(b).give_stuff()->volume, b_volume + held, 0.5);
+}
+
+// Liquid crossing a pipe pair into a gas space falls from the pipe's end to
+// the liquid below as a column two pixels wide, pushed or drawn.
+TEST_F(ContentsFlows, LiquidArrivingInAGasSpaceThroughAPairShowsItsFallingColumn)
+{
+    const auto columns = [this] {
+        std::vector<const SimpleStream*> found;
+        for (const kernel::ForegroundObject* object : session->scene().foreground_objects())
+            if (const auto* column = dynamic_cast<const SimpleStream*>(object))
+                found.push_back(column);
+        return found;
+    };
+    session->tick(50);
+    b.create_gas();
+    Contents& space = *b.gas_space();
+    const kernel::Point2D end{b.bounds.give_centre().x, b.bounds.max_y - 4};
+    for (const bool pushed : {true, false}) {
+        SCOPED_TRACE(pushed ? "pushed" : "drawn");
+        const double before = liquid(b).give_stuff()->volume;
+        if (pushed) {
+            liquid(a).t_tinter_sump(space, 5.0);
+            liquid(a).t_push_liq_effect(end);
+        } else {
+            space.t_tinter_sump(liquid(a), -5.0);
+            space.t_suck_liq_effecrt(end);
+        }
+        EXPECT_EQ(space.do_volume_changes(), 1);
+        liquid(b).give_stuff()->recalculate();
+        EXPECT_NEAR(liquid(b).give_stuff()->volume, before + 5.0, 0.2);
+        const auto shown = columns();
+        ASSERT_EQ(shown.size(), 1u);
+        const kernel::BoundingBox column = shown.front()->give_rect();
+        EXPECT_EQ(column.max_x - column.min_x, 2);
+        EXPECT_EQ(column.min_x, end.x - 1);
+        EXPECT_EQ(column.max_y, end.y);
+        EXPECT_EQ(column.min_y, liquid(b).contents_box.max_y);
+        // Built outside a tick, it is gone after the next two.
+        session->tick(50);
+        session->tick(50);
+        ASSERT_TRUE(columns().empty());
+    }
 }
 
 }  // namespace apparatus::test

@@ -120,6 +120,30 @@ TEST_F(BubblesTest, TheChainStopsWhenNoneLives)
     EXPECT_EQ(living(), 0);
 }
 
+// The exchange stops every kind at the start of a tick and again when little
+// gas came out; the chemistry then switches the fizz back on. A steady fizz
+// keeps giving births through both, so the liquid fills with rising bubbles.
+TEST_F(BubblesTest, MagnesiumInAcidKeepsManyBubblesRising)
+{
+    session = std::make_unique<qvlab::SceneSession>();
+    // As the toolbox gives it: with its gas space of room air.
+    beaker = &place("beaker_100", 400, 120);
+    session->add_gas_space(*beaker);
+    session->tick(50);
+    session->fill(*beaker, mixture("SChem\n=Temp 25\n=Spec H2O[l] 50\n=Spec H+[aq] 1.0\n=Spec Cl-[aq] 1.0\n"
+                                   "=Spec Mg[s] 0.1 0.0001\nEChem\n"));
+    while (session->scheduler().time < 2000)
+        session->tick(50);
+    liquid = beaker->incomp_contents();
+    ASSERT_NE(liquid, nullptr);
+    EXPECT_TRUE(liquid->fizz_kinds & 8);
+    EXPECT_GE(living(), 10);
+    for (int i = 0; i < liquid->bubble_count; ++i)
+        if (const Bubble& b = liquid->bubbles[static_cast<std::size_t>(i)]; b.y != -9999) {
+            EXPECT_LE(b.y, liquid->surface_left.y);
+        }
+}
+
 TEST_F(BubblesTest, CountsAreHeldToNoneAndFifty)
 {
     for (const auto& [given, kept] : {std::pair{80, 50}, std::pair{-3, 0}, std::pair{12, 12}}) {

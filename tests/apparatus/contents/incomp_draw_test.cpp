@@ -155,7 +155,7 @@ TEST_F(IncompColourTest, SettledSedimentShowsItsGrainsAndTheClearPartItsBackgrou
     picture(60, 10);
     paint_rows(1, 3, 231);
     paint_rows(4, 4, 230);
-    beaker.colour_kind = 2;
+    beaker.display().particle_class = 2;
     kernel::IndexedImage& background = *session->scene().give_background_image();
     // One background pixel behind the clear row is patterned.
     const int bx = liquid->vessel_box.min_x + beaker.image->stride() / 4 + 20 / 2;
@@ -186,6 +186,30 @@ TEST_F(IncompColourTest, AnEmptySecondLiquidOrShadeSlotFallsBack)
     liquid->recolour_liquid(3, false);
     EXPECT_EQ(filled_in_row(1, 11), 10);
     EXPECT_EQ(filled_in_row(2, 12), 10);
+}
+
+// The grains the drawing shows are the ones the mixture reports for its
+// largest particles, through the real tick.
+TEST_F(IncompDrawTest, ACoarsePowderShowsItsGrainTexture)
+{
+    Vessel& jar = place("beaker_100", 600, 120);
+    session->fill(jar, mixture("SChem\n=Temp 25\n=Spec NaCl[su] 20 3\nEChem\n"));
+    for (int i = 0; i < 40; ++i)
+        session->tick(50);
+    ASSERT_NE(jar.image, nullptr);
+    EXPECT_EQ(jar.display().particle_class, 2);
+    const std::uint8_t grain = jar.palette_slots[4];
+    const std::uint8_t powder = jar.palette_slots[2];
+    ASSERT_NE(grain, 0);
+    int grains = 0;
+    int plain = 0;
+    for (int y = 0; y < jar.image->height(); ++y)
+        for (int x = 0; x < jar.image->width(); ++x) {
+            grains += jar.image->get_pixel(x, y) == grain;
+            plain += jar.image->get_pixel(x, y) == powder;
+        }
+    EXPECT_GT(grains, 0);
+    EXPECT_GT(plain, 0);
 }
 
 }  // namespace apparatus::test

@@ -101,4 +101,98 @@ TEST_F(DropTest, ATrickleOntoAnUndersideGrowsADropThatFallsPastTheThreshold)
     EXPECT_EQ(beaker.find_drop(part, edge), nullptr);
 }
 
+// A dropper over a beaker of water lets a drop of salt solution grow at its
+// nozzle; the scene is saved while the drop hangs there.
+class HangingDropTest : public DropTest {
+protected:
+    struct Outcome {
+        double sodium_in_beaker;
+        double left_in_dropper;
+    };
+
+    kernel::RigidBody& drop_hanging()
+    {
+        Vessel& beaker = place("beaker_100", 600, 119);
+        session->add_gas_space(beaker);
+        kernel::RigidBody& dropper = *session->place("dropper", 615, 200, 0);
+        dropper.clamp(kernel::silent_clamp);
+        session->fill(beaker, water(50));
+        session->fill(dropper,
+                      mixture("SChem\n=Temp 25\n=Spec H2O[l] 1.0\n=Spec Na+[aq] 0.10\n=Spec Cl-[aq] 0.10\nEChem\n"));
+        run(5);
+        session->click(dropper, std::nullopt);
+        run(10);
+        session->click(dropper, std::nullopt);
+        run(3);
+        return dropper;
+    }
+
+    Outcome after(bool saved_and_loaded)
+    {
+        session = std::make_unique<qvlab::SceneSession>();
+        kernel::RigidBody& dropper = drop_hanging();
+        EXPECT_EQ(dropper.drop_count, 1);
+        if (saved_and_loaded) {
+            platform::ArchiveWriter out;
+            session->store(out);
+            session->load(out.bytes());
+            EXPECT_EQ(session->body(2)->drop_count, 1);
+        }
+        run(20);
+        const auto* beaker = dynamic_cast<const Vessel*>(session->body(1));
+        const auto* dropper_back = dynamic_cast<const Vessel*>(session->body(2));
+        return {sodium(*beaker), dropper_back->incomp_contents()->give_stuff()->volume};
+    }
+
+    static double sodium(const Vessel& vessel)
+    {
+        for (const chemistry::StuffComponent& entry : vessel.incomp_contents()->give_stuff()->entries)
+            if (entry.species->formula == "Na+")
+                return entry.mass / entry.species->molar_mass;
+        return 0.0;
+    }
+
+    void run(int ticks)
+    {
+        for (int i = 0; i < ticks; ++i)
+            session->tick(50);
+    }
+};
+
+TEST_F(HangingDropTest, ASavedDropStillHangsOnItsBodyAndFallsIntoTheBeakerBelow)
+{
+    const Outcome straight = after(false);
+    const Outcome reloaded = after(true);
+    // Each drop of 0.012 cm³ of 0.10 M carries 1.2e-6 mol.
+    EXPECT_NEAR(straight.sodium_in_beaker, 1.2e-6, 1e-8);
+    EXPECT_NEAR(reloaded.sodium_in_beaker, straight.sodium_in_beaker, 1e-12);
+    EXPECT_NEAR(reloaded.left_in_dropper, straight.left_in_dropper, 1e-9);
+}
+
+TEST_F(HangingDropTest, ADropOnNoEdgeOfItsBodyIsRefused)
+{
+    const struct {
+        const char* label;
+        int part;
+        int edge;
+        int at_start;
+    } cases[] = {{"a part beyond the outline", 9, 0, 0},
+                 {"an edge beyond the outline", 0, 999, 0},
+                 {"a negative edge", 0, -1, 0},
+                 {"an end that is neither", 0, 0, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        session = std::make_unique<qvlab::SceneSession>();
+        kernel::RigidBody& dropper = drop_hanging();
+        ASSERT_EQ(dropper.drop_count, 1);
+        dropper.drops[0].part = c.part;
+        dropper.drops[0].edge = c.edge;
+        dropper.drops[0].at_start = c.at_start;
+        platform::ArchiveWriter out;
+        session->store(out);
+        EXPECT_THROW(session->load(out.bytes()), platform::ArchiveError);
+        EXPECT_EQ(session->body(2), &dropper);
+    }
+}
+
 }  // namespace apparatus::test

@@ -9,6 +9,7 @@
 #include "apparatus/measuring/burette.h"
 #include "apparatus/overlays/scale_views.h"
 #include "apparatus_fixture.h"
+#include "kernel/bodies/rigid_body_list.h"
 #include "kernel/scene/ui_hooks.h"
 #include "kernel/scene/variable_things.h"
 #include "support/fatal_message.h"
@@ -147,6 +148,52 @@ TEST_F(BuretteTest, ARefillRebuildsTheViewDrainingDoesNotAndNeitherChangesTheHea
     EXPECT_NEAR(burette->level, held(), 0.05);
     burette->follow_heat_capacity();
     EXPECT_NEAR(burette->heat_capacity(), burette->incomp_contents()->give_stuff()->heat_capacity, 1e-9);
+}
+
+// A group drag takes the burette up and puts it back, its view gone with it.
+TEST_F(BuretteTest, TheScaleComesBackAfterAGroupDrag)
+{
+    ASSERT_NE(burette->give_view(), nullptr);
+    kernel::VariableThings& lab = session->scene();
+    kernel::RigidBodyList group;
+    group.items = {burette};
+    lab.begin_group_drag(*burette, nullptr, group, 0, 0, 0, 0);
+    EXPECT_EQ(burette->give_view(), nullptr);
+    lab.lifted().move_to(burette, lab.bodies());
+    burette->set_placed(true);
+    lab.drag_group.clear();
+    session->tick(50);
+    ASSERT_NE(burette->give_view(), nullptr);
+    EXPECT_NEAR(burette->give_view()->level, held(), 0.05);
+}
+
+// The burette runs dry: its last drop carries all that was left, and the
+// beaker below gets every mole the burette held.
+TEST_F(BuretteTest, TheLastDropCarriesItsWholeVolume)
+{
+    session = std::make_unique<qvlab::SceneSession>();
+    Vessel& beaker = place("beaker_100", 616, 119);
+    fill(beaker, *water(50));
+    burette = dynamic_cast<Burette*>(session->place("burette", 608, 240, 0));
+    ASSERT_NE(burette, nullptr);
+    burette->clamp(kernel::silent_clamp);
+    fill(*burette, *mixture("SChem\n=Temp 25\n=Spec H2O[l] 0.055\n=Spec Na+[aq] 1.0\n=Spec Cl-[aq] 1.0\nEChem\n"));
+    session->tick(50);
+    session->tick(50);
+    burette->slider_value = 0.5;
+    for (int i = 0; i < 30; ++i)
+        session->tick(50);
+    burette->slider_value = 0.0;
+    for (int i = 0; i < 10; ++i)
+        session->tick(50);
+    EXPECT_EQ(burette->incomp_contents(), nullptr);
+    double sodium = 0.0;
+    for (const chemistry::StuffComponent& entry : beaker.incomp_contents()->give_stuff()->entries)
+        if (entry.species->formula == "Na+")
+            sodium = entry.mass / entry.species->molar_mass;
+    // Each drop carries the liquid as it was when the drop formed; what the
+    // burette loses to evaporation meanwhile leaves a few parts per million.
+    EXPECT_NEAR(sodium, 5.5e-5, 5.5e-5 * 1e-4);
 }
 
 TEST_F(BuretteTest, ADocumentRoundTripKeepsEveryFieldAndTheViewsLevel)

@@ -7,6 +7,7 @@
 #include "apparatus/measuring/pipette.h"
 #include "apparatus_fixture.h"
 #include "kernel/scene/variable_things.h"
+#include "platform/archive.h"
 #include "support/fatal_message.h"
 
 namespace apparatus::test {
@@ -87,6 +88,99 @@ TEST_F(MeasuringTest, APipetteLeftStandingWhereItDeliveredKeepsNothingBackUntilL
     EXPECT_NEAR(delivered->give_stuff()->volume, 20.0, 0.2);
     const Incomp* left = pipette.incomp_contents();
     EXPECT_TRUE(left == nullptr || left->give_stuff() == nullptr || left->give_stuff()->volume < 0.2);
+}
+
+// The pipette delivers into a beaker of 10 cm³ and is left standing in it;
+// the scene then goes through a document, as a save or an undo takes it.
+TEST_F(MeasuringTest, APipetteThatDeliveredDrawsNothingBackAfterALoad)
+{
+    place("beaker_100", 600, 119);
+    place("beaker_100", 700, 119);
+    auto& pipette = dynamic_cast<Pipette&>(*session->place("20cc_pipette", 610, 122, 0));
+    pipette.clamp(kernel::silent_clamp);
+    session->fill(*session->body(1), salt(50.0));
+    session->fill(*session->body(2), water(10));
+    const auto run = [this](int ticks) {
+        for (int i = 0; i < ticks; ++i)
+            session->tick(50);
+    };
+    run(4);
+    ASSERT_EQ(session->pick(pipette, std::nullopt), "");
+    ASSERT_EQ(session->move(pipette, {616, 300}), "");
+    run(4);
+    ASSERT_EQ(session->move(pipette, {716, 300}), "");
+    ASSERT_EQ(session->move(pipette, {716, 180}), "");
+    run(20);
+    const auto receiving = [this] {
+        return dynamic_cast<const Vessel*>(session->body(2))->incomp_contents()->give_stuff()->volume;
+    };
+    ASSERT_NEAR(receiving(), 30.0, 0.05);
+    platform::ArchiveWriter out;
+    session->store(out);
+    session->load(out.bytes());
+    run(20);
+    EXPECT_NEAR(receiving(), 30.0, 0.05);
+    EXPECT_EQ(dynamic_cast<const Pipette*>(session->body(3))->state, Pipette::empty);
+}
+
+// Both step every 100 ms on the same ticks: each checks the liquid before
+// either takes its charge.
+TEST_F(MeasuringTest, TwoPipettesDippedTogetherNeverTakeMoreThanTheLiquidHolds)
+{
+    Vessel& beaker = place("beaker_250", 600, 119);
+    auto& first = dynamic_cast<Pipette&>(*session->place("20cc_pipette", 612, 122, 0));
+    first.clamp(kernel::silent_clamp);
+    auto& second = dynamic_cast<Pipette&>(*session->place("20cc_pipette", 630, 122, 0));
+    second.clamp(kernel::silent_clamp);
+    session->fill(beaker, salt(30.0));
+    for (int i = 0; i < 6; ++i)
+        session->tick(50);
+    const auto sodium = [](const Vessel& vessel) {
+        const Incomp* contents = vessel.incomp_contents();
+        if (!contents || !contents->give_stuff())
+            return 0.0;
+        for (const chemistry::StuffComponent& entry : contents->give_stuff()->entries)
+            if (entry.species->formula == "Na+")
+                return entry.mass / entry.species->molar_mass;
+        return 0.0;
+    };
+    EXPECT_NEAR(sodium(beaker) + sodium(first) + sodium(second), 0.030, 1e-9);
+    const int filled = (first.state == Pipette::filled) + (second.state == Pipette::filled);
+    EXPECT_EQ(filled, 1);
+    const Pipette& full = first.state == Pipette::filled ? first : second;
+    EXPECT_NEAR(full.incomp_contents()->give_stuff()->volume, 20.0, 1e-6);
+    EXPECT_NEAR(sodium(full), 0.020, 1e-9);
+    EXPECT_NEAR(beaker.incomp_contents()->give_stuff()->volume, 10.0, 0.05);
+}
+
+TEST_F(MeasuringTest, APipettesStoredStateIsCheckedWhenRead)
+{
+    const struct {
+        const char* label;
+        std::int32_t state;
+        bool delivered;
+        bool charged;
+    } cases[] = {{"a state beyond the three", 9, false, false},
+                 {"carried without a charge", Pipette::carried, false, false},
+                 {"filled without a charge", Pipette::filled, false, false},
+                 {"delivered yet filled", Pipette::filled, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        session = std::make_unique<qvlab::SceneSession>();
+        auto& pipette = dynamic_cast<Pipette&>(*session->place("20cc_pipette", 610, 400, 0));
+        pipette.clamp(kernel::silent_clamp);
+        if (c.charged)
+            fill(pipette, *salt(20.0));
+        Vessel& kept = place("beaker_100", 800, 119);
+        pipette.state = c.state;
+        if (c.delivered) {
+            pipette.state |= Pipette::delivered_bit;
+        }
+        platform::ArchiveWriter out;
+        session->store(out);
+        EXPECT_THROW(session->load(out.bytes()), platform::ArchiveError);
+        EXPECT_EQ(session->body(2), &kept);
+    }
 }
 
 TEST_F(MeasuringTest, APipetteAndADropperComeBackFromADocument)

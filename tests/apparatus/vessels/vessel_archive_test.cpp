@@ -51,6 +51,14 @@ TEST_F(VesselArchive, AFilledBeakerComesBackAsItWasSavedButReadyToExplodeAgain)
     const double capacity = beaker->heat_capacity();
     const double heat = beaker->heat_content();
     const std::array<Opening, max_openings> openings = beaker->openings;
+    chemistry::VesselDisplay& shown = beaker->display();
+    shown.clear_volume = 120.5;
+    shown.cloudy_volume = 310.0;
+    shown.settling_speed = 0.02;
+    shown.sediment_volume = 40;
+    shown.particle_class = 2;
+    shown.solids_float = true;
+    shown.too_thick = true;
 
     Vessel& back = reloaded(saved());
     EXPECT_NE(&back, beaker);
@@ -68,6 +76,14 @@ TEST_F(VesselArchive, AFilledBeakerComesBackAsItWasSavedButReadyToExplodeAgain)
     ASSERT_NE(back.palette_slots[1], 0);
     EXPECT_EQ(kernel::palette_manager.rgb_of(back.palette_slots[1]), 200u << 16 | 20u << 8 | 20u);
     EXPECT_EQ(back.exploded, 0);
+    // The drawing finds what the mixture last reported before it reports again.
+    EXPECT_DOUBLE_EQ(back.display().clear_volume, 120.5);
+    EXPECT_DOUBLE_EQ(back.display().cloudy_volume, 310.0);
+    EXPECT_DOUBLE_EQ(back.display().settling_speed, 0.02);
+    EXPECT_EQ(back.display().sediment_volume, 40);
+    EXPECT_EQ(back.display().particle_class, 2);
+    EXPECT_TRUE(back.display().solids_float);
+    EXPECT_TRUE(back.display().too_thick);
     const Incomp* incomp = back.incomp_contents();
     ASSERT_NE(incomp, nullptr);
     EXPECT_EQ(incomp->owner, &back);
@@ -106,6 +122,10 @@ TEST_F(VesselArchive, DamagedVesselsAndContentsAreRefusedAndTheSceneKept)
         {"an inflow from mid-air", [](Vessel& v) { v.incomp_contents()->in.kind = link_mid_air; }},
         {"an inflow from the room", [](Vessel& v) { v.incomp_contents()->in.kind = link_atmosphere; }},
         {"an inflow from a drain", [](Vessel& v) { v.incomp_contents()->in.kind = link_drain; }},
+        {"a grain class beyond 2", [](Vessel& v) { v.display().particle_class = 3; }},
+        {"a negative cloud", [](Vessel& v) { v.display().cloudy_volume = -1.0; }},
+        {"a settling speed not a number", [nan](Vessel& v) { v.display().settling_speed = nan; }},
+        {"a negative sediment", [](Vessel& v) { v.display().sediment_volume = -5; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -109,4 +109,25 @@ TEST_F(VesselBurning, ABurningVesselSavedAndLoadedHasOneFlameOnTheList)
     }
 }
 
+// A push moves the vessel before any picture is built again: the flame goes
+// with it at once.
+TEST_F(VesselBurning, AMovedVesselTakesItsFlameAlongItsSurface)
+{
+    Vessel& beaker = place("beaker_250", 400, 120);
+    fill(beaker, *water(40));
+    session->tick(50);
+    beaker.set_burning(flame);
+    ASSERT_NE(beaker.burning, nullptr);
+    kernel::Point2D left;
+    kernel::Point2D right;
+    beaker.incomp_contents()->give_surface(left, right);
+    const kernel::BoundingBox before = beaker.burning->give_rect();
+    ASSERT_EQ(before.min_y, std::min(left.y, right.y));
+    beaker.move_by(37, 12);
+    const kernel::BoundingBox after = beaker.burning->give_rect();
+    EXPECT_EQ(after.min_x, before.min_x + 37);
+    EXPECT_EQ(after.min_y, before.min_y + 12);
+    EXPECT_EQ(after.max_x - after.min_x, before.max_x - before.min_x);
+}
+
 }  // namespace apparatus::test

@@ -271,7 +271,6 @@ TEST_F(RigidBodyArchiveTest, RoundTripKeepsInstanceStateAndTakesTheShapeFromTheP
     body->slider_value = 275.0;
     body->fall_speed = 3.5;
     body->scorched = 1;
-    body->drop_count = 2;
     body->carried.items.push_back(neighbour.get());
     body->attached.cursor = 0;
     body->parent = neighbour.get();
@@ -296,7 +295,6 @@ TEST_F(RigidBodyArchiveTest, RoundTripKeepsInstanceStateAndTakesTheShapeFromTheP
     EXPECT_DOUBLE_EQ(loaded->slider_value, 275.0);
     EXPECT_DOUBLE_EQ(loaded->fall_speed, 3.5);
     EXPECT_EQ(loaded->scorched, 1);
-    EXPECT_EQ(loaded->drop_count, 0);
     EXPECT_EQ(loaded->bounds, body->bounds);
     EXPECT_EQ(loaded->cog, body->cog);
     EXPECT_EQ(loaded->knob_offset, body->knob_offset);

@@ -107,11 +107,17 @@ TEST_F(ActionTest, TransferMovesTheAmountAndForcesATick)
     EXPECT_EQ(document.flags().force_advance, 1);
     EXPECT_EQ(bodies.redraws, (std::vector<RigidBody*>{&destination}));
 
+    // More than the source holds moves what it holds.
+    scheduler.schedule_now(std::make_unique<Transfer_Incomp>(&source, &destination, 25.0));
+    scheduler.tick(50);
+    EXPECT_EQ(destination.added, (std::vector<double>{2.0, 10.0}));
+    EXPECT_EQ(source.incomp->removed, (std::vector<double>{2.0, 10.0}));
+
     // A source emptied meanwhile has nothing to give.
     source.incomp.reset();
     scheduler.schedule_now(std::make_unique<Transfer_Incomp>(&source, &destination, 2.0));
     scheduler.tick(50);
-    EXPECT_EQ(destination.added.size(), 1u);
+    EXPECT_EQ(destination.added.size(), 2u);
 }
 
 TEST_F(ActionTest, HeatedAreaOnlyHeatsAndSlowsAboveTheNextChange)
