@@ -363,11 +363,13 @@ void Label::load(platform::ArchiveReader& in)
     upper_origin.y = in.read_i32();
     lower_origin.x = in.read_i32();
     lower_origin.y = in.read_i32();
-    upright_width = in.read_i32() + stored_width_offset;
+    // Widened before the offset is added, so that no stored width overflows.
+    const std::int64_t width = std::int64_t{in.read_i32()} + stored_width_offset;
     upright_height = in.read_i32();
-    if (has_text() && (upright_width <= 0 || upright_height <= 0 || upright_width > most_card_side ||
-                       upright_height > most_card_side))
+    if (width < 0 || upright_height < 0 || width > most_card_side || upright_height > most_card_side ||
+        (has_text() && (width == 0 || upright_height == 0)))
         in.fail("Bad size of a label");
+    upright_width = static_cast<int>(width);
     card_width = upright_width;
     card_height = upright_height;
     if (has_text()) {

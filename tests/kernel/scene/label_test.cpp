@@ -1,5 +1,6 @@
 #include "kernel/scene/label.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +172,15 @@ TEST(Label, DamagedLinesAndCardsAreRefused)
         for (int k = 0; k < 4; ++k)
             bad[d.at + k] = static_cast<std::byte>((static_cast<std::uint32_t>(d.value) >> (8 * k)) & 0xFF);
         EXPECT_THROW(reloaded(bad), platform::ArchiveError) << d.value;
+    }
+    // The card's stored width is the label's last word but one; the widest
+    // ones would overflow when the label takes its width back from them.
+    for (const std::int32_t width : {INT32_MAX, INT32_MAX - 3, INT32_MIN, -100}) {
+        std::vector<std::byte> bad = good;
+        const std::size_t at = bad.size() - 8;
+        for (int k = 0; k < 4; ++k)
+            bad[at + k] = static_cast<std::byte>((static_cast<std::uint32_t>(width) >> (8 * k)) & 0xFF);
+        EXPECT_THROW(reloaded(bad), platform::ArchiveError) << width;
     }
 }
 
