@@ -56,6 +56,12 @@ public:
     kernel::Point2D dial_position;
 
 protected:
+    // The fields every instrument stores, read; its own cell's values are
+    // checked by each kind once the rest is read.
+    void load_instrument(platform::ArchiveReader& in);
+    // A cell whose values no step sets again must hold the instrument's own:
+    // no EMF, and that resistance both ways.
+    void require_own_cell(platform::ArchiveReader& in, double ohms) const;
     // The first step after a load links the cell to its wires' cells.
     void relink_after_load();
     bool relink_pending = false;
@@ -71,6 +77,10 @@ protected:
 class Coulomb : public Meter {
     QV_DECLARE_PERSISTENT()
 public:
+    // The most charge a document's coulometer may show, in coulombs: days at
+    // the highest current a circuit carries.
+    static constexpr double most_charge = 1.0e7;
+
     Coulomb() = default;
     explicit Coulomb(chemistry::DataFile& in);
     Coulomb(kernel::BodyScene* scene, const Coulomb& prototype);
@@ -103,6 +113,9 @@ class Battery : public Meter {
 public:
     static constexpr double internal_resistance = 1.0;
     static constexpr int step_ms = 100;
+    // The highest slider a document's battery may have, in volts: far
+    // beyond the laboratory's 5 V.
+    static constexpr double most_volts = 50.0;
 
     Battery() = default;
     explicit Battery(chemistry::DataFile& in) : Meter(in) {}
