@@ -100,6 +100,20 @@ TEST_F(ResourceButtons, NamesTheReaderRefusesAreDataFileErrors)
          "Could not find named object nothing"},
         {"=Lump", head + "SChem beaker_100\n=Spec Yy[s] 2\nEChem\n", "Unknown substance Yy[s] in Rod"},
         {"=Chunk", head + "SChem beaker_100\n=Spec Yy[s] 2\nEChem\n", "Unknown substance Yy[s] in Chunk"},
+        {"=Bottle", head + "SChem reagent_bottle \"X\" \"\"\n=Temp -300\nEChem\n", "Bad temperature in a bottle"},
+        {"=Bottle", head + "SChem reagent_bottle \"X\" \"\"\n=Temp 1e9\nEChem\n", "Bad temperature in a bottle"},
+        {"=Bottle", head + "SChem reagent_bottle \"X\" \"\"\n=Spec H2O[l] 100\n=Spec H+[aq] -1\nEChem\n",
+         "Bad amount of H+[aq] in a bottle"},
+        {"=Bottle", head + "SChem powder_jar \"X\" \"\"\n=Spec NaCl[su] 10 -3 0\nEChem\n",
+         "Bad particle size of NaCl[su] in a bottle"},
+        {"=Bottle", head + "=Solubility -5\nSChem reagent_bottle \"X\" \"\"\nEChem\n", "Bad solubility of a bottle"},
+        {"=Bottle", head + "SChem beaker_100 \"X\" \"\"\nEChem\n",
+         "The prototype beaker_100 of a bottle is not a labelled vessel"},
+        {"=Dummy", "=BPos 0 0 \"s22w180\"\n=Name \"\"\n=IPos 0 0 \"icon\"\n=Bubble \"50% (%x)\"\n",
+         "Bad code in Editor macro"},
+        {"=Probe", head + "=Proto beaker_100\n", "The prototype beaker_100 is not a probe"},
+        {"=Condenser", head + "=Proto beaker_100\n", "The prototype beaker_100 is not a condenser"},
+        {"=Syringe", head + "=Proto beaker_100\n", "The prototype beaker_100 is not a syringe"},
     };
     for (const auto& c : cases) {
         const std::string message = test_support::fatal_message([&] { read_button(c.keyword, c.text); });
