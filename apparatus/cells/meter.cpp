@@ -311,9 +311,10 @@ void Battery::store(platform::ArchiveWriter& out) const
 
 void Battery::load(platform::ArchiveReader& in)
 {
-    // The battery sets its cell's values again at every step, from its slider.
+    // The battery sets its cell's values again at every step, from its
+    // slider, whose range the body takes from its prototype.
     load_instrument(in);
-    if (slider_max > most_volts || !(slider_value >= slider_min && slider_value <= slider_max))
+    if (!(slider_value >= slider_min && slider_value <= slider_max))
         in.fail("Bad voltage of a battery");
     reserved = in.read_u64();
 }

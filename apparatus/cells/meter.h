@@ -113,9 +113,6 @@ class Battery : public Meter {
 public:
     static constexpr double internal_resistance = 1.0;
     static constexpr int step_ms = 100;
-    // The highest slider a document's battery may have, in volts: far
-    // beyond the laboratory's 5 V.
-    static constexpr double most_volts = 50.0;
 
     Battery() = default;
     explicit Battery(chemistry::DataFile& in) : Meter(in) {}

@@ -90,10 +90,11 @@ ReagentGroup::ReagentGroup(chemistry::DataFile& in)
     value_caption = in.read_string_copy();
     in.expect_identifier("=Valuedefault");
     default_value = in.read_string_copy();
-    // The amount a button gives when the user typed none.
+    // The amount a button gives when the user typed none; a word that is no
+    // number gives none.
     std::size_t consumed = 0;
     if (const auto amount = platform::scan_double(platform::trim(default_value), consumed);
-        !default_value.empty() && (!amount || !(*amount >= 0.0 && *amount <= most_default_amount)))
+        amount && !(*amount >= 0.0 && *amount <= most_default_amount))
         in.fatal_error("Bad amount %s for =Valuedefault", default_value);
     current_value = default_value;
     for (int i = 0; i < size; ++i) {

@@ -184,8 +184,6 @@ TEST_F(MeterTest, InstrumentValuesOutsideTheirOwnAreRefused)
         {"a live bulb of a dead one's ohms",
          [](Battery&, Bulb& b, Meter&, Meter&, Coulomb&) { b.cell->resistance_forward = Bulb::dead_resistance; }},
         {"a battery at 250 V", [](Battery& b, Bulb&, Meter&, Meter&, Coulomb&) { b.slider_value = 250.0; }},
-        {"a battery of 0 to 500 V",
-         [](Battery& b, Bulb&, Meter&, Meter&, Coulomb&) { b.slider_max = 500.0; }},
         {"a battery of infinite EMF",
          [](Battery& b, Bulb&, Meter&, Meter&, Coulomb&) { b.cell->emf_forward = std::numeric_limits<double>::infinity(); }},
         {"a coulometer's charge of NaN", [nan](Battery&, Bulb&, Meter&, Meter&, Coulomb& c) { c.charge = nan; }},

@@ -84,20 +84,26 @@ TEST_F(DocumentProbes, AChannelThatDisagreesWithItsProbeIsRefused)
     blue.clamp(kernel::silent_clamp);
     ASSERT_TRUE(blue.take_channel(*document().probe_manager()));
     apparatus::ProbeManager& manager = *document().probe_manager();
+    const auto channel = [&manager](char letter) -> apparatus::ProbeManager::Channel& {
+        for (auto& held : manager.channels)
+            if (held.letter == letter)
+                return held;
+        return manager.channels[0];
+    };
     const struct {
         const char* label;
         std::function<void()> damage;
         std::function<void()> mend;
     } cases[] = {
-        {"a locked channel with no probe", [&] { manager.find_channel('V')->in_use = 1; },
-         [&] { manager.find_channel('V')->in_use = 0; }},
-        {"a channel in use twice", [&] { manager.find_channel('R')->in_use = 2; },
-         [&] { manager.find_channel('R')->in_use = 1; }},
-        {"a probe in a free channel", [&] { manager.find_channel('A')->in_use = 0; },
-         [&] { manager.find_channel('A')->in_use = 1; }},
+        {"a locked channel with no probe", [&] { channel('V').in_use = 1; },
+         [&] { channel('V').in_use = 0; }},
+        {"a channel in use twice", [&] { channel('R').in_use = 2; },
+         [&] { channel('R').in_use = 1; }},
+        {"a probe in a free channel", [&] { channel('A').in_use = 0; },
+         [&] { channel('A').in_use = 1; }},
         {"the red probe in the blue channel",
-         [&] { std::swap(manager.find_channel('R')->body, manager.find_channel('A')->body); },
-         [&] { std::swap(manager.find_channel('R')->body, manager.find_channel('A')->body); }},
+         [&] { std::swap(channel('R').body, channel('A').body); },
+         [&] { std::swap(channel('R').body, channel('A').body); }},
     };
     answer = ui::SaveAnswer::no;
     for (const auto& c : cases) {

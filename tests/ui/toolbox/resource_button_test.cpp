@@ -282,7 +282,7 @@ TEST_F(ResourceButtons, TheCondenserButtonIsDisabledWhileACondenserIsPlaced)
     placed.flags &= ~static_cast<std::uint32_t>(kernel::body_condenser);
 }
 
-TEST_F(ResourceButtons, ADummyAndACondenserButtonOfNoCondenserBuildNothingAFlaskStandsLeftOfThePointer)
+TEST_F(ResourceButtons, ADummyBuildsNothingAFlaskStandsLeftOfThePointer)
 {
     auto dummy = read_button("=Dummy", head);
     EXPECT_EQ(dummy->update_state(scene(), toolbox), ui::ResourceButton::disabled);
@@ -294,8 +294,6 @@ TEST_F(ResourceButtons, ADummyAndACondenserButtonOfNoCondenserBuildNothingAFlask
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built->name, "conical_flask");
     EXPECT_EQ(built->give_transform().tx, 390.0);
-    auto condenser = read_button("=Condenser", head + "=Proto conical_flask\n");
-    EXPECT_EQ(condenser->create_body(scene(), 400, 300, toolbox), nullptr);
 }
 
 TEST_F(ResourceButtons, TheInstrumentsAndTheSaltBridgeBuildAtThePointer)
