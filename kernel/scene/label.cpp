@@ -359,10 +359,12 @@ void Label::load(platform::ArchiveReader& in)
     angle = in.read_i32();
     if (angle < 0 || angle >= full_turn || std::abs(angle_offset) >= full_turn)
         in.fail("Bad angle of a label");
-    upper_origin.x = in.read_i32();
-    upper_origin.y = in.read_i32();
-    lower_origin.x = in.read_i32();
-    lower_origin.y = in.read_i32();
+    // The lines are drawn at their origins on the card.
+    for (int* v : {&upper_origin.x, &upper_origin.y, &lower_origin.x, &lower_origin.y}) {
+        *v = in.read_i32();
+        if (*v < -most_card_side || *v > most_card_side)
+            in.fail("Bad line origin of a label");
+    }
     // Widened before the offset is added, so that no stored width overflows.
     const std::int64_t width = std::int64_t{in.read_i32()} + stored_width_offset;
     upright_height = in.read_i32();
