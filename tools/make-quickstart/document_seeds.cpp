@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 
@@ -38,6 +39,8 @@ namespace {
 using quickstart::PreparedBench;
 
 constexpr int bench = 120;
+// Ticks a pour may take to begin.
+constexpr int most_pour_ticks = 60;
 
 std::string mixture(const std::string& specs) { return "SChem\n=Temp 25\n" + specs + "EChem"; }
 
@@ -100,7 +103,16 @@ void pour(PreparedBench& b)
     kernel::RigidBody& above = b.take("100 cm3 beaker", 670, 330, 0.0, std::nullopt, 2400);
     b.fill(above, mixture("=Spec H2O[l] 80\n=Spec Na+[aq] 0.1\n=Spec Cl-[aq] 0.1\n"));
     PreparedBench::clamp(above);
-    run(b, 3);
+    // Until a transfer of the stream is queued, as the file shows it.
+    const std::string queued = "Stream_Transfer_Incomp";
+    for (int tick = 0; tick < most_pour_ticks; ++tick) {
+        run(b, 1);
+        const std::vector<std::byte> file = b.document().Serialize();
+        const std::string text(reinterpret_cast<const char*>(file.data()), file.size());
+        if (text.find(queued) != std::string::npos)
+            return;
+    }
+    throw std::runtime_error("the beaker poured nothing");
 }
 
 // A flask plugged with a two-tube stopper, a thistle funnel of acid on one
