@@ -13,6 +13,10 @@ namespace kernel {
 // far beyond any flame or any apparatus.
 inline constexpr double max_document_temperature = 1.0e5;
 inline constexpr double max_document_mass = 1.0e7;
+// The volumes, in cm³, and the surface areas, in cm², likewise: far beyond
+// any vessel's or any solid's.
+inline constexpr double max_document_volume = 1.0e7;
+inline constexpr double max_document_area = 1.0e6;
 
 // The bits of RigidBody::flags.
 enum BodyFlag : std::uint32_t {

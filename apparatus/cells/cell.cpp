@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kernel/bodies/rigid_body.h"
+#include "kernel/geometry/coordinate.h"
 #include "platform/messages.h"
 
 namespace apparatus {
@@ -236,8 +237,11 @@ void Cell::store(platform::ArchiveWriter& out) const
 void Cell::load(platform::ArchiveReader& in)
 {
     reversed = in.read_i32() ? 1 : 0;
-    for (double* v : {&emf_forward, &resistance_forward, &emf_reverse, &resistance_reverse})
-        *v = in.read_double();
+    for (double* v : {&emf_forward, &resistance_forward, &emf_reverse, &resistance_reverse}) {
+        const bool is_emf = v == &emf_forward || v == &emf_reverse;
+        *v = is_emf ? kernel::read_double_within(in, -most_emf, most_emf, "Bad EMF of a cell")
+                    : kernel::read_double_within(in, 0.0, open_resistance, "Bad resistance of a cell");
+    }
     for (int i = 0; i < 3; ++i)
         if (in.read_object<platform::Persistent>())
             in.fail("A cell names a circuit or a neighbour; its wires make them");

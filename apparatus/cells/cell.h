@@ -23,6 +23,8 @@ class Cell : public kernel::Cell {
 public:
     // What a cell that no owner sets carries: no EMF, practically no current.
     static constexpr double open_resistance = 1e100;
+    // Far beyond any cell or battery of the laboratory, in volts.
+    static constexpr double most_emf = 1000.0;
 
     Cell();
     // Deletes its circuit and parts from its neighbours.

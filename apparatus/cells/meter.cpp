@@ -9,6 +9,7 @@
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/data_file.h"
 #include "kernel/bodies/body_hosts.h"
+#include "kernel/geometry/coordinate.h"
 #include "kernel/image/bitmap_resources.h"
 #include "kernel/image/palette_indices.h"
 #include "kernel/lab/prototype_types.h"
@@ -114,6 +115,20 @@ void Meter::store(platform::ArchiveWriter& out) const
 
 void Meter::load(platform::ArchiveReader& in)
 {
+    load_instrument(in);
+    require_own_cell(in, is_ammeter ? ammeter_resistance : voltmeter_resistance);
+}
+
+void Meter::require_own_cell(platform::ArchiveReader& in, double ohms) const
+{
+    if (cell->emf_forward != 0.0 || cell->emf_reverse != 0.0)
+        in.fail("Bad EMF of an instrument");
+    if (cell->resistance_forward != ohms || cell->resistance_reverse != ohms)
+        in.fail("Bad resistance of an instrument");
+}
+
+void Meter::load_instrument(platform::ArchiveReader& in)
+{
     kernel::RigidBody::load(in);
     cell = in.take_object<StaticCell>();
     const auto* own = dynamic_cast<const kernel::Stubs*>(stubs.get());
@@ -197,7 +212,7 @@ Coulomb::Coulomb(chemistry::DataFile& in) : Meter(in)
 
 Coulomb::Coulomb(kernel::BodyScene* into, const Coulomb& prototype) : Meter(into, prototype), button(prototype.button)
 {
-    set_resistance(*cell, 0.0);
+    set_resistance(*cell, ammeter_resistance);
 }
 
 std::unique_ptr<kernel::RigidBody> Coulomb::clone(kernel::BodyScene* into) const
@@ -217,8 +232,9 @@ void Coulomb::store(platform::ArchiveWriter& out) const
 
 void Coulomb::load(platform::ArchiveReader& in)
 {
-    Meter::load(in);
-    charge = in.read_double();
+    load_instrument(in);
+    require_own_cell(in, ammeter_resistance);
+    charge = kernel::read_double_within(in, -most_charge, most_charge, "Bad charge of a coulometer");
     button = kernel::read_bounding_box(in);
 }
 
@@ -294,7 +310,11 @@ void Battery::store(platform::ArchiveWriter& out) const
 
 void Battery::load(platform::ArchiveReader& in)
 {
-    Meter::load(in);
+    // The battery sets its cell's values again at every step, from its
+    // slider, whose range the body takes from its prototype.
+    load_instrument(in);
+    if (!(slider_value >= slider_min && slider_value <= slider_max))
+        in.fail("Bad voltage of a battery");
     reserved = in.read_u64();
 }
 
@@ -346,10 +366,11 @@ void Bulb::store(platform::ArchiveWriter& out) const
 
 void Bulb::load(platform::ArchiveReader& in)
 {
-    Meter::load(in);
+    load_instrument(in);
     bulb_state = in.read_i32();
     if (bulb_state < unlit || bulb_state > dead)
         in.fail("A bulb's state is out of range");
+    require_own_cell(in, bulb_state == dead ? dead_resistance : lit_resistance);
     overlit_steps = in.read_i32();
     show_state_picture();
 }

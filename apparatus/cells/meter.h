@@ -59,6 +59,13 @@ public:
     kernel::Point2D dial_position;
 
 protected:
+    // The fields every instrument stores, read; its own cell's values are
+    // checked by each kind once the rest is read.
+    void load_instrument(platform::ArchiveReader& in);
+    // A cell whose values no step sets again must hold the instrument's own:
+    // no EMF, and that resistance both ways.
+    void require_own_cell(platform::ArchiveReader& in, double ohms) const;
+
     // The dial text written into the cached image.
     void draw_dial(const std::string& text);
     // Both redraw queues, then the next step after delay ms.
@@ -70,6 +77,10 @@ protected:
 class Coulomb : public Meter {
     QV_DECLARE_PERSISTENT()
 public:
+    // The most charge a document's coulometer may show, in coulombs: days at
+    // the highest current a circuit carries.
+    static constexpr double most_charge = 1.0e7;
+
     Coulomb() = default;
     explicit Coulomb(chemistry::DataFile& in);
     Coulomb(kernel::BodyScene* scene, const Coulomb& prototype);

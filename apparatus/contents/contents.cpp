@@ -5,6 +5,8 @@
 
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/mixture/stuff.h"
+#include "kernel/constants.h"
+#include "kernel/geometry/coordinate.h"
 #include "kernel/lab/fume_cupboard.h"
 #include "kernel/scene/variable_things.h"
 #include "platform/messages.h"
@@ -31,6 +33,10 @@ void write_link(platform::ArchiveWriter& out, const FlowLink& link)
     kernel::write_point(out, link.point);
 }
 
+// The most a document's link may carry, in cm³: beyond the largest vessel's
+// 1700.
+constexpr double most_link_volume = 1.0e4;
+
 // A pair of contents, a tap or a funnel feeding the contents, a flow out of
 // them into a tap or a funnel, and a flow into them from open air, the room or
 // a drain are never left standing between ticks: a document that names one is
@@ -55,7 +61,9 @@ FlowLink read_link(platform::ArchiveReader& in, bool inflow)
     default:
         break;
     }
-    link.amount = in.read_double();
+    // What a link carries in one tick, either way: never more than any
+    // vessel holds.
+    link.amount = kernel::read_double_within(in, -most_link_volume, most_link_volume, "Bad amount of a contents link");
     link.point = kernel::read_point(in);
     return link;
 }
@@ -269,13 +277,14 @@ void Contents::load_contents(platform::ArchiveReader& archive)
     owner = archive.read_object<Vessel>();
     vessel_box = kernel::read_bounding_box(archive);
     contents_box = kernel::read_bounding_box(archive);
-    volume = archive.read_double();
+    volume = kernel::read_double_within(archive, 0.0, kernel::max_document_volume, "Bad volume of contents");
     is_gas = archive.read_i32();
     if (is_gas != 0 && is_gas != 1)
         archive.fail("Bad gas flag of contents");
     in = read_link(archive, true);
     out = read_link(archive, false);
-    pending_growth = archive.read_double();
+    pending_growth = kernel::read_double_within(archive, -kernel::max_document_volume, kernel::max_document_volume,
+                                                "Bad pending growth of contents");
     if (archive.read_i32() != kernel::ContainerContents::live_tag)
         archive.fail("Contents stored dead");
 }

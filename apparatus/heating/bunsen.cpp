@@ -10,6 +10,7 @@
 #include "chemistry/database/named_objects.h"
 #include "chemistry/mixture/atmosphere.h"
 #include "kernel/bodies/sound.h"
+#include "kernel/geometry/coordinate.h"
 #include "kernel/image/palette_manager.h"
 #include "kernel/lab/fume_cupboard.h"
 #include "kernel/lab/prototype_types.h"
@@ -138,12 +139,10 @@ void Bunsen::load(platform::ArchiveReader& in)
     flame_position = kernel::read_point(in);
     flame_position_lab = kernel::read_point(in);
     wire = in.read_object<PlatinumWire>();
-    for (double& value : heat) {
-        value = in.read_double();
-        // A negative coefficient would cool what stands over the flame.
-        if (!std::isfinite(value) || value < 0.0)
-            in.fail("A burner's heat coefficients must be finite and not negative");
-    }
+    // A negative coefficient would cool what stands over the flame, and none
+    // heats more than the strongest flame a definition can give.
+    for (double& value : heat)
+        value = kernel::read_double_within(in, 0.0, default_heat.back(), "Bad heat coefficient of a burner");
     ignite_box = kernel::read_bounding_box(in);
     ignite_box_lab = kernel::read_bounding_box(in);
     for (auto* colours : {&flame_colours, &default_flame_colours})

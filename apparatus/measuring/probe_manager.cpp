@@ -29,6 +29,8 @@ ProbeManager::~ProbeManager() { forget_probes(); }
 
 void ProbeManager::forget_probes()
 {
+    if (!probes_linked_)
+        return;
     for (Channel& channel : channels)
         if (auto* probe = dynamic_cast<Probe*>(channel.body); probe && probe->manager == this)
             probe->manager = nullptr;
@@ -246,9 +248,18 @@ void ProbeManager::store(platform::ArchiveWriter& out) const
     }
 }
 
+void ProbeManager::link_probes()
+{
+    for (Channel& channel : channels)
+        if (auto* probe = dynamic_cast<Probe*>(channel.body))
+            probe->manager = this;
+    probes_linked_ = true;
+}
+
 void ProbeManager::load(platform::ArchiveReader& in)
 {
     forget_probes();
+    probes_linked_ = false;
     for (std::size_t i = 0; i < channels.size(); ++i) {
         Channel& channel = channels[i];
         channel.letter = letters[i];
@@ -262,9 +273,13 @@ void ProbeManager::load(platform::ArchiveReader& in)
         }
         channel.body = probe;
         channel.in_use = in.read_i32();
+        // A probe's channel is locked while it holds it, and only then, and
+        // it is the channel of the probe's own colour.
+        if (channel.in_use != 0 && channel.in_use != 1)
+            in.fail("Bad use of a probe channel");
+        if (i > 0 && ((probe != nullptr) != (channel.in_use == 1) || (probe && probe->colour != channel.letter)))
+            in.fail("A probe channel disagrees with its probe");
         channel.log.reset();
-        if (probe)
-            probe->manager = this;
     }
     channels[0].log = std::make_unique<ProbeLog>('B', readouts);
     total_samples = 0;

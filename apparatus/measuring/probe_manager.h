@@ -114,7 +114,11 @@ public:
     std::string copy_as_text(const CopyFlags& flags, const ProbeUnits& units) const;
 
     void store(platform::ArchiveWriter& out) const override;
+    // Reads the channels without touching their probes: a read that fails
+    // later frees them, and the manager goes with the read.
     void load(platform::ArchiveReader& in) override;
+    // Once the whole document is read, its probes learn their manager.
+    void link_probes();
 
     std::array<Channel, 5> channels;
     std::int32_t total_samples = 0;
@@ -128,6 +132,8 @@ public:
 private:
     Channel* channel_of(const kernel::RigidBody& body);
     void forget_probes();
+    // Whether the channels' probes know this manager; not while it is read.
+    bool probes_linked_ = true;
 };
 
 // What a copy writes when no probe has data.

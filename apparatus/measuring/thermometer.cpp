@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
@@ -73,7 +74,13 @@ void Thermometer::store(platform::ArchiveWriter& out) const
 void Thermometer::load(platform::ArchiveReader& in)
 {
     RigidBody::load(in);
-    column = in.read_i32() - column_redraw_drop;
+    // The column stands between absolute zero and the hottest the
+    // thermometer shows; it is stored a little high, so that the first step
+    // redraws it. Widened first, so that no stored value overflows.
+    const std::int64_t stored = std::int64_t{in.read_i32()} - column_redraw_drop;
+    if (stored < -std::lround(column_zero_K) || stored > std::lround(hottest_K - column_zero_K))
+        in.fail("Bad column of a thermometer");
+    column = static_cast<int>(stored);
     kernel::process_after_load.push_back(this);
 }
 

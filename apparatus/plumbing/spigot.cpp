@@ -18,6 +18,8 @@
 #include "kernel/connections/bus_ends.h"
 #include "kernel/connections/connection.h"
 #include "kernel/connections/stubs.h"
+#include "kernel/constants.h"
+#include "kernel/geometry/coordinate.h"
 #include "kernel/geometry/trig_tables.h"
 #include "kernel/lab/prototype_types.h"
 #include "kernel/scene/variable_things.h"
@@ -147,7 +149,7 @@ void Spigot::load(platform::ArchiveReader& in)
     plug_point = kernel::read_near_point(in, "A plug point far from the laboratory");
     plug_point_local = kernel::read_point(in);
     just_unplugged = in.read_i32();
-    displaced_volume = in.read_double();
+    displaced_volume = kernel::read_double_within(in, 0.0, kernel::max_document_volume, "Bad displaced volume of a spigot");
     for (int end = 0; end < 2; ++end) {
         link(end) = kernel::read_sfd(in);
         end_sounds[static_cast<std::size_t>(end)].state = in.read_i32();

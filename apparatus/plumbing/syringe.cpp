@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/data_file.h"
@@ -101,14 +102,16 @@ void Syringe::load(platform::ArchiveReader& in)
     Spigot::load(in);
     if (!is_syringe)
         in.fail("A syringe that is not one");
-    volume = in.read_double();
-    if (!std::isfinite(volume))
-        in.fail("Bad volume of a syringe");
+    // The plunger may be drawn out a little past the full mark before the
+    // syringe lets it go: never as far as twice its volume either way.
+    volume = kernel::read_double_within(in, -2.0 * full_volume, 2.0 * full_volume, "Bad volume of a syringe");
     Plunger* plunger = in.read_object<Plunger>();
     if (plunger && plunger->owner && plunger->owner != this)
         in.fail("Two syringes hold one plunger");
     set_plunger(plunger);
     plunger_offset = kernel::read_coordinate(in);
+    if (std::abs(plunger_offset) > static_cast<std::int32_t>(2.0 * full_volume * pixels_per_cm3))
+        in.fail("Bad plunger offset of a syringe");
     // The vessel learns its syringe from the syringe, as it learns its plug.
     if (plugged_vessel)
         plugged_vessel->syringe = this;

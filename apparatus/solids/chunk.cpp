@@ -8,6 +8,7 @@
 #include "chemistry/species/species.h"
 #include "chemistry/species/well_known_species.h"
 #include "kernel/constants.h"
+#include "kernel/geometry/coordinate.h"
 #include "kernel/lab/prototype_types.h"
 #include "kernel/scene/variable_things.h"
 
@@ -73,12 +74,12 @@ void Chunk::store(platform::ArchiveWriter& out) const
 void Chunk::load(platform::ArchiveReader& in)
 {
     kernel::ChunkBody::load(in);
-    temperature = in.read_double();
+    temperature = kernel::read_double_within(in, 0.0, kernel::max_document_temperature, "Bad temperature of a chunk");
     chunk_species = chemistry::load_species_ref(in);
     holder = in.read_object<Vessel>();
-    exposed_area = in.read_double();
-    contact_area = in.read_double();
-    displaced_mass = in.read_double();
+    exposed_area = kernel::read_double_within(in, 0.0, kernel::max_document_area, "Bad exposed area of a chunk");
+    contact_area = kernel::read_double_within(in, 0.0, kernel::max_document_area, "Bad contact area of a chunk");
+    displaced_mass = kernel::read_double_within(in, 0.0, kernel::max_document_mass, "Bad displaced mass of a chunk");
     jitter = in.read_i32();
     floating = in.read_i32();
     take_picture();

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "chemistry/species/species.h"
+#include "kernel/constants.h"
+#include "kernel/geometry/coordinate.h"
 #include "platform/archive.h"
 #include "platform/messages.h"
 
@@ -14,6 +16,8 @@ namespace {
 constexpr double least_layer_area = 1e-10;
 // A document's layer holds no more coatings than the database has species.
 constexpr std::int32_t most_coatings = 10000;
+// What rounding may leave the coatings' fractions above the whole layer.
+constexpr double coated_tolerance = 1e-9;
 
 double clamp_fraction(double f) { return std::clamp(f, 0.0, 1.0); }
 
@@ -199,10 +203,16 @@ void CoatingList::load(platform::ArchiveReader& in)
     coatings.reserve(static_cast<std::size_t>(std::max(count, 1)));
     for (std::int32_t i = 0; i < count; ++i) {
         const chemistry::Species* species = chemistry::load_species_ref(in);
-        coatings.push_back({species, in.read_double()});
+        coatings.push_back({species, kernel::read_double_within(in, 0.0, 1.0, "Bad fraction of a coating")});
     }
-    coated_fraction = in.read_double();
-    layer_area = in.read_double();
+    // Fractions of the layer: what is coated cannot be more than all of it.
+    coated_fraction = kernel::read_double_within(in, 0.0, 1.0, "Bad coated fraction of a layer");
+    double coated = 0.0;
+    for (const auto& coating : coatings)
+        coated += coating.fraction;
+    if (coated > 1.0 + coated_tolerance)
+        in.fail("Bad fraction of a coating");
+    layer_area = kernel::read_double_within(in, 0.0, kernel::max_document_area, "Bad area of a layer");
     cursor = in.read_i32();
     colours_stale = in.read_i32();
     layer_colour = in.read_u32();

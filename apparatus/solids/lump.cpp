@@ -13,6 +13,7 @@
 #include "chemistry/species/species.h"
 #include "kernel/bodies/burning.h"
 #include "kernel/constants.h"
+#include "kernel/geometry/coordinate.h"
 #include "kernel/geometry/point.h"
 #include "kernel/geometry/segment.h"
 #include "kernel/lab/prototype_types.h"
@@ -530,10 +531,13 @@ void Lump::load(platform::ArchiveReader& in)
     highlight->serialize_through(in, transform);
     if (in.read_object<platform::Persistent>() || in.read_object<platform::Persistent>())
         in.fail("A rod's cell and spark are not read yet");
-    lump_area = in.read_double();
+    // A rod's reactions share its species out by its area: none, a negative
+    // or an endless one would make or lose metal.
+    lump_area = kernel::read_double_within(in, std::numeric_limits<double>::min(), kernel::max_document_area,
+                                           "Bad area of a rod");
     y_range = in.read_i32();
     min_y = in.read_i32();
-    temperature = in.read_double();
+    temperature = kernel::read_double_within(in, 0.0, kernel::max_document_temperature, "Bad temperature of a rod");
     lump_species = chemistry::load_species_ref(in);
     for (kernel::Point2D& p : crossings)
         p = kernel::read_point(in);

@@ -359,15 +359,19 @@ void Label::load(platform::ArchiveReader& in)
     angle = in.read_i32();
     if (angle < 0 || angle >= full_turn || std::abs(angle_offset) >= full_turn)
         in.fail("Bad angle of a label");
-    upper_origin.x = in.read_i32();
-    upper_origin.y = in.read_i32();
-    lower_origin.x = in.read_i32();
-    lower_origin.y = in.read_i32();
-    upright_width = in.read_i32() + stored_width_offset;
+    // The lines are drawn at their origins on the card.
+    for (int* v : {&upper_origin.x, &upper_origin.y, &lower_origin.x, &lower_origin.y}) {
+        *v = in.read_i32();
+        if (*v < -most_card_side || *v > most_card_side)
+            in.fail("Bad line origin of a label");
+    }
+    // Widened before the offset is added, so that no stored width overflows.
+    const std::int64_t width = std::int64_t{in.read_i32()} + stored_width_offset;
     upright_height = in.read_i32();
-    if (has_text() && (upright_width <= 0 || upright_height <= 0 || upright_width > most_card_side ||
-                       upright_height > most_card_side))
+    if (width < 0 || upright_height < 0 || width > most_card_side || upright_height > most_card_side ||
+        (has_text() && (width == 0 || upright_height == 0)))
         in.fail("Bad size of a label");
+    upright_width = static_cast<int>(width);
     card_width = upright_width;
     card_height = upright_height;
     if (has_text()) {

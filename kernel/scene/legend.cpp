@@ -1,5 +1,6 @@
 #include "kernel/scene/legend.h"
 
+#include "kernel/geometry/point.h"
 #include "kernel/image/rich_text.h"
 #include "kernel/scene/variable_things.h"
 #include "platform/text_raster.h"
@@ -132,6 +133,9 @@ void Legend::load(platform::ArchiveReader& in)
     BackgroundObject::load(in);
     x = in.read_i32();
     y = in.read_i32();
+    // A note stands on the bench: its text is drawn at sums of its corner.
+    if (x < -near_lab_limit || x > near_lab_limit || y < -near_lab_limit || y > near_lab_limit)
+        in.fail("A note far from the laboratory");
     std::string stored = in.read_string();
     if (const std::string error = rich_text_error(stored); !error.empty())
         in.fail("note text: " + error);

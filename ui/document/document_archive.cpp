@@ -28,6 +28,12 @@ constexpr std::int32_t known_pause_bits =
     kernel::pause_user | kernel::pause_dialog | kernel::pause_child_inactive | kernel::pause_application_inactive;
 
 constexpr int last_toolbox_page = 12;
+// Pane sizes and scroll positions in pixels: far beyond any screen, and far
+// enough from the int range that the layout's sums cannot overflow.
+constexpr int most_pane_pixels = 100000;
+// Each quantity's unit is one of three; the first seven units are shown.
+constexpr int last_unit_choice = 2;
+constexpr std::size_t displayed_units = 7;
 constexpr int max_decimals_normal = 8;
 constexpr int max_decimals_concentration = 10;
 
@@ -62,12 +68,28 @@ void write_pair(platform::ArchiveWriter& out, const PanePair& pair)
     out.write_i32(pair.second);
 }
 
-PanePair read_pair(platform::ArchiveReader& in)
+void check_range(platform::ArchiveReader& in, int value, int low, int high, const char* what)
+{
+    if (value < low || value > high)
+        in.fail(std::string(what) + " is out of range");
+}
+
+PanePair read_pair(platform::ArchiveReader& in, const char* what)
 {
     PanePair pair;
     pair.first = in.read_i32();
     pair.second = in.read_i32();
+    check_range(in, pair.first, 0, most_pane_pixels, what);
+    check_range(in, pair.second, 0, most_pane_pixels, what);
     return pair;
+}
+
+// A word that is 0 or 1.
+int read_switch(platform::ArchiveReader& in, const char* what)
+{
+    const int value = in.read_i32();
+    check_range(in, value, 0, 1, what);
+    return value;
 }
 
 void write_bytes(platform::ArchiveWriter& out, const std::vector<std::byte>& bytes)
@@ -89,12 +111,6 @@ void read_null_reference(platform::ArchiveReader& in, const char* what)
 {
     if (in.read_object_of(platform::Persistent::class_info))
         in.fail(std::string("The document names ") + what);
-}
-
-void check_range(platform::ArchiveReader& in, int value, int low, int high, const char* what)
-{
-    if (value < low || value > high)
-        in.fail(std::string(what) + " is out of range");
 }
 
 }  // namespace
@@ -213,8 +229,8 @@ void CEzoDoc::serialize_body(platform::ArchiveWriter& out)
     scene_->store(out);
     out.write_i32(f.pause_mask);
     graph_settings_->store(out);
-    for (int i = 0; i < 7; ++i)
-        out.write_i32(o.units[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < displayed_units; ++i)
+        out.write_i32(o.units[i]);
     out.write_i16(static_cast<std::int16_t>(o.magnified));
     out.write_i32(o.annotation_index);
 }
@@ -226,11 +242,11 @@ void CEzoDoc::serialize_body(platform::ArchiveReader& in)
     clamped_bodies.clear();
 
     PaneLayout p;
-    p.resource_view_size = read_pair(in);
-    p.resource_view_scroll = read_pair(in);
-    p.lab_view_size = read_pair(in);
-    p.lab_view_scroll = read_pair(in);
-    p.graph_view_size = read_pair(in);
+    p.resource_view_size = read_pair(in, "The toolbox's size");
+    p.resource_view_scroll = read_pair(in, "The toolbox's scroll position");
+    p.lab_view_size = read_pair(in, "The laboratory's size");
+    p.lab_view_scroll = read_pair(in, "The laboratory's scroll position");
+    p.graph_view_size = read_pair(in, "The graph's size");
     const int toolbox_page = in.read_i32();
     check_range(in, toolbox_page, 0, last_toolbox_page, "The toolbox page");
     DocumentOptions o = options;
@@ -249,7 +265,7 @@ void CEzoDoc::serialize_body(platform::ArchiveReader& in)
                       &o.follow_marked_vessel, &o.show_background})
         *word = in.read_i32();
     kernel::RigidBody* marked = in.read_object<kernel::RigidBody>();
-    const int tap = in.read_i32();
+    const int tap = read_switch(in, "The tap's word");
     // Taken by the document once the whole body is read; a document without
     // one starts with a fresh manager.
     std::unique_ptr<apparatus::ProbeManager> probes = in.take_object<apparatus::ProbeManager>();
@@ -269,9 +285,13 @@ void CEzoDoc::serialize_body(platform::ArchiveReader& in)
     o.option_c = in.read_i32();
     const int packed = in.read_i32();
     o.text_editing = (packed & 2) ? 1 : 0;
-    o.magnified = in.read_i32();
-    for (int& unit : o.units)
-        unit = in.read_i32();
+    o.magnified = read_switch(in, "The magnification");
+    // The eighth unit is carried, never shown.
+    for (std::size_t i = 0; i < o.units.size(); ++i) {
+        o.units[i] = in.read_i32();
+        if (i < displayed_units)
+            check_range(in, o.units[i], 0, last_unit_choice, "A unit");
+    }
 
     scene_->load(in);
     // Files written before this was kept hold 0 beside a bridge.
@@ -284,9 +304,12 @@ void CEzoDoc::serialize_body(platform::ArchiveReader& in)
         in.fail("The pause state is out of range");
     GraphSettings graph;
     graph.load(in);
-    for (int i = 0; i < 7; ++i)
-        o.units[static_cast<std::size_t>(i)] = in.read_i32();
+    for (std::size_t i = 0; i < displayed_units; ++i) {
+        o.units[i] = in.read_i32();
+        check_range(in, o.units[i], 0, last_unit_choice, "A unit");
+    }
     o.magnified = in.read_i16();
+    check_range(in, o.magnified, 0, 1, "The magnification");
     o.annotation_index = in.read_i32();
     if (o.annotation_index < -1 || o.annotation_index >= static_cast<int>(movie.messages.size()))
         in.fail("The current annotation is not in the movie");

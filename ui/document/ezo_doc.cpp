@@ -133,6 +133,7 @@ void CEzoDoc::make_probe_manager()
 void CEzoDoc::adopt_probe_manager(std::unique_ptr<apparatus::ProbeManager> manager)
 {
     probe_manager_ = std::move(manager);
+    probe_manager_->link_probes();
     probe_manager_->readouts = &probes_;
     probe_manager_->graph = dynamic_cast<apparatus::ProbeGraph*>(graph_settings_->graph);
     probe_manager_->refresh_readouts();

@@ -174,6 +174,12 @@ void CNumber::load(platform::ArchiveReader& in)
         in.fail("A number's prefix is unknown");
     if (!std::isfinite(read.value) || !std::isfinite(read.factor))
         in.fail("A number is not finite");
+    // The edits keep a number within its range, and the graph divides by
+    // some: a time step of nothing would spread one sample across the ints.
+    double shown = 0.0;
+    int code = read.give_exponent_code(shown);
+    if (read.clamp_to_range(shown, code) != 1)
+        in.fail("A number is out of its range");
     *this = std::move(read);
 }
 

@@ -59,10 +59,17 @@ BottleButton::BottleButton(chemistry::DataFile& in) : ResourceButton(in)
     std::string keyword = in.read_identifier();
     while (platform::iequals(keyword, "=Solubility")) {
         solubility = in.read_float();
+        if (!(solubility >= 0.0) || !std::isfinite(solubility))
+            in.fatal_error("Bad solubility of a bottle");
         solubility_given = true;
         keyword = in.read_identifier();
     }
     read_prototype_name(in);
+    // The button labels the bottle or jar it builds.
+    for (const std::string& name : {prototype_name, prototype_name + "p"})
+        if (const kernel::RigidBody* prototype = find_prototype(name);
+            (prototype || name == prototype_name) && !dynamic_cast<const apparatus::LabelledVessel*>(prototype))
+            in.fatal_error("The prototype %s of a bottle is not a labelled vessel", name);
     label_formula = in.read_string_copy();
     label_concentration = in.read_string_copy();
     reagent.solution = solubility_given;
@@ -81,6 +88,8 @@ void BottleButton::read_contents(chemistry::DataFile& in)
             reagent.indicator = std::move(name);
         } else if (platform::iequals(keyword, "=Temp")) {
             reagent.temperature = in.read_float() + chemistry::celsius_offset;
+            if (!chemistry::StuffComponent::is_sound_temperature(reagent.temperature))
+                in.fatal_error("Bad temperature in a bottle");
         } else if (platform::iequals(keyword, "=Spec")) {
             if (reagent.components.size() == most_components)
                 in.fatal_error("Too many components in a bottle");

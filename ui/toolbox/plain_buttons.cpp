@@ -79,6 +79,33 @@ PlainButton::PlainButton(std::string_view keyword, chemistry::DataFile& in) : Re
     }
     in.read_identifier();
     read_prototype_name(in);
+    check_prototypes(in);
+}
+
+// The apparatus a button assembles must be made of the right classes: the
+// laboratory file names them, and the button builds from them as they are.
+void PlainButton::check_prototypes(chemistry::DataFile& in) const
+{
+    const kernel::RigidBody* own = find_prototype(prototype_name);
+    const auto need = [&in](bool fits, std::string_view name, const char* what) {
+        if (!fits)
+            in.fatal_error("The prototype %s is not %s", name, what);
+    };
+    switch (kind) {
+    case Kind::probe:
+        need(dynamic_cast<const apparatus::Probe*>(own), prototype_name, "a probe");
+        break;
+    case Kind::syringe:
+        need(dynamic_cast<const apparatus::Syringe*>(own), prototype_name, "a syringe");
+        break;
+    case Kind::condenser:
+        need(dynamic_cast<const apparatus::Condenser*>(own), prototype_name, "a condenser");
+        need(dynamic_cast<const apparatus::Spigot*>(find_prototype("cpipes")), "cpipes", "a condenser's pipes");
+        need(find_prototype("innerpipe") != nullptr, "innerpipe", "a condenser's inner pipe");
+        break;
+    default:
+        break;
+    }
 }
 
 kernel::RigidBody* PlainButton::create_body(kernel::VariableThings& scene, int x, int y, ToolboxHost& host)

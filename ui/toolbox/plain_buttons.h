@@ -51,6 +51,7 @@ private:
         syringe
     };
 
+    void check_prototypes(chemistry::DataFile& in) const;
     kernel::RigidBody* create_condenser(kernel::VariableThings& scene, int x, int y, ToolboxHost& host);
     kernel::RigidBody* create_syringe(kernel::VariableThings& scene, int x, int y, ToolboxHost& host);
     // What a body of the kind does once it is in the laboratory.

@@ -7,6 +7,7 @@
 #include "kernel/image/rich_text.h"
 #include "kernel/lab/kept_statements.h"
 #include "kernel/lab/lab_definition.h"
+#include "platform/text.h"
 #include "ui/toolbox/toolbox_host.h"
 #include "ui/toolbox/top_button_list.h"
 
@@ -15,6 +16,10 @@ namespace ui {
 namespace {
 
 constexpr int most_buttons = 1000;
+// The amount box's sides in pixels, and the largest amount it may start at
+// (cm³ or g): far beyond any vessel.
+constexpr int most_box_side = 1000;
+constexpr double most_default_amount = 1.0e6;
 constexpr std::string_view acids_group = "L12";
 constexpr std::string_view concentration_tip = "select concentration";
 constexpr std::string_view phase_or_concentration_tip = "select phase or concentration";
@@ -65,7 +70,10 @@ ReagentGroup::ReagentGroup(chemistry::DataFile& in)
     if (size < 0 || size > most_buttons)
         in.fatal_error("Bad count %d for =Size", size);
     in.expect_identifier("=UseMass");
-    volume = in.read_int() == 0;
+    const int use_mass = in.read_int();
+    if (use_mass != 0 && use_mass != 1)
+        in.fatal_error("Bad =UseMass %d", use_mass);
+    volume = use_mass == 0;
     in.expect_identifier("=InfoBubble");
     info_bubble = read_checked_bubble(in);
     in.expect_identifier("=ValuePos");
@@ -75,10 +83,19 @@ ReagentGroup::ReagentGroup(chemistry::DataFile& in)
     in.expect_identifier("=ValueDims");
     amount_box_width = in.read_int();
     amount_box_height = in.read_int();
+    if (amount_box_width < 0 || amount_box_height < 0 || amount_box_width > most_box_side ||
+        amount_box_height > most_box_side)
+        in.fatal_error("Bad size %d %d for =ValueDims", amount_box_width, amount_box_height);
     in.expect_identifier("=ValueCaption");
     value_caption = in.read_string_copy();
     in.expect_identifier("=Valuedefault");
     default_value = in.read_string_copy();
+    // The amount a button gives when the user typed none; a word that is no
+    // number gives none.
+    std::size_t consumed = 0;
+    if (const auto amount = platform::scan_double(platform::trim(default_value), consumed);
+        amount && !(*amount >= 0.0 && *amount <= most_default_amount))
+        in.fatal_error("Bad amount %s for =Valuedefault", default_value);
     current_value = default_value;
     for (int i = 0; i < size; ++i) {
         const std::string keyword = in.read_identifier();

@@ -10,6 +10,7 @@
 #include "kernel/bodies/rigid_body_list.h"
 #include "kernel/bodies/sound.h"
 #include "kernel/image/palette_manager.h"
+#include "kernel/image/rich_text.h"
 #include "kernel/scene/variable_things.h"
 #include "ui/toolbox/toolbox_host.h"
 #include "ui/views/lab_view.h"
@@ -95,6 +96,8 @@ ResourceButton::ResourceButton(chemistry::DataFile& in)
         in.fatal_error("Button icon name %s is too long", icon_name);
     in.expect_identifier("=Bubble");
     bubble = in.read_string_copy();
+    if (const std::string error = kernel::rich_text_error(bubble); !error.empty())
+        in.fatal_error("%s", error);
     in.expect_identifier("=Group");
     group = in.read_string_copy();
     in.expect_identifier("=ReagentType");

@@ -4,6 +4,7 @@
 
 #include "chemistry/database/data_file.h"
 #include "kernel/image/rich_text.h"
+#include "platform/text.h"
 #include "ui/toolbox/reagent_group.h"
 
 namespace ui {
@@ -55,6 +56,9 @@ TopButtonList::TopButtonList(chemistry::DataFile& in)
             in.fatal_error("%s", error);
         in.expect_identifier("=Conc");
         entry.concentration = in.read_float();
+        // A concentration in mol/L, or the custom entry's mark.
+        if (!(entry.concentration >= 0.0 && entry.concentration <= custom_concentration))
+            in.fatal_error("Bad concentration %s for =Conc", platform::format_fixed(entry.concentration, 3));
         in.expect_identifier("=Group");
         entry.group = in.read_string_copy();
         entries.push_back(std::move(entry));

@@ -1,6 +1,9 @@
 // The instruments on the headless bench: their cells, the dial readings in a
 // loop and out of one, the coulometer's button and the bulb's states.
 
+#include <functional>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "apparatus/cells/meter.h"
@@ -214,6 +217,66 @@ TEST_F(MeterTest, AMeterKeywordIsReadWithoutRegardToCase)
     Meter meter(in);
     EXPECT_EQ(meter.is_ammeter, 1);
     EXPECT_EQ(meter.is_voltmeter, 0);
+}
+
+}  // namespace apparatus::test
+
+namespace apparatus::test {
+
+// A loop of battery, bulb, ammeter and coulometer and a voltmeter beside it,
+// saved and read back (which it survives), then saved with one value changed:
+// that document is refused and the bench kept.
+TEST_F(MeterTest, InstrumentValuesOutsideTheirOwnAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* label;
+        std::function<void(Battery&, Bulb&, Meter&, Meter&, Coulomb&)> damage;
+    } cases[] = {
+        {"a voltmeter of no resistance", [](Battery&, Bulb&, Meter&, Meter& v, Coulomb&) { v.cell->resistance_forward = 0; }},
+        {"a voltmeter of negative resistance",
+         [](Battery&, Bulb&, Meter&, Meter& v, Coulomb&) { v.cell->resistance_reverse = -1.2; }},
+        {"an ammeter of NaN ohms", [nan](Battery&, Bulb&, Meter& a, Meter&, Coulomb&) { a.cell->resistance_forward = nan; }},
+        {"an ammeter with an EMF", [](Battery&, Bulb&, Meter& a, Meter&, Coulomb&) { a.cell->emf_forward = 2.0; }},
+        {"a bulb of NaN ohms", [nan](Battery&, Bulb& b, Meter&, Meter&, Coulomb&) { b.cell->resistance_forward = nan; }},
+        {"a live bulb of a dead one's ohms",
+         [](Battery&, Bulb& b, Meter&, Meter&, Coulomb&) { b.cell->resistance_forward = Bulb::dead_resistance; }},
+        {"a battery at 250 V", [](Battery& b, Bulb&, Meter&, Meter&, Coulomb&) { b.slider_value = 250.0; }},
+        {"a battery of infinite EMF",
+         [](Battery& b, Bulb&, Meter&, Meter&, Coulomb&) { b.cell->emf_forward = std::numeric_limits<double>::infinity(); }},
+        {"a coulometer's charge of NaN", [nan](Battery&, Bulb&, Meter&, Meter&, Coulomb& c) { c.charge = nan; }},
+        {"a coulometer's charge of 1e300", [](Battery&, Bulb&, Meter&, Meter&, Coulomb& c) { c.charge = 1.0e300; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        session = std::make_unique<qvlab::SceneSession>();
+        auto& battery = put<Battery>("battery", 100);
+        auto& bulb = put<Bulb>("bulb", 250);
+        auto& ammeter = put<Meter>("ammeter", 400);
+        auto& coulometer = put<Coulomb>("coulomb", 550);
+        auto& voltmeter = put<Meter>("voltmeter", 700);
+        session->set_slider(battery, 1.5);
+        wire(battery, 1, bulb, 0);
+        wire(bulb, 1, ammeter, 0);
+        wire(ammeter, 1, coulometer, 0);
+        wire(coulometer, 1, battery, 0);
+        ticks(4);
+        {
+            platform::ArchiveWriter out;
+            session->store(out);
+            session->load(out.bytes());
+        }
+        auto& b = *dynamic_cast<Battery*>(session->body(1));
+        auto& l = *dynamic_cast<Bulb*>(session->body(2));
+        auto& a = *dynamic_cast<Meter*>(session->body(3));
+        auto& q = *dynamic_cast<Coulomb*>(session->body(4));
+        auto& v = *dynamic_cast<Meter*>(session->body(5));
+        c.damage(b, l, a, v, q);
+        platform::ArchiveWriter out;
+        session->store(out);
+        EXPECT_THROW(session->load(out.bytes()), platform::ArchiveError);
+        EXPECT_EQ(session->body(5), &v);
+    }
 }
 
 }  // namespace apparatus::test

@@ -175,9 +175,10 @@ TEST_F(BunsenTest, SavedLitItLoadsUnlitWithoutAFlameAndRelightsAtItsFirstStep)
     EXPECT_EQ(session->scene().foreground_objects().size(), 1u);
 }
 
-TEST_F(BunsenTest, ADocumentWithANegativeOrBrokenHeatCoefficientIsRefused)
+TEST_F(BunsenTest, ADocumentWithANegativeBrokenOrHugeHeatCoefficientIsRefused)
 {
-    for (const double bad : {-0.5, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+    for (const double bad : {-0.5, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                             1.0e6, 1.0e300}) {
         SCOPED_TRACE(bad);
         burner->heat[2] = bad;
         platform::ArchiveWriter out;

@@ -2,6 +2,8 @@
 // fall, what a probe reads in a liquid, in the gas above it, in the open and
 // in an empty vessel, a vessel taken away, and both through a saved scene.
 
+#include <limits>
+
 #include "apparatus/measuring/probe.h"
 #include "apparatus/measuring/probe_manager.h"
 #include "apparatus/measuring/thermometer.h"
@@ -162,6 +164,22 @@ TEST_F(MeasuringLab, ASavedSceneKeepsTheChannelsAndTheSensingPoint)
     auto* column = dynamic_cast<Thermometer*>(session->body(3));
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->column, 46);
+}
+
+TEST_F(MeasuringLab, AColumnOutOfRangeIsRefused)
+{
+    // Stored a little high, the lowest column would overflow as it is taken
+    // back down.
+    for (const int column : {std::numeric_limits<int>::min() + 5, 1000000, -300}) {
+        SCOPED_TRACE(column);
+        session = std::make_unique<qvlab::SceneSession>();
+        Vessel& kept = beaker(25);
+        thermometer(619, 123).column = column;
+        platform::ArchiveWriter out;
+        session->store(out);
+        EXPECT_THROW(session->load(out.bytes()), platform::ArchiveError);
+        EXPECT_EQ(session->body(1), &kept);
+    }
 }
 
 }  // namespace apparatus::test

@@ -3,6 +3,9 @@
 
 #include "apparatus/plumbing/spigot.h"
 
+#include <cstdint>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "apparatus/contents/gas.h"
@@ -374,4 +377,20 @@ TEST_F(Spigots, CondenserPipesAreASpigotOfTheirOwnName)
 }
 
 }  // namespace
+TEST_F(Spigots, ADisplacedVolumeOutOfRangeIsRefused)
+{
+    for (const double volume : {std::numeric_limits<double>::quiet_NaN(), -1.0e9, 1.0e300}) {
+        SCOPED_TRACE(volume);
+        session = std::make_unique<qvlab::SceneSession>();
+        NeckVessel& f = flask();
+        Spigot& s = spigot("spigot$LS", f.give_neck());
+        ASSERT_TRUE(plug(s));
+        s.displaced_volume = volume;
+        platform::ArchiveWriter out;
+        session->store(out);
+        EXPECT_THROW(session->load(out.bytes()), platform::ArchiveError);
+        EXPECT_EQ(session->body(1), &f);
+    }
+}
+
 }  // namespace apparatus::test

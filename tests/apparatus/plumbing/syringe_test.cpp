@@ -4,6 +4,9 @@
 
 #include "apparatus/plumbing/syringe.h"
 
+#include <cstdint>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "apparatus/contents/gas.h"
@@ -200,4 +203,32 @@ TEST_F(Syringes, AClonedSyringeStartsWithoutAPlunger)
 }
 
 }  // namespace
+TEST_F(Syringes, AVolumeOrPlungerOffsetOutOfRangeIsRefused)
+{
+    const struct {
+        const char* label;
+        double volume;
+        std::int32_t offset;
+    } cases[] = {
+        {"a volume of -1e300", -1.0e300, 0},
+        {"a volume of NaN", std::numeric_limits<double>::quiet_NaN(), 0},
+        {"a volume of 1e9", 1.0e9, 10},
+        {"a plunger a long way out", 12.5, 1000000000},
+        {"a plunger far inside", 12.5, -1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        session = std::make_unique<qvlab::SceneSession>();
+        NeckVessel& f = flask();
+        Syringe& s = plugged(f);
+        s.move_plunger(12.5);
+        s.volume = c.volume;
+        s.plunger_offset = c.offset;
+        platform::ArchiveWriter out;
+        session->store(out);
+        EXPECT_THROW(session->load(out.bytes()), platform::ArchiveError);
+        EXPECT_EQ(session->body(1), &f);
+    }
+}
+
 }  // namespace apparatus::test

@@ -3,6 +3,9 @@
 
 #include "apparatus/solids/chunk.h"
 
+#include <functional>
+#include <limits>
+
 #include "apparatus_fixture.h"
 #include "chemistry/species/species.h"
 #include "platform/archive.h"
@@ -115,6 +118,34 @@ TEST_F(ChunkInBeaker, RoundTripKeepsItsFields)
         session->tick(50);
     EXPECT_NE(loaded->contact_area, 123.0);
     EXPECT_NE(loaded->pending_process, nullptr);
+}
+
+TEST_F(ChunkInBeaker, AreasMassOrTemperatureOutOfRangeAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* label;
+        std::function<void(Chunk&)> damage;
+    } cases[] = {
+        {"an exposed area of NaN", [nan](Chunk& c) { c.exposed_area = nan; }},
+        {"a negative exposed area", [](Chunk& c) { c.exposed_area = -20.0; }},
+        {"an exposed area of 1e300", [](Chunk& c) { c.exposed_area = 1.0e300; }},
+        {"a negative contact area", [](Chunk& c) { c.contact_area = -20.0; }},
+        {"a displaced mass of NaN", [nan](Chunk& c) { c.displaced_mass = nan; }},
+        {"a chunk below absolute zero", [](Chunk& c) { c.temperature = -3.0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        session = std::make_unique<qvlab::SceneSession>();
+        Vessel& held = place("beaker_100");
+        fill(held, *water(50));
+        Chunk& chunk = chunk_of("Mg[s]", 2.0);
+        c.damage(chunk);
+        platform::ArchiveWriter out;
+        session->store(out);
+        EXPECT_THROW(session->load(out.bytes()), platform::ArchiveError);
+        EXPECT_EQ(session->body(1), &held);
+    }
 }
 
 }  // namespace apparatus::test

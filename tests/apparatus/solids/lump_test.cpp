@@ -3,6 +3,9 @@
 
 #include "apparatus/solids/lump.h"
 
+#include <functional>
+#include <limits>
+
 #include "lump_fixture.h"
 #include "chemistry/mixture/stuff.h"
 #include "chemistry/species/species.h"
@@ -146,6 +149,38 @@ TEST_F(LumpInBeaker, ADamagedLayerCountIsRefused)
     platform::ArchiveReader in(bytes);
     CoatingList layer;
     EXPECT_THROW(layer.load(in), platform::ArchiveError);
+}
+
+TEST_F(LumpInBeaker, ARodsAreaOrLayerFractionsOutOfRangeAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* label;
+        std::function<void(Lump&)> damage;
+    } cases[] = {
+        {"a rod of negative area", [](Lump& r) { r.lump_area = -5.0; }},
+        {"a rod of no area", [](Lump& r) { r.lump_area = 0.0; }},
+        {"a rod of NaN area", [nan](Lump& r) { r.lump_area = nan; }},
+        {"a rod at NaN kelvin", [nan](Lump& r) { r.temperature = nan; }},
+        {"a coating of five times the layer", [](Lump& r) { r.submerged_layer.coatings[0].fraction = 5.0; }},
+        {"a coating of NaN", [nan](Lump& r) { r.submerged_layer.coatings[0].fraction = nan; }},
+        {"a coated fraction above one", [](Lump& r) { r.submerged_layer.coated_fraction = 1.5; }},
+        {"a layer of negative area", [](Lump& r) { r.submerged_layer.layer_area = -1.0; }},
+        {"a layer of 1e300", [](Lump& r) { r.submerged_layer.layer_area = 1.0e300; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        session = std::make_unique<qvlab::SceneSession>();
+        const kernel::RigidBody* kept = session->place("block", 600, 119, 0);
+        Lump& rod = rod_of("Zn[s]", 5.0);
+        surface_at(rod, rod.y_range / 2);
+        rod.submerged_layer.add(spec("Cu[s]"), 0.2);
+        c.damage(rod);
+        platform::ArchiveWriter out;
+        session->store(out);
+        EXPECT_THROW(session->load(out.bytes()), platform::ArchiveError);
+        EXPECT_EQ(session->body(1), kept);
+    }
 }
 
 }  // namespace apparatus::test

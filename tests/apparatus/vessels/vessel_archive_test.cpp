@@ -100,6 +100,13 @@ TEST_F(VesselArchive, AFilledBeakerComesBackAsItWasSavedButReadyToExplodeAgain)
     EXPECT_TRUE(back.flags & kernel::body_has_contents);
 }
 
+// An outflow left standing in the liquid when it is saved.
+void outflow(Vessel& vessel, std::int32_t kind, double amount)
+{
+    vessel.incomp_contents()->out.kind = kind;
+    vessel.incomp_contents()->out.amount = amount;
+}
+
 TEST_F(VesselArchive, DamagedVesselsAndContentsAreRefusedAndTheSceneKept)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -126,6 +133,13 @@ TEST_F(VesselArchive, DamagedVesselsAndContentsAreRefusedAndTheSceneKept)
         {"a negative cloud", [](Vessel& v) { v.display().cloudy_volume = -1.0; }},
         {"a settling speed not a number", [nan](Vessel& v) { v.display().settling_speed = nan; }},
         {"a negative sediment", [](Vessel& v) { v.display().sediment_volume = -5; }},
+        {"an outflow of NaN cm3", [nan](Vessel& v) { outflow(v, link_atmosphere, nan); }},
+        {"an outflow of 1e9 cm3", [](Vessel& v) { outflow(v, link_drain, 1.0e9); }},
+        {"an outflow of -1e7 cm3", [](Vessel& v) { outflow(v, link_drain, -1.0e7); }},
+        {"contents of NaN cm3", [nan](Vessel& v) { v.incomp_contents()->volume = nan; }},
+        {"contents of -5 cm3", [](Vessel& v) { v.incomp_contents()->volume = -5.0; }},
+        {"a pending growth of NaN", [nan](Vessel& v) { v.incomp_contents()->pending_growth = nan; }},
+        {"a pending growth of 1e300", [](Vessel& v) { v.incomp_contents()->pending_growth = 1.0e300; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -7,6 +7,7 @@
 #include "kernel/scene/foreground_object.h"
 #include "kernel/scene/legend.h"
 #include "kernel/image/palette_indices.h"
+#include "platform/archive.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -141,6 +142,20 @@ TEST_F(DrawingObjectTest, NoteBoxCoversItsTextWidth)
 {
     const Legend note(32, 48, "abcd", &scene);
     EXPECT_EQ(note.give_bb(), BoundingBox(32, 48, 32 + 24 + 12, 48 + 14 + 2));
+}
+
+TEST_F(DrawingObjectTest, ANoteFarFromTheLaboratoryIsRefused)
+{
+    for (const int far : {kernel::near_lab_limit + 16, 1 << 30, -(1 << 30)}) {
+        SCOPED_TRACE(far);
+        for (const bool across : {true, false}) {
+            const Legend note(across ? far : 0, across ? 0 : far, "note", &scene);
+            platform::ArchiveWriter out;
+            out.write_object(&note);
+            platform::ArchiveReader in(out.bytes());
+            EXPECT_THROW(in.take_object<Legend>(), platform::ArchiveError);
+        }
+    }
 }
 
 TEST_F(DrawingObjectTest, APickedNoteLeavesTheBackgroundOnlyWhileTextEditingIsOn)

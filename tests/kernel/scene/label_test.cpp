@@ -1,5 +1,6 @@
 #include "kernel/scene/label.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +172,24 @@ TEST(Label, DamagedLinesAndCardsAreRefused)
         for (int k = 0; k < 4; ++k)
             bad[d.at + k] = static_cast<std::byte>((static_cast<std::uint32_t>(d.value) >> (8 * k)) & 0xFF);
         EXPECT_THROW(reloaded(bad), platform::ArchiveError) << d.value;
+    }
+    // The lines' origins are the four words before the width; one far
+    // outside the card would overflow as its line is drawn there.
+    for (const std::size_t word : {std::size_t{6}, std::size_t{3}}) {
+        std::vector<std::byte> bad = good;
+        const std::size_t at = bad.size() - 4 * word;
+        for (int k = 0; k < 4; ++k)
+            bad[at + k] = static_cast<std::byte>((0x7FFFFFFEu >> (8 * k)) & 0xFF);
+        EXPECT_THROW(reloaded(bad), platform::ArchiveError) << word;
+    }
+    // The card's stored width is the label's last word but one; the widest
+    // ones would overflow when the label takes its width back from them.
+    for (const std::int32_t width : {INT32_MAX, INT32_MAX - 3, INT32_MIN, -100}) {
+        std::vector<std::byte> bad = good;
+        const std::size_t at = bad.size() - 8;
+        for (int k = 0; k < 4; ++k)
+            bad[at + k] = static_cast<std::byte>((static_cast<std::uint32_t>(width) >> (8 * k)) & 0xFF);
+        EXPECT_THROW(reloaded(bad), platform::ArchiveError) << width;
     }
 }
 

@@ -182,6 +182,15 @@ TEST_F(DocumentFile, DamagedFileGivesAMessageAndLeavesTheOpenDocument)
     doc.options.decimals_concentration = 11;
     const std::vector<std::byte> eleven_decimals = doc.Serialize();
     doc.options.decimals_concentration = 10;
+    doc.options.units[0] = 1000000;
+    const std::vector<std::byte> huge_unit = doc.Serialize();
+    doc.options.units[0] = 2;
+    doc.options.magnified = 3;
+    const std::vector<std::byte> magnified_three = doc.Serialize();
+    doc.options.magnified = 1;
+    doc.flags().tap_running = -7;
+    const std::vector<std::byte> tap_word = doc.Serialize();
+    doc.flags().tap_running = 1;
 
     // The user gives up the changes, but the file does not open.
     doc.SetModifiedFlag(true);
@@ -234,6 +243,15 @@ TEST_F(DocumentFile, DamagedFileGivesAMessageAndLeavesTheOpenDocument)
         {"marked vessel outside the scene", stray_marked, "marked vessel"},
         {"nine decimals", nine_decimals, "number of decimals is"},
         {"eleven decimals of concentrations", eleven_decimals, "decimals of concentrations"},
+        {"a toolbox a million wide", patched(body_offset, 1000000), "toolbox's size"},
+        {"a laboratory of negative height", patched(body_offset + 20, INT32_MIN), "laboratory's size"},
+        {"a toolbox scrolled to the end of the ints", patched(body_offset + 12, INT32_MAX), "toolbox's scroll"},
+        {"a graph of negative width", patched(body_offset + 32, -1), "graph's size"},
+        {"a unit a million", huge_unit, "unit is out of range"},
+        {"the second block's volume unit", patched(good.size() - 4 - 4 - 2 - 3 * 4, INT32_MAX), "unit is out"},
+        {"a magnification of three", magnified_three, "magnification"},
+        {"the last magnification word", patched(good.size() - 4 - 4 - 2, 0x7FFF7FFF), "magnification"},
+        {"a tap word of -7", tap_word, "tap's word"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

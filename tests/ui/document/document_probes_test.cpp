@@ -2,6 +2,9 @@
 // readings it shows, and the Copy Probe Data dialog, whose Cancel copies
 // nothing.
 
+#include <functional>
+#include <utility>
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -73,6 +76,66 @@ TEST_F(DocumentProbes, ASavedDocumentKeepsItsProbesChannels)
     test_support::tick(*opened, 2);
     ASSERT_NE(opened->probe_manager()->find_log('R'), nullptr);
     EXPECT_EQ(opened->probe_manager()->find_log('R')->value_at_slot(0, 0), 298.0);
+}
+
+TEST_F(DocumentProbes, AChannelThatDisagreesWithItsProbeIsRefused)
+{
+    auto& blue = dynamic_cast<apparatus::Probe&>(test_support::place(document(), "probe", 400, 300));
+    blue.clamp(kernel::silent_clamp);
+    ASSERT_TRUE(blue.take_channel(*document().probe_manager()));
+    apparatus::ProbeManager& manager = *document().probe_manager();
+    const auto channel = [&manager](char letter) -> apparatus::ProbeManager::Channel& {
+        for (auto& held : manager.channels)
+            if (held.letter == letter)
+                return held;
+        return manager.channels[0];
+    };
+    const struct {
+        const char* label;
+        std::function<void()> damage;
+        std::function<void()> mend;
+    } cases[] = {
+        {"a locked channel with no probe", [&] { channel('V').in_use = 1; },
+         [&] { channel('V').in_use = 0; }},
+        {"a channel in use twice", [&] { channel('R').in_use = 2; },
+         [&] { channel('R').in_use = 1; }},
+        {"a probe in a free channel", [&] { channel('A').in_use = 0; },
+         [&] { channel('A').in_use = 1; }},
+        {"the red probe in the blue channel",
+         [&] { std::swap(channel('R').body, channel('A').body); },
+         [&] { std::swap(channel('R').body, channel('A').body); }},
+    };
+    answer = ui::SaveAnswer::no;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.damage();
+        write_bytes(file("channels.qvs"), document().Serialize());
+        c.mend();
+        messages.clear();
+        EXPECT_EQ(app->OpenDocumentFile(file("channels.qvs")), nullptr);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find("probe channel"), std::string::npos) << messages[0];
+    }
+}
+
+TEST_F(DocumentProbes, ADocumentCutShortAfterItsProbesIsRefusedAndTheOpenOneKept)
+{
+    ASSERT_TRUE(document().OnSaveDocument(file("probes.qvs")));
+    const std::vector<std::byte> whole = read_bytes(file("probes.qvs"));
+    answer = ui::SaveAnswer::no;
+    ui::CEzoDoc* open = &document();
+    // The probe manager stands before the laboratory: each cut ends the read
+    // in the laboratory, whose bodies it frees, the probe among them.
+    for (const std::size_t cut : {whole.size() / 2, whole.size() * 3 / 4, whole.size() - 40}) {
+        SCOPED_TRACE(cut);
+        std::vector<std::byte> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+        bytes.resize(cut + 4);
+        write_bytes(file("cut.qvs"), with_crc(bytes));
+        messages.clear();
+        EXPECT_EQ(app->OpenDocumentFile(file("cut.qvs")), nullptr);
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_EQ(ui::current_document, open);
+    }
 }
 
 }  // namespace

@@ -133,6 +133,15 @@ TEST(Number, ItsArchiveRefusesABadRangeOrPrefix)
         platform::ArchiveReader damaged_in(damaged);
         EXPECT_THROW(bad.load(damaged_in), platform::ArchiveError) << top;
     }
+    // A value or a prefix outside the number's range: a time step of 1e-300 s
+    // or of 20 ks, a limit of a million.
+    for (const CNumber& outside : {number(1e-300, 2), number(20, 2, 5), number(1e6, 3)}) {
+        platform::ArchiveWriter stored;
+        outside.store(stored);
+        CNumber bad;
+        platform::ArchiveReader outside_in(stored.bytes());
+        EXPECT_THROW(bad.load(outside_in), platform::ArchiveError) << outside.value;
+    }
 }
 
 }  // namespace

@@ -135,6 +135,13 @@ TEST_F(ToolboxDefinitions, ABadPageIsADataFileError)
         const std::string message = test_support::fatal_message([&] { read_page(c.text); });
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
     }
+    // A concentration is one in mol/L or the custom entry's 999.
+    for (const char* conc : {"nan", "inf", "-0.5", "-999", "1000"}) {
+        const std::string text = page_text(2, 1, "Null", 0, "=Entry \"a\"\n=Bubble \"\"\n=Conc " + std::string(conc) +
+                                                                "\n=Group \"g\"\n");
+        const std::string message = test_support::fatal_message([&] { read_page(text); });
+        EXPECT_NE(message.find("Bad concentration"), std::string::npos) << conc << ": " << message;
+    }
     // A page without a list needs no default in it.
     EXPECT_FALSE(read_page(page_text(10, 0, "g", 5, ""))->has_list());
 }
@@ -160,6 +167,30 @@ TEST_F(ToolboxDefinitions, APageNamingNoGroupIsFoundWhenTheDefinitionIsRead)
         EXPECT_EQ(message.empty(), !*c.message) << message;
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
     }
+}
+
+TEST_F(ToolboxDefinitions, AGroupsAmountBoxAndMassWordOutOfRangeAreDataFileErrors)
+{
+    const std::string good = group_head("g", 0);
+    const auto changed = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {changed("=UseMass 0", "=UseMass 7"), "Bad =UseMass 7"},
+        {changed("=ValueDims 50 18", "=ValueDims -50 -18"), "Bad size -50 -18 for =ValueDims"},
+        {changed("=Valuedefault \"50.00\"", "=Valuedefault \"nan\""), "Bad amount nan for =Valuedefault"},
+        {changed("=Valuedefault \"50.00\"", "=Valuedefault \"-3\""), "Bad amount -3 for =Valuedefault"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = test_support::fatal_message([&] { read_group(c.text); });
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+    EXPECT_TRUE(test_support::fatal_message([&] { read_group(good); }).empty());
 }
 
 }  // namespace

@@ -105,6 +105,16 @@ TEST_F(ResourceButtons, NamesTheReaderRefusesAreDataFileErrors)
          "Could not find named object nothing"},
         {"=Lump", head + "SChem beaker_100\n=Spec Yy[s] 2\nEChem\n", "Unknown substance Yy[s] in Rod"},
         {"=Chunk", head + "SChem beaker_100\n=Spec Yy[s] 2\nEChem\n", "Unknown substance Yy[s] in Chunk"},
+        {"=Bottle", head + "SChem reagent_bottle \"X\" \"\"\n=Temp -300\nEChem\n", "Bad temperature in a bottle"},
+        {"=Bottle", head + "SChem reagent_bottle \"X\" \"\"\n=Temp 1e9\nEChem\n", "Bad temperature in a bottle"},
+        {"=Bottle", head + "=Solubility -5\nSChem reagent_bottle \"X\" \"\"\nEChem\n", "Bad solubility of a bottle"},
+        {"=Bottle", head + "SChem beaker_100 \"X\" \"\"\nEChem\n",
+         "The prototype beaker_100 of a bottle is not a labelled vessel"},
+        {"=Dummy", "=BPos 0 0 \"s22w180\"\n=Name \"\"\n=IPos 0 0 \"icon\"\n=Bubble \"50% (%x)\"\n",
+         "Bad code in Editor macro"},
+        {"=Probe", head + "=Proto beaker_100\n", "The prototype beaker_100 is not a probe"},
+        {"=Condenser", head + "=Proto beaker_100\n", "The prototype beaker_100 is not a condenser"},
+        {"=Syringe", head + "=Proto beaker_100\n", "The prototype beaker_100 is not a syringe"},
     };
     for (const auto& c : cases) {
         const std::string message = test_support::fatal_message([&] { read_button(c.keyword, c.text); });
@@ -290,7 +300,7 @@ TEST_F(ResourceButtons, TheCondenserButtonIsDisabledWhileACondenserIsPlaced)
     placed.flags &= ~static_cast<std::uint32_t>(kernel::body_condenser);
 }
 
-TEST_F(ResourceButtons, ADummyAndACondenserButtonOfNoCondenserBuildNothingAFlaskStandsLeftOfThePointer)
+TEST_F(ResourceButtons, ADummyBuildsNothingAFlaskStandsLeftOfThePointer)
 {
     auto dummy = read_button("=Dummy", head);
     EXPECT_EQ(dummy->update_state(scene(), toolbox), ui::ResourceButton::disabled);
@@ -302,8 +312,6 @@ TEST_F(ResourceButtons, ADummyAndACondenserButtonOfNoCondenserBuildNothingAFlask
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built->name, "conical_flask");
     EXPECT_EQ(built->give_transform().tx, 390.0);
-    auto condenser = read_button("=Condenser", head + "=Proto conical_flask\n");
-    EXPECT_EQ(condenser->create_body(scene(), 400, 300, toolbox), nullptr);
 }
 
 TEST_F(ResourceButtons, TheInstrumentsAndTheSaltBridgeBuildAtThePointer)

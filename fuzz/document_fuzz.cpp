@@ -1,0 +1,146 @@
+// Feeds arbitrary bytes to the real program as a document file (options,
+// panes, the laboratory and a movie), opened on a main window that is never
+// shown. A document either opens, ticks and saves, or is refused with a
+// message; a crash, an abort or a fatal error is a fault. The seeds are saved
+// documents; their closing CRC would turn away nearly every mutation, so the
+// input's last four bytes are replaced by the CRC-32 of the bytes before them.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <QApplication>
+
+#include "kernel/scheduler/scheduler.h"
+#include "platform/archive.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/crc32.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "ui/app/ezo_app.h"
+#include "ui/app/prompts.h"
+#include "ui/document/ezo_doc.h"
+#include "ui/views/lab_view.h"
+
+namespace {
+
+// Whole numbers that single-byte changes rarely reach: they stand where a
+// document's int32 or double was.
+constexpr std::uint32_t extreme_ints[] = {0u, 0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu, 0x7FFFFFFEu, 0x59682F00u};
+constexpr double extreme_doubles[] = {0.0,
+                                      -1.0,
+                                      2147483648.0,
+                                      -2147483648.0,
+                                      std::numeric_limits<double>::quiet_NaN(),
+                                      std::numeric_limits<double>::infinity(),
+                                      -std::numeric_limits<double>::infinity(),
+                                      1.0e308};
+
+constexpr std::size_t crc_bytes = 4;
+constexpr int ticks_after_open = 3;
+
+struct Program {
+    platform::MemoryProfile profile;
+    platform::NullAudio audio;
+    platform::ManualClock clock{5000};
+    ui::CEzoApp* app = nullptr;
+    std::filesystem::path file;
+};
+
+Program* program = nullptr;
+
+}  // namespace
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t max_size);
+
+// Half the time one whole int32 or double of the input becomes an extreme
+// value; otherwise libFuzzer's own mutations.
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t max_size,
+                                               unsigned int seed)
+{
+    std::minstd_rand random(seed);
+    if (size < sizeof(double) || random() % 2 == 0)
+        return LLVMFuzzerMutate(data, size, max_size);
+    if (random() % 2 == 0) {
+        const std::uint32_t value = extreme_ints[random() % std::size(extreme_ints)];
+        std::memcpy(data + random() % (size - sizeof value + 1), &value, sizeof value);
+    } else {
+        const double value = extreme_doubles[random() % std::size(extreme_doubles)];
+        std::memcpy(data + random() % (size - sizeof value + 1), &value, sizeof value);
+    }
+    return size;
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The program's one application and window live for the whole run.
+    new QApplication(*argc, *argv);
+    std::setlocale(LC_NUMERIC, "C");
+    program = new Program;
+    program->file = std::filesystem::temp_directory_path() / ("document-fuzz-" + std::to_string(::getpid()) + ".qvs");
+    platform::set_profile(&program->profile);
+    platform::set_audio_backend(&program->audio);
+    platform::set_clock(&program->clock);
+    ui::Prompts& p = ui::prompts();
+    p.ask_save = [](const std::string&) { return ui::SaveAnswer::no; };
+    p.show_message = [](const std::string&) {};
+    p.choose_save_path = [](const std::string&) { return std::string(); };
+    p.choose_open_path = [] { return std::string(); };
+    program->app = new ui::CEzoApp;
+    program->app->InitInstance({});
+    // A document that ends the program is as much a fault as a crash: abort,
+    // so that the input is kept.
+    platform::set_message_handler([](platform::MessageKind kind, const std::string& message) {
+        if (kind == platform::MessageKind::Fatal) {
+            std::fprintf(stderr, "fatal error: %s\n", message.c_str());
+            std::abort();
+        }
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::byte> file(reinterpret_cast<const std::byte*>(data),
+                                reinterpret_cast<const std::byte*>(data) + (size > crc_bytes ? size - crc_bytes : 0));
+    platform::append_crc32(file);
+    {
+        std::ofstream out(program->file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    }
+    ui::CEzoApp& app = *program->app;
+    ui::CEzoDoc* document = app.OpenDocumentFile(program->file);
+    if (!document)
+        return 0;
+    if (document->lab_view)
+        document->lab_view->timer().stop();
+    QApplication::processEvents();
+    for (int i = 0; i < ticks_after_open && ui::current_document == document; ++i) {
+        program->clock.advance(50);
+        if (document->lab_view)
+            document->lab_view->OnTimer();
+        else
+            document->scheduler()->tick(50);
+    }
+    if (ui::current_document == document) {
+        try {
+            (void)document->Serialize();
+        } catch (const platform::ArchiveError&) {
+        }
+    }
+    app.close_open_documents();
+    return 0;
+}
