@@ -1,5 +1,6 @@
 #include "chemistry/mixture/stuff.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -53,6 +54,12 @@ bool StuffComponent::is_sound_particle_size(double size)
 bool StuffComponent::is_sound_temperature(double kelvin)
 {
     return std::isfinite(kelvin) && kelvin > 0.0 && kelvin <= hottest_mixture;
+}
+
+bool StuffComponent::is_loose_powder() const
+{
+    return species->phase == Phase::solid && !is_source && !source_lump && !source_chunk && particle_size > 0.0 &&
+           particle_size <= largest_powder_grain;
 }
 
 Stuff::Stuff()
@@ -380,8 +387,9 @@ Stuff::Stuff(const Stuff& source, double portion_volume, PortionMode mode)
 
     entry_capacity = source.entry_capacity;
     entries.reserve(entry_capacity);
+    const bool dry = !source.holds_liquid();
     for (const StuffComponent& entry : source.entries) {
-        if (entry.is_source || is_phase(entry, Phase::solid))
+        if (entry.is_source || (is_phase(entry, Phase::solid) && !(dry && entry.is_loose_powder())))
             continue;
         StuffComponent& copy = entries.emplace_back(entry);
         copy.mass *= factor;
@@ -395,7 +403,7 @@ Stuff::Stuff(const Stuff& source, double portion_volume, PortionMode mode)
     has_indicator = source.has_indicator;
     if (mode == PortionMode::liquid)
         for (StuffComponent& entry : entries)
-            if (is_phase(entry, Phase::solid_compound))
+            if (is_phase(entry, Phase::solid_compound) || is_phase(entry, Phase::solid))
                 entry.mass = 0.0;
     totals_current = false;
     recalculate();
@@ -511,6 +519,17 @@ const StuffComponent* Stuff::find_entry(const Species* species) const
 bool Stuff::contains(const Species* species) const
 {
     return find_entry(species) != nullptr;
+}
+
+bool Stuff::holds_liquid() const
+{
+    // An emptied entry still counts: the table keeps a liquid poured off until
+    // the trace upkeep drops it, so the removal that drains a powder leaves it
+    // wet, and its volume does not appear in the very step that measures what
+    // the removal took.
+    return std::any_of(entries.begin(), entries.end(), [](const StuffComponent& entry) {
+        return !entry.is_source && (is_phase(entry, Phase::liquid) || is_phase(entry, Phase::aqueous));
+    });
 }
 
 bool Stuff::has_coloured_gas() const

@@ -13,7 +13,8 @@
 // Volume: water counts 1 cm³ per g; liquids and suspended solids ([su]) count
 // mass / density at 298.15 K; gases, solutes ([aq]) and bulk solids ([s]) add
 // nothing, except in a gas mixture, where every counted species adds
-// n × molar_gas_volume(T).
+// n × molar_gas_volume(T), and a loose powder in a mixture without liquid
+// (holds_liquid), which counts as a suspended solid does.
 
 #include <cstdint>
 #include <optional>
@@ -46,6 +47,8 @@ struct StuffComponent {
     static constexpr double default_particle_size = 0.00015;
     // The size of a product entry made before it has any particles.
     static constexpr double no_particle_size = -1.0;
+    // Loose grains of a bulk solid no larger than this are a powder.
+    static constexpr double largest_powder_grain = 0.0005;
 
     // What a mixture read from outside (a document, a data block) may hold: an
     // amount (g, mol/L, cm³) finite and not negative; a particle size finite and
@@ -74,6 +77,10 @@ struct StuffComponent {
     // matter held in the mixture.
     bool is_source = false;
     std::int32_t entry_tag = owned_tag;
+
+    // A bulk solid ([s]) lying loose as fine grains: no rod, chunk or surface
+    // supplies it, and its grain size is that of a powder.
+    bool is_loose_powder() const;
 };
 
 // The body that supplies a source entry: a lump, a chunk, or none (a vapour).
@@ -150,7 +157,7 @@ public:
     // 200 cm³ of a toolbox gas at room temperature.
     explicit Stuff(const GasButton& gas);
     // A portion of `volume` cm³ of the source (all of it when volume ≤ 0). Bulk
-    // solids and source entries stay behind.
+    // solids and source entries stay behind; a dry powder comes along.
     Stuff(const Stuff& source, double volume, PortionMode mode);
     // Mixing, removal and gas exchange (stuff_mixing.cpp): a gas portion of
     // `volume` cm³ taken out of the scene's room air; the entries of one phase
@@ -182,6 +189,11 @@ public:
     StuffComponent* find_entry(const Species* species);
     const StuffComponent* find_entry(const Species* species) const;
     bool contains(const Species* species) const;
+    // The mixture has an entry of a liquid or a solute. Without one, a loose
+    // powder is a granular solid: it fills its own volume and pours like a
+    // suspended solid. Under a liquid it lies on the bottom and stays when the
+    // liquid is poured off.
+    bool holds_liquid() const;
     // An entry's species is a gas whose colour is not pure white.
     bool has_coloured_gas() const;
     // Neither a water entry is indexed nor water is supplied by a source entry.
@@ -303,8 +315,9 @@ public:
     // reaction, which on an electrode is that rod's.
     int add_solid_mass(StuffComponent* entry, const Species* species, double m);
     // Grams of a bulk solid lying loose in the mixture, in an entry of its own
-    // beside any lump layer of the species.
-    void add_plain_solid(const Species* species, double m);
+    // beside any lump layer of the species; a new entry takes the grain size.
+    void add_plain_solid(const Species* species, double m,
+                         double particle_size = StuffComponent::default_particle_size);
 
     // Electrode potentials (stuff_electrodes.cpp).
     // Σ |charge × concentration| over the aqueous entries holding anything.

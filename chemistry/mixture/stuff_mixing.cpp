@@ -67,7 +67,11 @@ int Stuff::add(const Stuff& other, double portion)
         if (entry.is_source || (entry.mass <= least_mass && !is_water_ion(entry.species)))
             continue;
         note_species_kind(entry.species);
-        add_mass(entry.species, share * entry.mass, entry.particle_size);
+        // Loose grains poured in lie loose: they coat no rod standing here.
+        if (entry.species->phase == Phase::solid && !entry.source_lump && !entry.source_chunk)
+            add_plain_solid(entry.species, share * entry.mass, entry.particle_size);
+        else
+            add_mass(entry.species, share * entry.mass, entry.particle_size);
     }
     if (!indicator)
         indicator = other.indicator;
@@ -110,9 +114,14 @@ RemoveResult Stuff::remove(double portion)
     suspension_changed = true;
     VesselHost* holder = vessel();
     double t = temperature();
-    // Pouring off the last of a liquid leaves the bulk solids in the vessel.
-    const bool solids_stay = std::any_of(entries.begin(), entries.end(), [](const StuffComponent& entry) {
-        return entry.species->phase == Phase::solid && entry.mass > 0.0;
+    // A dry powder goes with its share; other bulk solids stay, and pouring
+    // off the last of a liquid leaves them in the vessel.
+    const bool dry = !holds_liquid();
+    auto stays = [dry](const StuffComponent& entry) {
+        return entry.species->phase == Phase::solid && !(dry && entry.is_loose_powder());
+    };
+    const bool solids_stay = std::any_of(entries.begin(), entries.end(), [&](const StuffComponent& entry) {
+        return stays(entry) && entry.mass > 0.0;
     });
     if (owner && volume <= portion + whole_volume_tolerance && !solids_stay) {
         if (holder) {
@@ -132,7 +141,7 @@ RemoveResult Stuff::remove(double portion)
     if (owner && solids_stay && kept * volume <= whole_volume_tolerance)
         kept = 0.0;
     for (StuffComponent& entry : entries) {
-        if (entry.species->phase == Phase::solid)
+        if (stays(entry))
             continue;
         entry.mass *= kept;
         if (entry.mass < least_mass && !is_water_ion(entry.species))

@@ -244,7 +244,7 @@ int Stuff::add_solid_mass(StuffComponent* entry, const Species* species, double 
     return 1;
 }
 
-void Stuff::add_plain_solid(const Species* species, double m)
+void Stuff::add_plain_solid(const Species* species, double m, double particle_size)
 {
     auto plain = std::find_if(entries.begin(), entries.end(), [&](const StuffComponent& e) {
         return e.species == species && !e.is_source && !e.source_lump && !e.source_chunk;
@@ -252,7 +252,7 @@ void Stuff::add_plain_solid(const Species* species, double m)
     if (plain != entries.end())
         plain->mass += m;
     else
-        append_entry({.species = species, .mass = m, .particle_size = StuffComponent::default_particle_size});
+        append_entry({.species = species, .mass = m, .particle_size = particle_size});
     totals_current = false;
 }
 

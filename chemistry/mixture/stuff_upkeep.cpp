@@ -151,6 +151,7 @@ void Stuff::recalculate()
     }
 
     double liquid_volume = 0.0;
+    const bool dry = !holds_liquid();
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         const StuffComponent& entry = entries[i];
         if (!counted(entry))
@@ -188,6 +189,8 @@ void Stuff::recalculate()
             volume += m / s.density(density_temperature);
             break;
         case Phase::solid:
+            if (dry && entry.is_loose_powder())
+                volume += m / s.density(density_temperature);
             break;
         }
     }

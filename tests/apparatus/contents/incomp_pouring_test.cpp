@@ -174,3 +174,88 @@ TEST_F(PourBetweenBeakers, EveryElementArrivesAndTheWaterLosesOnlyWhatItWouldHav
 }
 
 }  // namespace apparatus::test
+
+namespace apparatus::test {
+
+class PourPowder : public ApparatusLab {
+protected:
+    // A 250 cm3 beaker on the bench holding `below` (nothing when empty), and
+    // above it a powder jar holding `jar`, clamped at `angle`; then five
+    // seconds of ticks.
+    void pour(const std::string& jar, const std::string& below, int angle = 2400)
+    {
+        session = std::make_unique<qvlab::SceneSession>();
+        beaker = &place("beaker_250", 600, 120);
+        for (int i = 0; i < 10; ++i)
+            session->tick(50);
+        if (!below.empty())
+            session->fill(*beaker, mixture("SChem\n=Temp 25\n" + below + "EChem\n"));
+        source = &place("powder_jar", 670, 330, angle);
+        source->clamp(kernel::silent_clamp);
+        session->fill(*source, mixture("SChem\n=Temp 25\n" + jar + "EChem\n"));
+        before = elements_in(*beaker, *source);
+        for (int i = 0; i < 100; ++i)
+            session->tick(50);
+    }
+
+    static double element(const Vessel& vessel, const std::string& name)
+    {
+        const Incomp* contents = vessel.incomp_contents();
+        return contents ? tally(*contents->give_stuff()).moles[name] : 0.0;
+    }
+
+    Vessel* beaker = nullptr;
+    Vessel* source = nullptr;
+    std::map<std::string, double> before;
+};
+
+// The toolbox's metal and carbon powders pour out of a tilted jar as its salt
+// does, every gram arriving in the beaker below; coarse grains do not pour.
+TEST_F(PourPowder, ATiltedJarPoursItsPowderWholeIntoTheBeakerBelow)
+{
+    struct Case {
+        const char* jar;
+        const char* element;
+        bool pours;
+    };
+    for (const Case& c : {Case{"=Spec Mg[s] 10 0.0001\n", "Mg", true}, Case{"=Spec Zn[s] 10 0.0001\n", "Zn", true},
+                          Case{"=Spec Fe[s] 10 0.0001\n", "Fe", true}, Case{"=Spec Cu[s] 10 0.0001\n", "Cu", true},
+                          Case{"=Spec Al[s] 10 0.0001\n", "Al", true}, Case{"=Spec Sn[s] 10 0.0001\n", "Sn", true},
+                          Case{"=Spec C[s] 10 0.0001\n", "C", true}, Case{"=Spec NaCl[su] 10 0.0001\n", "Na", true},
+                          Case{"=Spec Zn[s] 10 0.001\n", "Zn", false}}) {
+        SCOPED_TRACE(c.jar);
+        pour(c.jar, "");
+        const double all = before[c.element];
+        ASSERT_GT(all, 0.0);
+        EXPECT_NEAR(element(*beaker, c.element) + element(*source, c.element), all, 1e-9 * all);
+        EXPECT_NEAR(element(*beaker, c.element), c.pours ? all : 0.0, 1e-9 * all);
+        EXPECT_EQ(source->incomp_contents() == nullptr, c.pours);
+    }
+    pour("=Spec Mg[s] 10 0.0001\n", "", 0);
+    EXPECT_EQ(element(*beaker, "Mg"), 0.0);
+}
+
+// The magnesium powder poured into hydrochloric acid reaches the acid and
+// reacts with it: magnesium ions form and no magnesium is lost on the way.
+TEST_F(PourPowder, MagnesiumPowderPouredIntoAcidReacts)
+{
+    pour("=Spec Mg[s] 1 0.0001\n", "=Spec H2O[l] 50\n=Spec H+[aq] 1.0\n=Spec Cl-[aq] 1.0\n");
+    const double magnesium = before["Mg"];
+    EXPECT_EQ(source->incomp_contents(), nullptr);
+    EXPECT_NEAR(element(*beaker, "Mg"), magnesium, 1e-9 * magnesium);
+    const Incomp* acid = beaker->incomp_contents();
+    ASSERT_NE(acid, nullptr);
+    EXPECT_GT(acid->give_stuff()->mass_of(chemistry::find_spec("Mg++[aq]", false)), 0.0);
+}
+
+// Under a liquid a powder lies on the bottom: pouring the liquid off leaves
+// it in the vessel.
+TEST_F(PourPowder, APowderUnderALiquidStaysWhenTheLiquidIsPouredOff)
+{
+    pour("=Spec H2O[l] 40\n=Spec Na+[aq] 0.1\n=Spec Cl-[aq] 0.1\n=Spec Zn[s] 2 0.0001\n", "");
+    EXPECT_NEAR(element(*beaker, "Na"), before["Na"], 1e-9 * before["Na"]);
+    EXPECT_EQ(element(*beaker, "Zn"), 0.0);
+    EXPECT_NEAR(element(*source, "Zn"), before["Zn"], 1e-9 * before["Zn"]);
+}
+
+}  // namespace apparatus::test

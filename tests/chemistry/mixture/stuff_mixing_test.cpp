@@ -1,17 +1,20 @@
 // Mixing, removal and gas exchange of mixtures.
 
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "chemistry/mixture/atmosphere.h"
 #include "chemistry/mixture/standalone_hosts.h"
+#include "source_bodies.h"
 #include "stuff_fixture.h"
 
 namespace {
 
 using chemistry::ContentsHost;
 using chemistry::MixtureKind;
+using chemistry::PortionMode;
 using chemistry::RemoveResult;
 using chemistry::SplitPhase;
 using chemistry::StandaloneContents;
@@ -176,6 +179,67 @@ TEST_F(StuffMixingTest, ContentsDiscardOnlyWhatIsWhollyRemoved)
     EXPECT_EQ(liquid.remove(4.0), 1);
     EXPECT_EQ(liquid.remove(liquid.give_stuff()->volume), 0);
     EXPECT_EQ(liquid.give_stuff(), nullptr);
+}
+
+// A jar of metal powder: dry, the powder fills its own volume and a portion or
+// a removal takes its share of it; coarse grains, or a powder under a liquid,
+// stay where they lie.
+TEST_F(StuffMixingTest, ADryPowderPoursWithItsShareAndNothingElseSolidDoes)
+{
+    const chemistry::Species* copper = spec("Cu[s]");
+    StandaloneVessel jar(100.0, 0.0, 298.0);
+    StandaloneContents contents(ContentsHost::Kind::liquid, &jar);
+    contents.take(read_block("=Spec Cu[s] 8.96 0.0001\nEChem\n"));
+    Stuff& powder = *contents.give_stuff();
+    EXPECT_NEAR(powder.volume, 1.0, 1e-9);
+    const Stuff half(powder, 0.5, PortionMode::copy);
+    EXPECT_NEAR(half.mass_of(copper), 4.48, 1e-9);
+    EXPECT_NEAR(half.volume, 0.5, 1e-9);
+    // What passes a filter carries no grains.
+    EXPECT_EQ(Stuff(powder, 0.0, PortionMode::liquid).mass_of(copper), 0.0);
+
+    const double capacity = jar.heat_capacity();
+    EXPECT_EQ(powder.remove(0.5), RemoveResult::part);
+    EXPECT_NEAR(powder.mass_of(copper), 4.48, 1e-9);
+    EXPECT_NEAR(capacity - jar.heat_capacity(), 4.48 * copper->specific_heat, 1e-9);
+    EXPECT_EQ(powder.remove(powder.volume), RemoveResult::all);
+
+    for (const char* block : {"=Spec Cu[s] 8.96 0.001\n", "=Spec H2O[l] 10\n=Spec Cu[s] 8.96 0.0001\n"}) {
+        SCOPED_TRACE(block);
+        StandaloneVessel beaker(100.0, 0.0, 298.0);
+        StandaloneContents held_in(ContentsHost::Kind::liquid, &beaker);
+        held_in.take(read_block(std::string(block) + "EChem\n"));
+        Stuff& held = *held_in.give_stuff();
+        EXPECT_NEAR(held.volume, held.mass_of(spec("H2O[l]")), 1e-9);
+        EXPECT_EQ(Stuff(held, 0.0, PortionMode::copy).mass_of(copper), 0.0);
+        EXPECT_EQ(held.remove(held.volume), RemoveResult::part);
+        EXPECT_DOUBLE_EQ(held.mass_of(copper), 8.96);
+    }
+}
+
+// Poured grains land loose, with their grain size, in water that has none of
+// them and beside a rod of the same metal, which they neither grow nor coat.
+TEST_F(StuffMixingTest, PouredGrainsLieLooseWhereTheyLand)
+{
+    const chemistry::Species* copper = spec("Cu[s]");
+    auto powder = read_block("=Spec Cu[s] 8.96 0.0001\nEChem\n");
+    auto water = mixture({{spec("H2O[l]"), 100.0}});
+    MetalLump rod(copper, 2.0);
+    auto beside_rod = mixture({{spec("H2O[l]"), 100.0}});
+    beside_rod->link_lump(&rod, false);
+    for (Stuff* receiver : {water.get(), beside_rod.get()}) {
+        EXPECT_EQ(receiver->add(*powder, 0.5), 1);
+        receiver->recalculate();
+        double loose = 0.0;
+        for (const chemistry::StuffComponent& entry : receiver->entries)
+            if (entry.species == copper && !entry.source_lump) {
+                loose += entry.mass;
+                EXPECT_EQ(entry.particle_size, 0.0001);
+            }
+        EXPECT_NEAR(loose, 4.48, 1e-9);
+    }
+    EXPECT_EQ(rod.mass, 0.0);
+    EXPECT_TRUE(rod.coatings.empty());
 }
 
 TEST_F(StuffMixingTest, SubtractingTakesTheCompositionOfAnotherPortion)

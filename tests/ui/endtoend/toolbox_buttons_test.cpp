@@ -357,7 +357,8 @@ TEST_F(ToolboxButtons, AnAmountBeyondWhatTheBottleHoldsFillsItToTheTopAndSaysSo)
         EXPECT_TRUE(main_frame().statusBar()->currentMessage().contains("filled to the top"))
             << main_frame().statusBar()->currentMessage().toStdString();
         run_ticks(20);
-        EXPECT_NEAR(held->volume, toolbox().amount_is_mass() ? 0.0 : capacity, 0.5) << "it overflowed";
+        // A jar of powder is full to the top as a bottle of acid is.
+        EXPECT_NEAR(held->volume, capacity, 0.5) << "it overflowed";
         clear_laboratory(c.page);
     }
     // The groups outlive the window: the next one starts with their defaults.
