@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "app_fixture.h"
+#include "water.h"
 
 #include "apparatus/contents/incomp.h"
 #include "apparatus/vessels/vessel.h"
@@ -260,17 +261,7 @@ TEST_F(DocumentFile, ADocumentSavedWhileAStreamPoursOpensAndThePourGoesOn)
 {
     app->OnFileNew();
     ui::CEzoDoc& doc = *ui::current_document;
-    test_support::place(doc, "beaker_250", 600, 120);
-    test_support::tick(doc, 10);
-    kernel::RigidBody& source = test_support::place(doc, "beaker_100", 670, 330);
-    source.set_position(670, 330, kernel::Angle(2400));
-    source.clamp(kernel::silent_clamp);
-    chemistry::DataFile block(chemistry::DataSource::in_memory("water", "SChem\n=Temp 25\n=Spec H2O[l] 50\nEChem\nEnd\n"),
-                              chemistry::DataFile::Mode::strict);
-    block.read_identifier();
-    const chemistry::Stuff water(block, 0.0);
-    dynamic_cast<apparatus::Vessel&>(source).add_stuff(water.volume, water, 0);
-    test_support::tick(doc, 2);
+    test_support::pour_between_beakers(doc);
     ASSERT_TRUE(doc.OnSaveDocument(file("pouring.qvs")));
 
     ui::CEzoDoc* opened = app->OpenDocumentFile(file("pouring.qvs"));
