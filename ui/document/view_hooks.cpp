@@ -126,7 +126,7 @@ void CEzoDoc::track_tool_tips()
 
 void CEzoDoc::disable_readout(char letter)
 {
-    if (CMainFrame* frame = app_.main_frame())
+    if (CMainFrame* frame = app_.main_frame(); frame && shown_)
         frame->readout_bar().enable_readout(letter, false);
 }
 
@@ -137,13 +137,14 @@ void CEzoDoc::reset_info_bar_lines()
 
 void CEzoDoc::set_info_text(std::string_view text)
 {
-    if (CMainFrame* frame = app_.main_frame())
+    if (CMainFrame* frame = app_.main_frame(); frame && shown_)
         frame->set_info_text(text);
 }
 
 void CEzoDoc::clear_info_bar()
 {
-    app_.erase_info_bar_text();
+    if (shown_)
+        app_.erase_info_bar_text();
 }
 
 }  // namespace ui

@@ -307,3 +307,51 @@ TEST_F(DocumentFile, SaveThatCannotBeWrittenKeepsTheDocumentModified)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentFile, AFolderOrAFileThatCannotBeReadIsRefusedWithAMessage)
+{
+    app->OnFileNew();
+    ui::CEzoDoc& doc = document();
+    std::filesystem::create_directory(file("a folder.qvs"));
+    EXPECT_EQ(app->OpenDocumentFile(file("a folder.qvs")), nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("a folder.qvs"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("cannot be read"), std::string::npos) << messages[0];
+    EXPECT_EQ(ui::current_document, &doc);
+}
+
+TEST_F(DocumentFile, ASaveThatWouldNotOpenAgainLeavesTheFileAsItWas)
+{
+    app->OnFileNew();
+    ui::CEzoDoc& doc = document();
+    kernel::RigidBody& block = test_support::place(doc, "block", 560, 419);
+    test_support::tick(doc, 5);
+    ASSERT_TRUE(doc.OnSaveDocument(file("kept.qvs")));
+    const std::vector<std::byte> kept = read_bytes(file("kept.qvs"));
+
+    // Hotter than any flame: the reader refuses such a body.
+    block.temperature = 2.0 * kernel::max_document_temperature;
+    doc.SetModifiedFlag(true);
+    EXPECT_FALSE(doc.OnSaveDocument(file("kept.qvs")));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("kept.qvs"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("Bad temperature of a body"), std::string::npos) << messages[0];
+    EXPECT_EQ(read_bytes(file("kept.qvs")), kept);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(ui::current_document, &doc);
+    EXPECT_EQ(app->open_documents(), std::vector<ui::CEzoDoc*>{&doc});
+    EXPECT_FALSE(std::filesystem::exists(file("new.qvs")));
+    EXPECT_FALSE(doc.OnSaveDocument(file("new.qvs")));
+    EXPECT_FALSE(std::filesystem::exists(file("new.qvs")));
+
+    // Mended, it saves, and the check left the laboratory running.
+    block.temperature = 298.0;
+    EXPECT_TRUE(doc.OnSaveDocument(file("kept.qvs")));
+    EXPECT_FALSE(doc.IsModified());
+    test_support::tick(doc, 5);
+    EXPECT_NE(app->OpenDocumentFile(file("kept.qvs")), nullptr);
+}
+
+}  // namespace
