@@ -271,6 +271,7 @@ std::optional<std::string> CEzoDoc::read_document(std::span<const std::byte> fil
     } catch (const std::bad_alloc&) {
         return "There is not enough memory to read it.";
     } catch (const platform::FatalError&) {
+        // The program's own fault, never the file's: tests see it raised.
         throw;
     } catch (const std::exception& error) {
         return error.what();
