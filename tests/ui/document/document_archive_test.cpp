@@ -76,11 +76,6 @@ protected:
         EXPECT_NE(at, std::string_view::npos) << name;
         return at + name.size() + 2;
     }
-    static void put_coordinate(std::vector<std::byte>& bytes, std::size_t offset, std::int16_t value)
-    {
-        bytes[offset] = static_cast<std::byte>(static_cast<std::uint16_t>(value * 2) & 0xFFu);
-        bytes[offset + 1] = static_cast<std::byte>(static_cast<std::uint16_t>(value * 2) >> 8);
-    }
 
     std::vector<std::byte> open_before;
 };
@@ -119,12 +114,20 @@ TEST_F(DamagedDocument, AFilledOutlineWiderThanAnyOverlayIsRefused)
     app->OnFileNew();
     place(document(), "gas_collector", 560, 119);
     tick(document(), 20);
-    std::vector<std::byte> bytes = saved("jar.qvs");
-    // After x, y, width and height, the box's min corner and then its max.
-    const std::size_t max_corner = object_of_class(bytes, "FGPolyCurve") + 16 + 4;
-    put_coordinate(bytes, max_corner, 16383);
-    put_coordinate(bytes, max_corner + 2, 16383);
-    EXPECT_TRUE(refused(with_crc(bytes), "Bad box of an overlay"));
+    const std::vector<std::byte> bytes = saved("jar.qvs");
+    // After x, y, width and height, the box: four coordinates of two bytes,
+    // or of six in the long form.
+    const std::size_t box = object_of_class(bytes, "FGPolyCurve") + 16;
+    std::size_t end = box;
+    for (int i = 0; i < 4; ++i)
+        end += (std::to_integer<int>(bytes[end]) | std::to_integer<int>(bytes[end + 1]) << 8) == 1 ? 6 : 2;
+    std::vector<std::byte> wide(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(box));
+    platform::ArchiveWriter corners;
+    for (const int v : {0, 0, 16383, 16383})
+        kernel::write_coordinate(corners, v);
+    wide.insert(wide.end(), corners.bytes().begin(), corners.bytes().end());
+    wide.insert(wide.end(), bytes.begin() + static_cast<std::ptrdiff_t>(end), bytes.end());
+    EXPECT_TRUE(refused(with_crc(wide), "Bad box of an overlay"));
 }
 
 TEST_F(DamagedDocument, AFumeCupboardInTheBackgroundIsRefused)
