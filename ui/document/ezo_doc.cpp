@@ -17,6 +17,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "ui/app/ezo_app.h"
+#include "ui/app/main_frame.h"
 #include "ui/app/prompts.h"
 #include "ui/commands/command_hosts.h"
 #include "ui/document/movie_message.h"
@@ -24,6 +25,8 @@
 #include "ui/graph/scope_control.h"
 #include "ui/movies/movie_hook.h"
 #include "ui/toolbox/drop_down_list.h"
+#include "ui/toolbox/reagent_group.h"
+#include "ui/views/lab_view.h"
 
 namespace ui {
 
@@ -80,6 +83,10 @@ CEzoDoc::CEzoDoc(CEzoApp& app, bool shown)
         kernel::palette_manager.create_palette();
     clear_info_bar();
     current_document = this;
+    // A new experiment starts with the toolbox's own amounts, not the last
+    // document's.
+    for (ReagentGroup* group : reagent_groups())
+        group->current_value = group->give_default_value();
 }
 
 CEzoDoc::~CEzoDoc()
@@ -222,7 +229,7 @@ bool CEzoDoc::OnNewDocument()
     make_empty_laboratory();
     title_ = "Untitled";
     path_.clear();
-    modified = false;
+    SetModifiedFlag(false);
     app_.register_document(*this);
     return true;
 }
@@ -252,7 +259,7 @@ bool CEzoDoc::OnOpenDocument(const std::filesystem::path& path)
         f.auto_play_pending = 1;
     current_document = this;
     set_path_name(path);
-    modified = false;
+    SetModifiedFlag(false);
     app_.register_document(*this);
     panes.lab_view_scroll = scroll_after_read;
     return true;
@@ -312,7 +319,7 @@ bool CEzoDoc::OnSaveDocument(const std::filesystem::path& path)
         return refuse("it would not open again (" + *error + ").");
     if (!platform::write_file_atomically(path, file.data(), file.size()))
         return refuse("the file could not be written.");
-    modified = false;
+    SetModifiedFlag(false);
     if (app_.example_document == this)
         app_.example_document = nullptr;
     return true;
@@ -322,15 +329,26 @@ bool CEzoDoc::SaveModified()
 {
     if (!IsModified())
         return true;
+    // The laboratory stands still under the question, so that what "Yes"
+    // saves is what the user saw when asked.
+    QTimer* timer = lab_view ? &lab_view->timer() : nullptr;
+    const bool was_running = timer && timer->isActive();
+    if (was_running)
+        timer->stop();
+    bool may_go = false;
     switch (prompts().ask_save(title_)) {
     case SaveAnswer::yes:
-        return DoFileSave();
+        may_go = DoFileSave();
+        break;
     case SaveAnswer::no:
-        return true;
+        may_go = true;
+        break;
     case SaveAnswer::cancel:
         break;
     }
-    return false;
+    if (was_running && lab_view)
+        lab_view->timer().start(LabView::timer_period_ms);
+    return may_go;
 }
 
 bool CEzoDoc::DoFileSave()
@@ -378,6 +396,19 @@ void CEzoDoc::set_path_name(const std::filesystem::path& path)
 {
     path_ = path;
     title_ = path.filename().string();
+    show_title();
+}
+
+void CEzoDoc::SetModifiedFlag(bool flag)
+{
+    modified = flag;
+    show_title();
+}
+
+void CEzoDoc::show_title() const
+{
+    if (CMainFrame* frame = app_.main_frame(); frame && shown_)
+        frame->show_title(*this);
 }
 
 void CEzoDoc::capture_view_sizes()

@@ -199,7 +199,8 @@ void ResourceView::layout(bool resize_frame)
     }
     const bool chemical_open = chemical_panel && chemical_panel->is_open();
     const bool graph_open = graph_settings && graph_settings->is_open();
-    const int width = chemical_open ? chemical_panel_width : graph_open ? graph_panel_width : a;
+    // The graph's panel is made as wide as the column: nothing to scroll across.
+    const int width = chemical_open ? chemical_panel_width : graph_open ? viewport()->width() : a;
     const int height = chemical_open || graph_open ? panel_height : b;
     if ((chemical_open || resize_frame) && document_.splitter_frame)
         document_.splitter_frame->set_toolbox_width(std::max(width, C3WaySplitterFrame::toolbox_minimum));

@@ -39,7 +39,6 @@ class ResourceView final : public QAbstractScrollArea,
                            public DraggedButton {
 public:
     static constexpr int chemical_panel_width = 208;
-    static constexpr int graph_panel_width = 200;
     static constexpr int panel_height = 400;
     static constexpr int least_size = 100;
     static constexpr int widest_page = 120;

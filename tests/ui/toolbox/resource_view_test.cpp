@@ -284,7 +284,7 @@ TEST_F(Toolbox, APanelTakesThePagesPlaceUntilAPageIsShown)
     toolbox().show_graph_settings();
     EXPECT_TRUE(document().graph_settings().is_open());
     EXPECT_EQ(toolbox().give_group(), nullptr);
-    EXPECT_EQ(toolbox().content_size(), QSize(ui::ResourceView::graph_panel_width, ui::ResourceView::panel_height));
+    EXPECT_EQ(toolbox().content_size(), QSize(toolbox().viewport()->width(), ui::ResourceView::panel_height));
     toolbox().show_page(glassware_page, false);
     EXPECT_FALSE(document().graph_settings().is_open());
 
