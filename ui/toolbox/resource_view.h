@@ -83,6 +83,7 @@ public:
     std::optional<double> chosen_amount() const override;
     bool amount_is_mass() const override { return !amount_is_volume; }
     void show_message(std::string_view text) override;
+    void show_status(std::string_view text) override;
     int add_tool_tip(int left, int top, int right, int bottom, std::string text) override;
     void remove_tool_tip(int id) override;
     bool bubbles_in_words() const override;
