@@ -81,7 +81,8 @@ CEzoDoc::CEzoDoc(CEzoApp& app, bool shown)
     // not take the open one's colours away.
     if (shown_ && app_.open_document_count() == 0)
         kernel::palette_manager.create_palette();
-    clear_info_bar();
+    if (shown_)
+        app_.erase_info_bar_text();
     current_document = this;
     // A new experiment starts with the toolbox's own amounts, not the last
     // document's.
