@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <fstream>
+#include <ios>
 #include <limits>
 #include <utility>
 
@@ -162,7 +163,14 @@ ArchiveReader ArchiveReader::from_file(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw ArchiveError("Could not open " + path.string());
-    std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A failed read (a folder, a disk error) is thrown by the stream buffer,
+    // not kept in the stream's state.
+    std::vector<char> chars;
+    try {
+        chars.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        throw ArchiveError("Could not read " + path.string());
+    }
     if (in.bad())
         throw ArchiveError("Could not read " + path.string());
     ArchiveReader reader{std::span<const std::byte>()};

@@ -124,9 +124,11 @@ kernel::Stub* VesselCell::terminal_stub(kernel::RigidBody* body)
     return best;
 }
 
+// The vessel and its electrodes make the cell again; a write that reaches
+// one fails as a save, and the document stays as it was.
 void VesselCell::store(platform::ArchiveWriter&) const
 {
-    fatal_error("A cell in a vessel is not written into documents");
+    throw platform::ArchiveError("A cell in a vessel is not written into documents");
 }
 
 void VesselCell::load(platform::ArchiveReader& in) { in.fail("A document holds a cell in a vessel"); }

@@ -114,6 +114,12 @@ std::unique_ptr<kernel::RigidBody> Bunsen::clone(kernel::BodyScene* into) const
 
 kernel::ForegroundObject* Bunsen::give_flame() const { return flame; }
 
+void Bunsen::body_gone(const kernel::RigidBody& body)
+{
+    if (wire == &body)
+        wire = nullptr;
+}
+
 void Bunsen::store(platform::ArchiveWriter& out) const
 {
     RigidBody::store(out);

@@ -46,6 +46,8 @@ public:
     void update_geometry() override;
     void process() override;
     kernel::ForegroundObject* give_flame() const override;
+    // A wire taken out of the laboratory no longer colours the flame.
+    void body_gone(const kernel::RigidBody& body) override;
 
     void extinguish();
     void ignite();

@@ -156,6 +156,10 @@ void Spigot::load(platform::ArchiveReader& in)
         end_sounds[static_cast<std::size_t>(end)].value = in.read_i32();
     }
     flow_mode = in.read_i32();
+    // Modes 2 and 3 route through a second tube, which a stopper of one
+    // tube does not have.
+    if (flow_mode < 0 || flow_mode > 3 || (flow_mode >= 2 && give_stub_count() == 1))
+        in.fail("Bad flow mode of a spigot");
     is_syringe = in.read_i32();
 }
 

@@ -54,7 +54,11 @@ ThistleFunnel::ThistleFunnel(kernel::BodyScene* into, const ThistleFunnel& proto
 ThistleFunnel::~ThistleFunnel()
 {
     flags &= ~std::uint32_t{kernel::body_pipe_ends};
-    if (flags & kernel::body_attached)
+    // Only from a parent that is a body of the laboratory: a read abandoned
+    // half-way frees what it read in any order, and the relations it read
+    // were never checked. Its pipe goes with the funnel's stub.
+    const kernel::VariableThings* lab = kernel::laboratory_of(*this);
+    if ((flags & kernel::body_attached) && lab && lab->holds_body(parent))
         disconnect_stem();
 }
 

@@ -170,7 +170,9 @@ void Stream::store(platform::ArchiveWriter& out) const
         out.write_i32(span.left);
         out.write_i32(span.right);
     }
-    out.write_object(landing_body);
+    // The body a stream lands on: its landing names the vessel, and a
+    // pointer kept here would outlive a body deleted under the stream.
+    out.write_object(nullptr);
     out.write_double(amount);
     out.write_u8(colour);
     out.write_i32(visible);
@@ -189,7 +191,7 @@ void Stream::load(platform::ArchiveReader& in)
         span.left = in.read_i32();
         span.right = in.read_i32();
     }
-    landing_body = in.read_object<kernel::RigidBody>();
+    in.read_object<kernel::RigidBody>();
     amount = in.read_double();
     colour = in.read_u8();
     visible = in.read_i32();

@@ -56,7 +56,6 @@ private:
     bool saved = false;
     std::vector<std::unique_ptr<StreamSection>> sections;
     std::vector<StreamSpan> spans;
-    kernel::RigidBody* landing_body = nullptr;
     double amount = 0.0;
     std::uint8_t colour = plain_colour;
     int visible = 0;

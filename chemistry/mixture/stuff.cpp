@@ -311,14 +311,23 @@ Stuff::Stuff(const BottleButton& bottle, double asked_volume, double strength)
             entry.mass = water * 0.001 * amount * entry.species->molar_mass * strength;
             entry.concentration = amount * strength;
         }
-        // Complete the water ions to the ionic product of water.
-        if (hydrogen_index < 0 && hydroxide_index < 0) {
-            hydroxide_index = append_entry({.species = hydroxide_ion, .mass = water * hydroxide_per_water});
-            hydrogen_index = append_entry({.species = hydrogen_ion, .mass = water * hydrogen_per_water});
-        } else if (hydroxide_index < 0) {
+        // Complete the water ions to the ionic product of water. An acid or
+        // a base diluted to nothing leaves water with the ions of pure water.
+        const auto given = [this](int index) { return index >= 0 && entries[index].concentration > 0.0; };
+        const auto water_ion = [&](int& index, const Species* species, double ion_mass, double concentration) {
+            if (index < 0)
+                index = append_entry({.species = species, .mass = ion_mass, .concentration = concentration});
+            else {
+                entries[index].mass = ion_mass;
+                entries[index].concentration = concentration;
+            }
+        };
+        if (!given(hydrogen_index) && !given(hydroxide_index)) {
+            water_ion(hydroxide_index, hydroxide_ion, water * hydroxide_per_water, 0.0);
+            water_ion(hydrogen_index, hydrogen_ion, water * hydrogen_per_water, 0.0);
+        } else if (!given(hydroxide_index)) {
             double c = water_ion_product / entries[hydrogen_index].concentration;
-            hydroxide_index = append_entry(
-                {.species = hydroxide_ion, .mass = water * 0.001 * c * hydroxide_molar_mass, .concentration = c});
+            water_ion(hydroxide_index, hydroxide_ion, water * 0.001 * c * hydroxide_molar_mass, c);
         } else {
             double c = water_ion_product / entries[hydroxide_index].concentration;
             hydrogen_index = append_entry(

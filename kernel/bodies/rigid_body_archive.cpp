@@ -21,6 +21,8 @@ constexpr std::int32_t max_stored_angle = 2 * 5760;
 constexpr double max_body_heat = 1.0e13;
 // Far beyond any slider's scale; its value is printed and drawn.
 constexpr double max_slider_value = 1.0e9;
+// The one bit of the flags word that names nothing.
+constexpr std::uint32_t unused_body_bits = 0x80000000u;
 
 void write_mark(platform::ArchiveWriter& out, const BackScaleMark& mark)
 {
@@ -139,6 +141,11 @@ void RigidBody::load(platform::ArchiveReader& in)
     entry_name = in.read_string();
     transform = read_body_transform(in);
     flags = in.read_u32();
+    // A body of a laboratory is never a prototype: a prototype keeps what it
+    // refers to when it goes, so one read from a file would leave a probe's
+    // channel or a bridge's cells behind it.
+    if (flags & (body_prototype | unused_body_bits))
+        in.fail("Bad flags of a body");
     angle = in.read_i32();
     // A turn adds to the angle before it is brought back into one turn.
     if (angle < -max_stored_angle || angle > max_stored_angle)

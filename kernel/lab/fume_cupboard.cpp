@@ -94,6 +94,13 @@ void FumeCupboard::load(platform::ArchiveReader& in)
         in.fail("Bad outline of the fume cupboard");
     if (box.max_x < box.min_x || box.max_y < box.min_y)
         in.fail("Bad box of the fume cupboard");
+    // The picture is built at the box's size: the cupboard stands in the
+    // laboratory, its box a vertex and the margin beyond the outline.
+    const int edge = 1 + box_margin;
+    const chemistry::Laboratory* lab = chemistry::the_laboratory;
+    if (!lab || box.min_x < -edge || box.min_y < -edge || box.max_x > lab->width + edge ||
+        box.max_y > lab->height + edge)
+        in.fail("The fume cupboard is larger than the laboratory");
     build_image();
 }
 

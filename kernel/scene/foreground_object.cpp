@@ -106,6 +106,16 @@ void ForegroundObject::load(platform::ArchiveReader& in)
     if (std::abs(x) > max_overlay_offset || std::abs(y) > max_overlay_offset)
         in.fail("Bad place of an overlay");
     box = read_bounding_box(in);
+    // The box sizes the pictures some overlays build as they are read: it
+    // covers the overlay, as its size and place do.
+    if (box != BoundingBox()) {
+        const int reach = max_overlay_offset + max_overlay_side;
+        if (box.max_x - box.min_x > max_overlay_side || box.max_y - box.min_y > max_overlay_side)
+            in.fail("Bad box of an overlay");
+        for (const int v : {box.min_x, box.min_y, box.max_x, box.max_y})
+            if (std::abs(v) > reach)
+                in.fail("Bad box of an overlay");
+    }
     depth = in.read_i32();
     image.reset();
     saved_background.reset();

@@ -209,6 +209,16 @@ void VariableThings::add_foreground(ForegroundObject* object)
     object->registered = true;
 }
 
+bool VariableThings::holds_body(const RigidBody* body) const
+{
+    return body && ((placed && placed->index_of(body) >= 0) || (lifted_bodies && lifted_bodies->index_of(body) >= 0));
+}
+
+bool VariableThings::holds_foreground(const ForegroundObject* object) const
+{
+    return std::find(foreground_list.begin(), foreground_list.end(), object) != foreground_list.end();
+}
+
 void VariableThings::remove_foreground(ForegroundObject* object)
 {
     for (std::vector<ForegroundObject*>* list : {&foreground_list, &incoming_foregrounds}) {

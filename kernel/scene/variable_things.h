@@ -146,6 +146,10 @@ public:
     // Bodies. Every pass over the bodies of the scene walks `bodies`.
     RigidBody* get_body(int index) const { return placed->get(index); }
     int body_index(const RigidBody& body) const { return placed->index_of(&body); }
+    // Whether the body is one of the scene's placed or lifted bodies, told by
+    // its address alone: one that went, or a read has not given the scene
+    // yet, is not.
+    bool holds_body(const RigidBody* body) const;
     BodyIterator iterate(std::uint32_t include, std::uint32_t exclude) const { return {*placed, include, exclude}; }
     BodyArray& lifted() { return *lifted_bodies; }
     RigidBody* give_bench() const { return bench; }
@@ -173,6 +177,9 @@ public:
     void add_foreground(ForegroundObject* object);
     void remove_foreground(ForegroundObject* object);
     const std::vector<ForegroundObject*>& foreground_objects() const { return foreground_list; }
+    // Whether the object is on the foreground list, told by its address
+    // alone: one already gone, or read and not yet taken, is not.
+    bool holds_foreground(const ForegroundObject* object) const;
     void add_background(std::unique_ptr<BackgroundObject> object);
     // Clears the object's box in the background image and hands the object
     // back to the caller; null when it is not on the list.

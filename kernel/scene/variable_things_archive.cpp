@@ -9,6 +9,7 @@
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/bodies/rigid_body_list.h"
 #include "kernel/connections/stubs.h"
+#include "kernel/lab/fume_cupboard.h"
 #include "kernel/scene/variable_things.h"
 
 namespace kernel {
@@ -167,9 +168,14 @@ void VariableThings::load(platform::ArchiveReader& in)
     in.read_i32();
 
     std::vector<std::unique_ptr<BackgroundObject>> backgrounds(in.read_count(reference_bytes));
-    for (auto& object : backgrounds)
+    // The laboratory's fume cupboard belongs to its definition and is drawn
+    // into every scene; a document never holds one.
+    for (auto& object : backgrounds) {
         if (!(object = in.take_object<BackgroundObject>()))
             in.fail("empty entry in the background list");
+        if (dynamic_cast<const FumeCupboard*>(object.get()))
+            in.fail("A document holds a fume cupboard");
+    }
 
     // Declared before the bodies read, so that it runs after they are gone.
     const IncomingForegrounds incoming(incoming_foregrounds);

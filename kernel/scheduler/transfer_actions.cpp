@@ -121,8 +121,7 @@ Stream_Transfer_Incomp::~Stream_Transfer_Incomp()
 {
     if (source)
         source->disconnect_from_stl(outlet, this);
-    if (stream && stream->is_live())
-        delete stream;
+    end_stream();
     // A destination in its own destruction cancels the transfer; then only
     // its base part is left, and nothing reads the registration again.
     const RigidBody* landing = destination;
@@ -134,8 +133,7 @@ void Stream_Transfer_Incomp::perform()
 {
     if (source) {
         source->disconnect_from_stl(outlet, this);
-        delete stream;
-        stream = nullptr;
+        end_stream();
         IncompHost* from = source;
         source = nullptr;
         // Two outlets pouring in one tick each ask for up to three quarters
@@ -172,6 +170,15 @@ void Stream_Transfer_Incomp::perform()
     document_flags().force_advance = 1;
 }
 
+void Stream_Transfer_Incomp::end_stream()
+{
+    // The stream belongs to the scene that shows it. One that a read made is
+    // the read's until the scene takes it, and goes with a read abandoned.
+    if (stream && scene && scene->holds_foreground(stream))
+        delete stream;
+    stream = nullptr;
+}
+
 bool Stream_Transfer_Incomp::refers_to(const RigidBody& body) const
 {
     return holds(source, body) || &body == destination;
@@ -190,17 +197,24 @@ void Stream_Transfer_Incomp::store(platform::ArchiveWriter& out) const
 
 void Stream_Transfer_Incomp::load(platform::ArchiveReader& in)
 {
-    stream = in.read_object<StreamHost>();
-    source = in.read_object<IncompHost>();
+    scene = scene_being_read();
+    // What it refers to is held aside until the whole transfer is read: one
+    // whose read fails names nothing, so its end touches nothing the reader
+    // may already have freed.
+    StreamHost* read_stream = in.read_object<StreamHost>();
+    IncompHost* read_source = in.read_object<IncompHost>();
     outlet = in.read_i32();
     if (outlet < 0 || outlet > 2)
         in.fail("Bad outlet slot of a stream transfer");
     name = in.read_string();
-    destination = read_vessel(in);
+    VesselBody* read_destination = read_vessel(in);
     amount = in.read_double();
     if (!std::isfinite(amount))
         in.fail("Bad amount of a stream transfer");
     portion->load(in);
+    stream = read_stream;
+    source = read_source;
+    destination = read_destination;
     if (destination)
         destination->incoming_transfer = this;
 }

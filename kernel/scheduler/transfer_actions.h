@@ -51,8 +51,9 @@ public:
     // outlet slot and as the destination's incoming transfer.
     Stream_Transfer_Incomp(VariableThings* scene, IncompHost* source, VesselBody* destination, StreamHost* stream,
                            int outlet, const chemistry::Stuff& mixture, double amount, std::string name);
-    // Ends the pour at a source still held, deletes a stream still live and
-    // leaves a live destination without its incoming transfer.
+    // Ends the pour at a source still held, takes its stream out of the
+    // scene that still shows it and leaves a live destination without its
+    // incoming transfer.
     ~Stream_Transfer_Incomp() override;
     Stream_Transfer_Incomp(const Stream_Transfer_Incomp&) = delete;
     Stream_Transfer_Incomp& operator=(const Stream_Transfer_Incomp&) = delete;
@@ -64,7 +65,8 @@ public:
     // goes with it.
     bool refers_to(const RigidBody& body) const override;
     void store(platform::ArchiveWriter& out) const override;
-    // Registers on the destination again, as the constructor does.
+    // Registers on the destination again, as the constructor does, and
+    // takes the scene being read for its own.
     void load(platform::ArchiveReader& in) override;
 
     // The landing goes nowhere (its destination was removed).
@@ -79,6 +81,10 @@ public:
     VesselBody* destination = nullptr;
     double amount = 0.0;
     std::unique_ptr<chemistry::Stuff> portion;
+
+private:
+    // Deletes the stream when its scene still shows it, and forgets it.
+    void end_stream();
 };
 
 // One tick of a dropper's squeeze: the drop at the nozzle grows by

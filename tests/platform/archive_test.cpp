@@ -265,6 +265,10 @@ TEST(Archive, FileRoundTripAndMissingFile)
     }
     std::filesystem::remove(path);
     EXPECT_THROW(ArchiveReader::from_file(path), ArchiveError);
+    // A folder opens as a stream whose first read fails.
+    std::filesystem::create_directory(path);
+    EXPECT_THROW(ArchiveReader::from_file(path), ArchiveError);
+    std::filesystem::remove(path);
 }
 
 TEST(Archive, AFileEndsWithTheCrcOfItsBytesAndAnyChangeIsDamage)

@@ -1,9 +1,11 @@
 #pragma once
 // Water poured into a vessel of a document's laboratory, so that the vessel
-// has contents and its mixture is written with it.
+// has contents and its mixture is written with it; and water poured from one
+// beaker into another, caught while it falls.
 
 #include <string>
 
+#include "app_fixture.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
@@ -18,6 +20,19 @@ inline void pour_water(kernel::RigidBody& vessel, double cm3)
     in.read_identifier();
     const chemistry::Stuff stuff(in, 0.0);
     dynamic_cast<apparatus::Vessel&>(vessel).add_stuff(stuff.volume, stuff, 0);
+}
+
+// A beaker of 50 cm³ tipped over a wider one: two ticks later its stream is
+// in the air, and the landing that ends it waits on the Scheduler.
+inline void pour_between_beakers(ui::CEzoDoc& document)
+{
+    place(document, "beaker_250", 600, 120);
+    tick(document, 10);
+    kernel::RigidBody& source = place(document, "beaker_100", 670, 330);
+    source.set_position(670, 330, kernel::Angle(2400));
+    source.clamp(kernel::silent_clamp);
+    pour_water(source, 50.0);
+    tick(document, 2);
 }
 
 }  // namespace test_support

@@ -174,9 +174,14 @@ void CEzoDoc::read_movie_form(platform::ArchiveReader& in, std::int32_t start_le
     std::vector<std::byte> start = read_block(in, start_length);
     std::vector<std::byte> end = read_block(in, end_length);
     std::vector<std::unique_ptr<CMessage>> read_messages(in.read_count(reference_bytes));
-    for (auto& message : read_messages)
+    // A movie records input events and annotations, nothing else: playing
+    // takes every other message for an event.
+    for (auto& message : read_messages) {
         if (!(message = in.take_object<CMessage>()))
             in.fail("An empty entry in the movie's messages");
+        if (message->give_kind() != CMessage::event_kind && message->give_kind() != CMessage::annotation_kind)
+            in.fail("A movie message that is neither an event nor an annotation");
+    }
     if (options.annotation_index < -1 ||
         options.annotation_index >= static_cast<int>(read_messages.size()))
         options.annotation_index = -1;

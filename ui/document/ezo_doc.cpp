@@ -1,7 +1,10 @@
 #include "ui/document/ezo_doc.h"
 
+#include <exception>
 #include <fstream>
+#include <ios>
 #include <iterator>
+#include <new>
 
 #include "apparatus/measuring/probe_manager.h"
 #include "apparatus/services/lab_services.h"
@@ -11,6 +14,7 @@
 #include "kernel/lab/lab_definition.h"
 #include "kernel/scene/variable_things.h"
 #include "kernel/scheduler/scheduler.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "ui/app/ezo_app.h"
 #include "ui/app/main_frame.h"
@@ -45,7 +49,14 @@ std::vector<std::byte> read_whole_file(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw platform::ArchiveError("The file cannot be opened.");
-    std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The stream buffer reports a failed read (a folder, a disk error) by
+    // throwing, not through the stream's state.
+    std::vector<char> chars;
+    try {
+        chars.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        throw platform::ArchiveError("The file cannot be read.");
+    }
     if (in.bad())
         throw platform::ArchiveError("The file cannot be read.");
     std::vector<std::byte> bytes(chars.size());
@@ -56,8 +67,9 @@ std::vector<std::byte> read_whole_file(const std::filesystem::path& path)
 
 }  // namespace
 
-CEzoDoc::CEzoDoc(CEzoApp& app)
+CEzoDoc::CEzoDoc(CEzoApp& app, bool shown)
     : app_(app),
+      shown_(shown),
       graph_settings_(std::make_unique<CScopeControl>()),
       probes_(app, *this),
       movie_hook_(std::make_unique<MovieHook>(*this))
@@ -67,9 +79,10 @@ CEzoDoc::CEzoDoc(CEzoApp& app)
     // The shared palette starts afresh only when no other document's bodies
     // hold colours in it: a document being read while another is open must
     // not take the open one's colours away.
-    if (app_.open_document_count() == 0)
+    if (shown_ && app_.open_document_count() == 0)
         kernel::palette_manager.create_palette();
-    app_.erase_info_bar_text();
+    if (shown_)
+        app_.erase_info_bar_text();
     current_document = this;
     // A new experiment starts with the toolbox's own amounts, not the last
     // document's.
@@ -125,7 +138,7 @@ void CEzoDoc::make_scene()
 void CEzoDoc::make_probe_manager()
 {
     auto manager = std::make_unique<apparatus::ProbeManager>();
-    manager->readouts = &probes_;
+    manager->readouts = shown_ ? &probes_ : nullptr;
     manager->init();
     adopt_probe_manager(std::move(manager));
 }
@@ -134,7 +147,8 @@ void CEzoDoc::adopt_probe_manager(std::unique_ptr<apparatus::ProbeManager> manag
 {
     probe_manager_ = std::move(manager);
     probe_manager_->link_probes();
-    probe_manager_->readouts = &probes_;
+    // The status bar shows the window's document only.
+    probe_manager_->readouts = shown_ ? &probes_ : nullptr;
     probe_manager_->graph = dynamic_cast<apparatus::ProbeGraph*>(graph_settings_->graph);
     probe_manager_->refresh_readouts();
     probe_manager_->refresh_graph(true, true, true);
@@ -229,16 +243,17 @@ bool CEzoDoc::OnOpenDocument(const std::filesystem::path& path)
     restoring = 1;
     kernel::ensure_laboratory(ui_laboratory_hooks());
     make_scene();
+    std::optional<std::string> error;
     try {
-        const std::vector<std::byte> file = read_whole_file(path);
-        DeleteContents();
-        Serialize(file);
-    } catch (const platform::ArchiveError& error) {
-        restoring = 0;
-        prompts().show_message("Cannot open \"" + path.filename().string() + "\": " + error.what());
-        return false;
+        error = read_document(read_whole_file(path));
+    } catch (const platform::ArchiveError& unread) {
+        error = unread.what();
     }
     restoring = 0;
+    if (error) {
+        prompts().show_message("Cannot open \"" + path.filename().string() + "\": " + *error);
+        return false;
+    }
     kernel::DocumentFlags& f = flags();
     f.checkpoint_pending = 0;
     f.show_equations_request = 1;
@@ -252,16 +267,63 @@ bool CEzoDoc::OnOpenDocument(const std::filesystem::path& path)
     return true;
 }
 
+std::optional<std::string> CEzoDoc::read_document(std::span<const std::byte> file)
+{
+    // Whatever the read raises is a document that cannot be opened: a
+    // damaged value, a box or count too large for memory.
+    try {
+        DeleteContents();
+        Serialize(file);
+        return std::nullopt;
+    } catch (const platform::ArchiveError& error) {
+        return error.what();
+    } catch (const std::bad_alloc&) {
+        return "There is not enough memory to read it.";
+    } catch (const platform::FatalError&) {
+        // The program's own fault, never the file's: tests see it raised.
+        throw;
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
+std::optional<std::string> CEzoDoc::read_back(std::span<const std::byte> file) const
+{
+    CEzoDoc* const reading = current_document;
+    std::optional<std::string> error;
+    {
+        CEzoDoc check(app_, false);
+        check.restoring = 1;
+        check.make_scene();
+        error = check.read_document(file);
+    }
+    current_document = reading;
+    return error;
+}
+
 bool CEzoDoc::OnSaveDocument(const std::filesystem::path& path)
 {
     capture_view_sizes();
-    const std::vector<std::byte> file = Serialize();
-    if (!platform::write_file_atomically(path, file.data(), file.size())) {
-        prompts().show_message("Cannot save \"" + path.filename().string() +
-                               "\": the file could not be written. The document is not saved.");
+    const auto refuse = [&path](const std::string& why) {
+        prompts().show_message("Cannot save \"" + path.filename().string() + "\": " + why +
+                               " The document is not saved.");
         return false;
+    };
+    std::vector<std::byte> file;
+    try {
+        file = Serialize();
+    } catch (const platform::ArchiveError& error) {
+        return refuse(std::string(error.what()) + ".");
     }
+    // A document on disk always opens: bytes that would not are never
+    // written, and the file there stays as it was.
+    if (const std::optional<std::string> error = read_back(file))
+        return refuse("it would not open again (" + *error + ").");
+    if (!platform::write_file_atomically(path, file.data(), file.size()))
+        return refuse("the file could not be written.");
     SetModifiedFlag(false);
+    if (app_.example_document == this)
+        app_.example_document = nullptr;
     return true;
 }
 
@@ -347,7 +409,7 @@ void CEzoDoc::SetModifiedFlag(bool flag)
 
 void CEzoDoc::show_title() const
 {
-    if (CMainFrame* frame = app_.main_frame())
+    if (CMainFrame* frame = app_.main_frame(); frame && shown_)
         frame->show_title(*this);
 }
 

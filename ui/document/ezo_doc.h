@@ -111,7 +111,7 @@ public:
     // Where the laboratory view stands after every read.
     static constexpr PanePair scroll_after_read{0, 5207};
 
-    explicit CEzoDoc(CEzoApp& app);
+    explicit CEzoDoc(CEzoApp& app) : CEzoDoc(app, true) {}
     ~CEzoDoc() override;
     CEzoApp& app() const { return app_; }
     CEzoDoc(const CEzoDoc&) = delete;
@@ -122,8 +122,10 @@ public:
     // Reads the file; a damaged or unreadable one shows its message and
     // returns false, and the document is then only fit to be deleted.
     bool OnOpenDocument(const std::filesystem::path& path);
-    // Writes through a temporary file; on failure shows a message and keeps
-    // the old file and the modified flag.
+    // Writes through a temporary file, once the bytes have been read back
+    // as an open would read them; on failure shows a message and keeps the
+    // old file and the modified flag. Once saved, the document is the
+    // user's own, even when it was opened as an example.
     bool OnSaveDocument(const std::filesystem::path& path);
     // The save-changes prompt: true when the document may go (saved, or the
     // changes given up), false on Cancel or a failed save.
@@ -323,6 +325,14 @@ public:
     CEventMsg current_event;
 
 private:
+    // A document the window shows, or one that only reads a save's bytes
+    // back and leaves the window alone.
+    CEzoDoc(CEzoApp& app, bool shown);
+    // Reads a whole file into this document: why it cannot, or nothing.
+    std::optional<std::string> read_document(std::span<const std::byte> file);
+    // Why the bytes would not open as a document, or nothing: read into a
+    // document of their own, which then goes.
+    std::optional<std::string> read_back(std::span<const std::byte> file) const;
     // The fresh, empty laboratory of a new document (and of a movie read).
     void make_empty_laboratory();
     void reset_new_document_options();
@@ -349,6 +359,7 @@ private:
     void check_body_fields(platform::ArchiveReader& in) const;
 
     CEzoApp& app_;
+    bool shown_;
     apparatus::HandleManager handle_manager_{*this};
     std::unique_ptr<kernel::Scheduler> scheduler_;
     std::unique_ptr<kernel::VariableThings> scene_;

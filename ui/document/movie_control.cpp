@@ -212,7 +212,7 @@ void CEzoDoc::apply_movie_layout()
 
 void CEzoDoc::refresh_movie_indicator()
 {
-    if (CMainFrame* frame = app_.main_frame())
+    if (CMainFrame* frame = app_.main_frame(); frame && shown_)
         frame->readout_bar().set_movie_state(playing_movie != 0, recording_movie != 0);
 }
 

@@ -130,7 +130,7 @@ void CEzoDoc::track_tool_tips()
 
 void CEzoDoc::disable_readout(char letter)
 {
-    if (CMainFrame* frame = app_.main_frame())
+    if (CMainFrame* frame = app_.main_frame(); frame && shown_)
         frame->readout_bar().enable_readout(letter, false);
 }
 
@@ -141,12 +141,15 @@ void CEzoDoc::reset_info_bar_lines()
 
 void CEzoDoc::set_info_text(std::string_view text)
 {
-    if (CMainFrame* frame = app_.main_frame())
+    if (CMainFrame* frame = app_.main_frame(); frame && shown_)
         frame->set_info_text(text);
 }
 
 void CEzoDoc::clear_info_bar()
 {
+    // The window's bar belongs to the document it shows.
+    if (!shown_)
+        return;
     app_.erase_info_bar_text();
     apparatus::info_bar_state.drawn_text.clear();
 }

@@ -154,4 +154,16 @@ TEST_F(DaniellCell, ADocumentNamingACellsLinksIsRefusedAndTheSceneStays)
     EXPECT_EQ(meter().reading(), " 1.10V");
 }
 
+TEST_F(DaniellCell, WritingACellInAVesselFailsAsAWriteNotAsTheProgram)
+{
+    // The vessel and its electrodes make the cell again after a read, so
+    // nothing stores it; a write that reaches one all the same is refused.
+    const VesselCell* cell = zinc_beaker->own_cell();
+    ASSERT_NE(cell, nullptr);
+    platform::ArchiveWriter out;
+    EXPECT_THROW(out.write_object(cell), platform::ArchiveError);
+    ticks(2);
+    EXPECT_EQ(zinc_beaker->own_cell(), cell);
+}
+
 }  // namespace apparatus::test

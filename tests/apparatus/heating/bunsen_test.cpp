@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "apparatus/solids/platinum_wire.h"
 #include "burner_fixture.h"
 #include "chemistry/constants.h"
 #include "chemistry/database/laboratory.h"
@@ -186,6 +187,31 @@ TEST_F(BunsenTest, ADocumentWithANegativeBrokenOrHugeHeatCoefficientIsRefused)
         EXPECT_THROW(session->load(out.bytes()), platform::ArchiveError);
         EXPECT_EQ(session->body(1), burner);
     }
+}
+
+using BurnerAndWire = ApparatusLab;
+
+TEST_F(BurnerAndWire, AWireDeletedInTheFlameIsForgottenBeforeTheBurnerSteps)
+{
+    auto* burner = dynamic_cast<Bunsen*>(session->place("bunsen", 586, 120, 0));
+    ASSERT_NE(burner, nullptr);
+    kernel::RigidBody* wire = session->place("platinumwire", 900, 119, 0);
+    for (int i = 0; i < 40; ++i)
+        session->tick(50);
+    ASSERT_EQ(session->set_slider(*burner, 100.0), "");
+    ASSERT_EQ(session->pick(*wire, kernel::Point2D{940, 121}), "");
+    ASSERT_EQ(session->move(*wire, {644, 262}), "");
+    for (int i = 0; i < 3; ++i)
+        session->tick(50);
+    ASSERT_EQ(static_cast<kernel::RigidBody*>(burner->wire), wire);
+    session->remove(*wire);
+    EXPECT_EQ(burner->wire, nullptr);
+    platform::ArchiveWriter out;
+    session->store(out);
+    session->load(out.bytes());
+    auto* read = dynamic_cast<Bunsen*>(session->body(1));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->wire, nullptr);
 }
 
 }  // namespace apparatus::test

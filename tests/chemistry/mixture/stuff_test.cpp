@@ -190,6 +190,27 @@ TEST_F(StuffTest, SolutionBottleCompletesTheWaterIons)
     }
 }
 
+TEST_F(StuffTest, ASolutionDilutedToNothingIsWaterWithItsOwnIons)
+{
+    // Hydrochloric acid, an alkali and a salt at strength 0: pure water, pH 7.
+    for (const char* solute : {"H+[aq]", "OH-[aq]", "Na+[aq]"}) {
+        SCOPED_TRACE(solute);
+        BottleButton bottle;
+        bottle.solution = true;
+        bottle.temperature = 298.0;
+        bottle.components = {{spec("H2O[l]"), 100.0, 0.0}, {spec(solute), 1.0, 0.0}};
+        if (std::string(solute) == "H+[aq]")
+            bottle.components.push_back({spec("Cl-[aq]"), 1.0, 0.0});
+        Stuff stuff(bottle, 50.0, 0.0);
+        EXPECT_NEAR(stuff.volume, 50.0, 1e-9);
+        const double water = stuff.mass_of(spec("H2O[l]"));
+        EXPECT_NEAR(water, 50.0, 0.5);
+        EXPECT_NEAR(stuff.mass, water, 1e-6);
+        EXPECT_DOUBLE_EQ(stuff.mass_of(spec("OH-[aq]")), water * 1.7008e-9);
+        EXPECT_DOUBLE_EQ(stuff.mass_of(spec("H+[aq]")), water * 1.008e-10);
+    }
+}
+
 TEST_F(StuffTest, StarchAndYeastBottlesArePinchesAndAskedVolumesScale)
 {
     for (const char* additive : {"Starch", "Yeast"}) {

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "app_fixture.h"
 
 namespace {
@@ -105,6 +107,32 @@ TEST_F(OneDocumentGuard, StartExampleOverAnExampleClosesItUnasked)
     ASSERT_NE(app->example_document, nullptr);
     EXPECT_EQ(app->example_document->title(), "6 - Energy In and Out.qvs");
     EXPECT_EQ(app->open_documents(), std::vector<ui::CEzoDoc*>{app->example_document});
+}
+
+TEST_F(OneDocumentGuard, AnExampleSavedUnderTheUsersOwnNameIsAskedAboutBeforeItCloses)
+{
+    make_examples();
+    app->OnStartExample(ui::CEzoApp::first_example_id + 4);
+    ui::CEzoDoc* mine = app->example_document;
+    ASSERT_NE(mine, nullptr);
+    save_path = file("my titration.qvs").string();
+    ASSERT_TRUE(mine->DoSave(true));
+    EXPECT_EQ(mine->title(), "my titration.qvs");
+    answer = SaveAnswer::cancel;
+    open_path = file("my titration.qvs").string();
+    const std::function<void()> closings[] = {
+        [this] { app->OnFileNew(); },
+        [this] { app->OnFileOpen(); },
+        [this] { EXPECT_FALSE(app->close_open_documents()); },
+    };
+    for (const auto& close : closings) {
+        mine->checkpoint();
+        asked.clear();
+        close();
+        EXPECT_EQ(asked, std::vector<std::string>{"my titration.qvs"});
+        EXPECT_EQ(ui::current_document, mine);
+        EXPECT_TRUE(mine->IsModified());
+    }
 }
 
 TEST_F(OneDocumentGuard, UserDocumentWithADigitTitleIsAskedAbout)

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "app_fixture.h"
+#include "water.h"
 
 #include "apparatus/contents/incomp.h"
 #include "apparatus/vessels/vessel.h"
@@ -278,17 +279,7 @@ TEST_F(DocumentFile, ADocumentSavedWhileAStreamPoursOpensAndThePourGoesOn)
 {
     app->OnFileNew();
     ui::CEzoDoc& doc = *ui::current_document;
-    test_support::place(doc, "beaker_250", 600, 120);
-    test_support::tick(doc, 10);
-    kernel::RigidBody& source = test_support::place(doc, "beaker_100", 670, 330);
-    source.set_position(670, 330, kernel::Angle(2400));
-    source.clamp(kernel::silent_clamp);
-    chemistry::DataFile block(chemistry::DataSource::in_memory("water", "SChem\n=Temp 25\n=Spec H2O[l] 50\nEChem\nEnd\n"),
-                              chemistry::DataFile::Mode::strict);
-    block.read_identifier();
-    const chemistry::Stuff water(block, 0.0);
-    dynamic_cast<apparatus::Vessel&>(source).add_stuff(water.volume, water, 0);
-    test_support::tick(doc, 2);
+    test_support::pour_between_beakers(doc);
     ASSERT_TRUE(doc.OnSaveDocument(file("pouring.qvs")));
 
     ui::CEzoDoc* opened = app->OpenDocumentFile(file("pouring.qvs"));
@@ -331,6 +322,54 @@ TEST_F(DocumentFile, SaveThatCannotBeWrittenKeepsTheDocumentModified)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("doc.qvs"), std::string::npos);
     EXPECT_TRUE(document().IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentFile, AFolderOrAFileThatCannotBeReadIsRefusedWithAMessage)
+{
+    app->OnFileNew();
+    ui::CEzoDoc& doc = document();
+    std::filesystem::create_directory(file("a folder.qvs"));
+    EXPECT_EQ(app->OpenDocumentFile(file("a folder.qvs")), nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("a folder.qvs"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("cannot be read"), std::string::npos) << messages[0];
+    EXPECT_EQ(ui::current_document, &doc);
+}
+
+TEST_F(DocumentFile, ASaveThatWouldNotOpenAgainLeavesTheFileAsItWas)
+{
+    app->OnFileNew();
+    ui::CEzoDoc& doc = document();
+    kernel::RigidBody& block = test_support::place(doc, "block", 560, 419);
+    test_support::tick(doc, 5);
+    ASSERT_TRUE(doc.OnSaveDocument(file("kept.qvs")));
+    const std::vector<std::byte> kept = read_bytes(file("kept.qvs"));
+
+    // Hotter than any flame: the reader refuses such a body.
+    block.temperature = 2.0 * kernel::max_document_temperature;
+    doc.SetModifiedFlag(true);
+    EXPECT_FALSE(doc.OnSaveDocument(file("kept.qvs")));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("kept.qvs"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("Bad temperature of a body"), std::string::npos) << messages[0];
+    EXPECT_EQ(read_bytes(file("kept.qvs")), kept);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(ui::current_document, &doc);
+    EXPECT_EQ(app->open_documents(), std::vector<ui::CEzoDoc*>{&doc});
+    EXPECT_FALSE(std::filesystem::exists(file("new.qvs")));
+    EXPECT_FALSE(doc.OnSaveDocument(file("new.qvs")));
+    EXPECT_FALSE(std::filesystem::exists(file("new.qvs")));
+
+    // Mended, it saves, and the check left the laboratory running.
+    block.temperature = 298.0;
+    EXPECT_TRUE(doc.OnSaveDocument(file("kept.qvs")));
+    EXPECT_FALSE(doc.IsModified());
+    test_support::tick(doc, 5);
+    EXPECT_NE(app->OpenDocumentFile(file("kept.qvs")), nullptr);
 }
 
 }  // namespace

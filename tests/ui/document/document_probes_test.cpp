@@ -2,6 +2,7 @@
 // readings it shows, and the Copy Probe Data dialog, whose Cancel copies
 // nothing.
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -136,6 +137,31 @@ TEST_F(DocumentProbes, ADocumentCutShortAfterItsProbesIsRefusedAndTheOpenOneKept
         EXPECT_EQ(messages.size(), 1u);
         EXPECT_EQ(ui::current_document, open);
     }
+}
+
+TEST_F(DocumentProbes, AProbeStoredAsAPrototypeIsRefused)
+{
+    const kernel::RigidBody& probe = *document().probe_manager()->find_channel('R')->body;
+    ASSERT_TRUE(document().OnSaveDocument(file("probes.qvs")));
+    std::vector<std::byte> bytes = read_bytes(file("probes.qvs"));
+    // The flags word follows the body's names and its transform.
+    platform::ArchiveWriter names;
+    names.write_string(probe.name);
+    names.write_string(probe.entry_name);
+    const auto at = std::search(bytes.begin(), bytes.end(), names.bytes().begin(), names.bytes().end());
+    ASSERT_NE(at, bytes.end());
+    const std::size_t flags_at = static_cast<std::size_t>(at - bytes.begin()) + names.bytes().size() + 6 * 8;
+    ASSERT_EQ(static_cast<std::uint32_t>(get_i32(bytes, flags_at)), probe.flags);
+    put_i32(bytes, flags_at, static_cast<std::int32_t>(probe.flags | kernel::body_prototype));
+    write_bytes(file("prototype.qvs"), with_crc(bytes));
+
+    answer = ui::SaveAnswer::no;
+    EXPECT_EQ(app->OpenDocumentFile(file("prototype.qvs")), nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Bad flags of a body"), std::string::npos) << messages[0];
+    // The document that goes next gives back every channel it holds.
+    app->OnFileNew();
+    test_support::tick(document(), 2);
 }
 
 }  // namespace

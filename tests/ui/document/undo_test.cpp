@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "water.h"
 
 #include "kernel/scene/foreground_object.h"
 #include "platform/archive.h"
@@ -202,6 +203,24 @@ TEST_F(Undo, ACutSnapshotRestoresNothing)
     }
     EXPECT_EQ(*document().take_snapshot(), state);
     tick(document(), 2);
+}
+
+TEST_F(Undo, ACutSnapshotOfAPourInFlightRestoresNothing)
+{
+    document().set_user_pause(0);
+    test_support::pour_between_beakers(document());
+    const std::vector<std::byte> snapshot = *document().take_snapshot();
+    const auto shown = positions();
+    const kernel::Scheduler* scheduler = document().scheduler();
+    for (std::size_t k = 0; k < snapshot.size(); k += 17) {
+        messages.clear();
+        ASSERT_FALSE(document().restore_snapshot(std::span(snapshot).first(k))) << k;
+        ASSERT_EQ(messages.size(), 1u) << k;
+        ASSERT_EQ(document().scheduler(), scheduler) << k;
+        ASSERT_EQ(positions(), shown) << k;
+    }
+    EXPECT_EQ(*document().take_snapshot(), snapshot);
+    tick(document(), 20);
 }
 
 TEST_F(Undo, ASnapshotThatGoesOnAfterItsEndRestoresNothing)

@@ -358,6 +358,32 @@ TEST_F(Toolbox, ABottleDraggedInFollowsThePointerWhileHeldAndIsPutDownWhereItIsL
     EXPECT_EQ(bottle->bounds.min_x - held_at, 100);
 }
 
+TEST_F(Toolbox, AnAcidChosenAtNoStrengthIsPureWaterAndItsLaboratoryOpensAgain)
+{
+    toolbox().show_page(acids_page, false);
+    choose_custom("0", true);
+    acid = bottle_with(*toolbox().give_group(), "Cl-");
+    ASSERT_NE(acid, nullptr);
+    const QPoint on_acid(acid->give_position().x + 10, acid->give_position().y + 10);
+    QTest::mousePress(pane(), Qt::LeftButton, {}, on_acid);
+    QTest::mouseMove(pane(), on_acid + QPoint(4, 0));
+    QTest::mouseMove(pane(), toolbox_point({300, 200}));
+    QTest::mouseRelease(pane(), Qt::LeftButton, {}, toolbox_point({300, 200}));
+    run_ticks(4);
+    kernel::BodyArray& bodies = document().scene()->bodies();
+    auto* bottle = dynamic_cast<apparatus::LabelledVessel*>(bodies.get(bodies.count() - 1));
+    ASSERT_NE(bottle, nullptr);
+    ASSERT_NE(bottle->incomp_contents(), nullptr);
+    const chemistry::Stuff& water = *bottle->incomp_contents()->give_stuff();
+    EXPECT_NEAR(water.volume, 50.0, 0.01);
+    EXPECT_NEAR(water.mass, 50.0, 0.5);
+    EXPECT_NEAR(water.ph, 7.0, 0.01);
+
+    ASSERT_TRUE(document().OnSaveDocument(file("pure.qvs"))) << (messages.empty() ? "" : messages[0]);
+    answer = ui::SaveAnswer::no;
+    EXPECT_NE(app->OpenDocumentFile(file("pure.qvs")), nullptr) << (messages.empty() ? "" : messages[0]);
+}
+
 TEST_F(Toolbox, ASecondBottleDraggedInAfterTheFirstIsPutDownIsBuiltToo)
 {
     const QPoint on_acid = on_half_molar_acid();
