@@ -79,7 +79,7 @@ void BottleButton::read_contents(chemistry::DataFile& in)
             const chemistry::Species* species = chemistry::find_spec(token, false);
             if (!species)
                 in.fatal_error("Unknown substance %s in Stuff", token);
-            chemistry::BottleButton::Component component;
+            chemistry::BottleReagent::Component component;
             component.species = species;
             component.amount = in.read_float();
             if (species->phase == chemistry::Phase::solid_compound) {

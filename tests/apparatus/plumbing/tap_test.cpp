@@ -24,7 +24,7 @@ namespace {
 
 std::unique_ptr<chemistry::Stuff> gas_of(const char* formula)
 {
-    chemistry::GasButton button;
+    chemistry::GasReagent button;
     button.species = chemistry::find_spec(formula, false);
     return std::make_unique<chemistry::Stuff>(button);
 }
