@@ -66,7 +66,7 @@ void Chunk::store(platform::ArchiveWriter& out) const
     out.write_double(exposed_area);
     out.write_double(contact_area);
     out.write_double(displaced_mass);
-    out.write_i32(jitter);
+    out.write_i32(reacting);
     out.write_i32(floating);
 }
 
@@ -79,7 +79,7 @@ void Chunk::load(platform::ArchiveReader& in)
     exposed_area = in.read_double();
     contact_area = in.read_double();
     displaced_mass = in.read_double();
-    jitter = in.read_i32();
+    reacting = in.read_i32();
     floating = in.read_i32();
     take_picture();
 }
@@ -88,7 +88,7 @@ void Chunk::measure_in_liquid()
 {
     contact_area = 0.0;
     displaced_mass = 0.0;
-    jitter = 0;
+    reacting = 0;
     if (!holder || !chunk_species)
         return;
     const int surface = holder->give_liquid_top();

@@ -111,7 +111,7 @@ Stream_Transfer_Incomp::Stream_Transfer_Incomp(VariableThings* scene, IncompHost
     if (source)
         source->connect_to_stl(outlet, this);
     if (destination)
-        destination->incoming_transfer = this;
+        destination->pending_pour = this;
 }
 
 Stream_Transfer_Incomp::~Stream_Transfer_Incomp()
@@ -123,8 +123,8 @@ Stream_Transfer_Incomp::~Stream_Transfer_Incomp()
     // A destination in its own destruction cancels the transfer; then only
     // its base part is left, and nothing reads the registration again.
     const RigidBody* landing = destination;
-    if (landing && landing->marker == RigidBody::live_marker && destination->incoming_transfer == this)
-        destination->incoming_transfer = nullptr;
+    if (landing && landing->marker == RigidBody::live_marker && destination->pending_pour == this)
+        destination->pending_pour = nullptr;
 }
 
 void Stream_Transfer_Incomp::perform()
@@ -147,8 +147,8 @@ void Stream_Transfer_Incomp::perform()
         }
     }
     if (destination) {
-        if (destination->incoming_transfer == this)
-            destination->incoming_transfer = nullptr;
+        if (destination->pending_pour == this)
+            destination->pending_pour = nullptr;
         destination->add_stuff(amount, *portion, 1);
         queue_redraw(scene, *destination);
     }
@@ -185,7 +185,7 @@ void Stream_Transfer_Incomp::load(platform::ArchiveReader& in)
         in.fail("Bad amount of a stream transfer");
     portion->load(in);
     if (destination)
-        destination->incoming_transfer = this;
+        destination->pending_pour = this;
 }
 
 void Dropper_Drop::perform()

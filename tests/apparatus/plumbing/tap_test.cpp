@@ -138,8 +138,9 @@ TEST_F(Taps, TheDefinitionMessages)
     for (const auto& c : cases) {
         const std::string message = test_support::fatal_message([&] { read_prototype<Tap>(plain_body + c.tail); });
         EXPECT_NE(message.find(c.message), std::string::npos) << c.message << ": " << message;
-        if (!*c.message)
+        if (!*c.message) {
             EXPECT_EQ(message, "");
+        }
     }
 }
 
