@@ -51,7 +51,7 @@ public:
     virtual void take_desired_volume() = 0;
     // Takes a volume (cm³) out; 0 when that emptied the contents, which then
     // discard themselves.
-    virtual int remove(double volume) = 0;
+    int remove(double volume) override = 0;
     // Moves the bubbles one step; queues the next Liquid_Bubbling while any
     // bubble lives.
     virtual void advance_bubbles() = 0;
