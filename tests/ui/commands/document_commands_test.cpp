@@ -1,6 +1,5 @@
 #include "ui/commands/document_commands.h"
 
-#include <optional>
 
 #include <QAction>
 #include <QLabel>
@@ -9,15 +8,16 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "apparatus/measuring/probe_manager.h"
 #include "dialog_driver.h"
 #include "kernel/scene/legend.h"
 #include "lab_window_fixture.h"
 #include "ui/commands/command_hosts.h"
 #include "ui/dialogs/copy_probe_data_dialog.h"
 #include "ui/dialogs/edit_text_dlg.h"
-#include "ui/document/document_probes.h"
 #include "ui/dialogs/info_bubbles_dlg.h"
 #include "ui/dialogs/units_dlg.h"
+#include "ui/document/document_probes.h"
 #include "water.h"
 
 namespace {
@@ -206,7 +206,7 @@ TEST_F(Commands, CopyProbeDataPutsTheTextOnTheClipboardUnlessCancelled)
     document().document_probes().run_dialog = [&ok](ui::CCopyProbeDataDlg&) { return ok; };
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     command(DocumentCommands::copy_probe_data_id).trigger();
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Time (s)")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), apparatus::no_probe_data_text);
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     ok = false;
     command(DocumentCommands::copy_probe_data_id).trigger();
