@@ -1,6 +1,5 @@
 #include "ui/commands/document_commands.h"
 
-
 #include <QAction>
 #include <QLabel>
 #include <QClipboard>
