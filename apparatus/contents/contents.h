@@ -26,6 +26,7 @@ class Stuff;
 }
 
 namespace kernel {
+class IndexedImage;
 class RigidBody;
 class VariableThings;
 }
@@ -142,6 +143,8 @@ public:
     // Relative to the owner's bounding box; y = −1 when the fill point's
     // column holds no fillable pixel.
     kernel::Point2D starting_fill_point() const;
+    // The lowest free pixel of the interior that the point opens on.
+    static kernel::Point2D lowest_reachable(const kernel::IndexedImage& image, kernel::Point2D from);
 
     // The shared part of the archive.
     void store_contents(platform::ArchiveWriter& out) const;

@@ -2,6 +2,10 @@
 // (apparatus/contents/mask_codes.h).
 
 #include "apparatus/contents/contents.h"
+
+#include <deque>
+#include <vector>
+
 #include "apparatus/contents/mask_codes.h"
 #include "apparatus/vessels/vessel.h"
 #include "kernel/bodies/body_array.h"
@@ -188,10 +192,53 @@ kernel::Point2D Contents::starting_fill_point() const
                 }
             }
         }
-        if (!moved)
-            return {x, row};
+        if (!moved) {
+            // Where the free picture runs out of the glass (no opening in
+            // force, or a foot open like the condenser's) the lowest point may
+            // lie outside; the hollow found stays the start then.
+            const kernel::Point2D lowest = lowest_reachable(image, {x, row});
+            const kernel::Point2D in_lab = lowest + owner->bounds.give_min();
+            return owner->contains_point(in_lab) ? lowest : kernel::Point2D{x, row};
+        }
     }
     return {x, 0};
+}
+
+kernel::Point2D Contents::lowest_reachable(const kernel::IndexedImage& image, kernel::Point2D from)
+{
+    // Sliding down stops in the first hollow; the contents settle at the
+    // lowest point of the whole interior it opens on (a tilted flask's neck
+    // below its body). The two top rows, above the lip lines, are left out:
+    // through them the free picture runs round the outside of the glass.
+    const int width = image.width();
+    const int rows = image.height() - 2;
+    if (from.y >= rows)
+        return from;
+    auto passable = [&](int x, int y) {
+        const std::uint8_t code = image.get_pixel(x, y);
+        return mask::is_fillable(code) || code == mask::body;
+    };
+    std::vector<bool> seen(static_cast<std::size_t>(width * rows), false);
+    std::deque<kernel::Point2D> open{from};
+    seen[static_cast<std::size_t>(from.y * width + from.x)] = true;
+    kernel::Point2D lowest = from;
+    while (!open.empty()) {
+        const kernel::Point2D p = open.front();
+        open.pop_front();
+        if (p.y < lowest.y && mask::is_fillable(image.get_pixel(p.x, p.y)))
+            lowest = p;
+        for (const kernel::Point2D q : {kernel::Point2D{p.x - 1, p.y}, kernel::Point2D{p.x + 1, p.y},
+                                        kernel::Point2D{p.x, p.y - 1}, kernel::Point2D{p.x, p.y + 1}}) {
+            if (q.x < 1 || q.x > width - 2 || q.y < 0 || q.y >= rows)
+                continue;
+            const auto at = static_cast<std::size_t>(q.y * width + q.x);
+            if (seen[at] || !passable(q.x, q.y))
+                continue;
+            seen[at] = true;
+            open.push_back(q);
+        }
+    }
+    return lowest;
 }
 
 }  // namespace apparatus

@@ -54,6 +54,8 @@ public:
     static constexpr int stl_slots = 3;
     // Less than this (cm³) is not worth adding.
     static constexpr double least_addition = 0.0001;
+    // A pour smaller than this (cm³) would only hang as a drop on the lip.
+    static constexpr double least_pour = 0.01;
 
     // For the archive.
     Incomp();
@@ -149,8 +151,11 @@ public:
     // The filled codes 230 … 233 in the contents colours, top being the row
     // above the surface; settled, the sediment shows its grains.
     void recolour_liquid(int top, bool settled);
-    // The streams out of the outlets the drawing reached.
+    // The streams out of the outlets the drawing reached. Together they
+    // carry no more than lies above the lowest lip the drawing met.
     void stream_control(int row_start_count, int total_pixels, const Outlets& outlets);
+    // cm³ of the contents above that picture row, by the last drawing.
+    double volume_above_row(int row) const;
 
     kernel::Point2D left_throat_first;
     kernel::Point2D left_throat_last;
@@ -161,6 +166,9 @@ public:
     std::int32_t row_min_x = 9999;
     std::int32_t row_max_x = -9999;
     std::int32_t row_start_count = 0;
+    // Interior pixels the last drawing filled in each row of the picture:
+    // what lies below a lip stays, the rest pours.
+    std::vector<int> filled_rows;
 
     std::int32_t bubbles_alive = 0;
     std::int32_t fizz_kinds = 0;

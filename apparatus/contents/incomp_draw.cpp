@@ -14,6 +14,7 @@
 #include "kernel/bodies/body_hosts.h"
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/scene/variable_things.h"
+#include "kernel/scheduler/transfer_actions.h"
 #include "platform/messages.h"
 
 namespace apparatus {
@@ -57,6 +58,7 @@ void Incomp::plot()
         return;
     }
     stuff->drawn_volume = stuff->volume;
+    filled_rows.assign(static_cast<std::size_t>(owner->image->height()), 0);
     std::vector<kernel::RigidBody*> overlaps;
     overlaps.reserve(4);
     plot_overlaps(overlaps, owner->bounds);
@@ -127,6 +129,14 @@ int Incomp::flood(int start_row, std::vector<int>& seeds, int& count, std::uint8
     current.reserve(static_cast<std::size_t>(2 * width));
     above.reserve(static_cast<std::size_t>(2 * width));
     auto wanted = [&](std::uint8_t code) { return fill_target(code) || (powder && code == mask::body); };
+    auto note_throat = [&](std::uint8_t code, int x, int at) {
+        kernel::Point2D& first = code == mask::left_throat ? left_throat_first : right_throat_first;
+        kernel::Point2D& last = code == mask::left_throat ? left_throat_last : right_throat_last;
+        if (first == kernel::Point2D{})
+            first = {x, at};
+        last = {x, at};
+    };
+    filled_rows.resize(static_cast<std::size_t>(image.height()), 0);
     int row = start_row;
     while (count > 0 && !current.empty() && row < image.height()) {
         row_min_x = 9999;
@@ -148,8 +158,17 @@ int Incomp::flood(int start_row, std::vector<int>& seeds, int& count, std::uint8
                     image.put_pixel(x, row, powder_colour(x, row));
                 else
                     image.put_pixel(x, row, code < mask::free_tinted ? first_code : second_code);
-                if (interior)
+                if (interior) {
                     --count;
+                    ++filled_rows[static_cast<std::size_t>(row)];
+                }
+                // What rests on an open mouth (the chord across a mouth
+                // that faces down or sideways) runs out through it.
+                if (row > 0) {
+                    const std::uint8_t under = image.get_pixel(x, row - 1);
+                    if (under == mask::left_throat || under == mask::right_throat)
+                        note_throat(under, x, row - 1);
+                }
                 if (wanted(image.get_pixel(x + 1, row)))
                     current.push_back(x + 1);
                 if (wanted(image.get_pixel(x - 1, row)))
@@ -157,11 +176,7 @@ int Incomp::flood(int start_row, std::vector<int>& seeds, int& count, std::uint8
                 if (row + 1 < image.height() && wanted(image.get_pixel(x, row + 1)))
                     above.push_back(x);
             } else if (code == mask::left_throat || code == mask::right_throat) {
-                kernel::Point2D& first = code == mask::left_throat ? left_throat_first : right_throat_first;
-                kernel::Point2D& last = code == mask::left_throat ? left_throat_last : right_throat_last;
-                if (first == kernel::Point2D{})
-                    first = {x, row};
-                last = {x, row};
+                note_throat(code, x, row);
             }
             if (!powder || interior || obstacle) {
                 row_min_x = std::min(row_min_x, x);
@@ -302,6 +317,15 @@ void Incomp::draw_liquid(int start_x, int start_row, const Outlets& outlets)
         stream_control(row_start_count, static_cast<int>(a + b), outlets);
 }
 
+double Incomp::volume_above_row(int row) const
+{
+    const double per_cm3 = owner->give_pixels_per_volume();
+    double below = 0.0;
+    for (int r = 0; r < row && r < static_cast<int>(filled_rows.size()); ++r)
+        below += filled_rows[static_cast<std::size_t>(r)];
+    return std::max(stuff->volume - below / per_cm3, 0.0);
+}
+
 void Incomp::stream_control(int start_count, int total_pixels, const Outlets& outlets)
 {
     if (!alive())
@@ -309,35 +333,61 @@ void Incomp::stream_control(int start_count, int total_pixels, const Outlets& ou
     if (!owner || !lab || (owner->flags & kernel::body_sealed) || owner->is_pipette())
         return;
     const bool placed = owner->flags & kernel::body_placed;
-    const bool left_flows = !stl[0] && left_throat_first.y != 0 && placed;
-    const bool right_flows = !stl[1] && right_throat_first.y != 0 && placed;
+    const bool left_met = left_throat_first.y != 0;
+    const bool right_met = right_throat_first.y != 0;
+    const bool left_flows = !stl[0] && left_met && placed;
+    const bool right_flows = !stl[1] && right_met && placed;
     if (!left_flows && !right_flows)
         return;
     // Nothing counted, or a prototype whose pixels per volume could not hold
     // a drop, starts no stream.
     if (start_count + std::abs(total_pixels) < 1 || owner->give_pixels_per_volume() < 1.0)
         return;
+    // What lies above the lowest lip reached leaves, less what the streams
+    // still under way already carry; what lies below it stays. The lower rim
+    // point is the lip even where the glass drawn at it keeps the liquid off
+    // the lip line for a row.
+    int lip_row = left_met && right_met ? std::min(left_throat_first.y, right_throat_first.y)
+                                        : (left_met ? left_throat_first.y : right_throat_first.y);
+    if (const std::optional<RimPoints> rim = owner->give_rim_points())
+        lip_row = std::min(lip_row, std::min(rim->first.y, rim->second.y) - owner->bounds.min_y);
+    double above = volume_above_row(lip_row);
+    for (const kernel::Stream_Transfer_Incomp* transfer : stl)
+        if (transfer)
+            above -= transfer->amount;
+    if (above < least_pour)
+        return;
     const kernel::Point2D origin = owner->bounds.give_min();
     auto head = [](float h, int dh) { return dh > 2 ? 1.5f * h : h; };
     const std::string name = owner->give_display_name();
+    float left_head = 0.0f;
+    float right_head = 0.0f;
     if (left_flows) {
         const int dh = left_throat_last.y - left_throat_first.y + 1;
-        const float h = head(right_flows ? 2.5f * static_cast<float>(dh) : 5.0f * static_cast<float>(dh), dh);
-        const Throat throat({origin.x + left_throat_first.x - 1, origin.y + left_throat_first.y},
-                            {origin.x + left_throat_last.x - 3, origin.y + left_throat_last.y - 1}, h, 0);
-        pouring = 1;
-        new Stream(throat, outlets.left.body_index, outlets.left.part, outlets.left.edge, 0, *stuff, h, 1, name, *lab,
-                   0);
+        left_head = head(right_flows ? 2.5f * static_cast<float>(dh) : 5.0f * static_cast<float>(dh), dh);
     }
-    if (right_flows && !stl[1]) {
+    if (right_flows) {
         const int dh = right_throat_last.y - right_throat_first.y + 1;
         const float squared = static_cast<float>(dh) * static_cast<float>(dh);
-        const float h = head(left_flows ? 2.5f * squared : 5.0f * static_cast<float>(dh), dh);
-        const Throat throat({origin.x + right_throat_last.x + 3, origin.y + right_throat_last.y - 1},
-                            {origin.x + right_throat_first.x + 1, origin.y + right_throat_first.y}, h, 0);
+        right_head = head(left_flows ? 2.5f * squared : 5.0f * static_cast<float>(dh), dh);
+    }
+    // The heads share out what is above the lips; neither outlet pours more
+    // than its head in a tick.
+    const double heads = static_cast<double>(left_head) + static_cast<double>(right_head);
+    auto share = [&](float h) { return std::min(static_cast<double>(h), heads > 0.0 ? above * h / heads : 0.0); };
+    if (left_flows) {
+        const Throat throat({origin.x + left_throat_first.x - 1, origin.y + left_throat_first.y},
+                            {origin.x + left_throat_last.x - 3, origin.y + left_throat_last.y - 1}, left_head, 0);
         pouring = 1;
-        new Stream(throat, outlets.right.body_index, outlets.right.part, outlets.right.edge, 1, *stuff, h, 1, name,
-                   *lab, 0);
+        new Stream(throat, outlets.left.body_index, outlets.left.part, outlets.left.edge, 0, *stuff,
+                   share(left_head), 1, name, *lab, 0);
+    }
+    if (right_flows && !stl[1]) {
+        const Throat throat({origin.x + right_throat_last.x + 3, origin.y + right_throat_last.y - 1},
+                            {origin.x + right_throat_first.x + 1, origin.y + right_throat_first.y}, right_head, 0);
+        pouring = 1;
+        new Stream(throat, outlets.right.body_index, outlets.right.part, outlets.right.edge, 1, *stuff,
+                   share(right_head), 1, name, *lab, 0);
     }
 }
 

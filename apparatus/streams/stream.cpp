@@ -46,7 +46,7 @@ Stream::Stream(const Throat& entry, int source_index, int part, int edge, int sl
     while (state != state_nothing && state != 4 && state != state_drop && state != state_contents) {
         std::unique_ptr<StreamSection> section;
         if (state == state_falls)
-            section = std::make_unique<FallingSection>(throat, stuff, lab);
+            section = std::make_unique<FallingSection>(throat, stuff, lab, source_index);
         else
             section = std::make_unique<EdgeSection>(throat, body_index, part, edge, side, amount, stuff, name,
                                                     source_index, lab);

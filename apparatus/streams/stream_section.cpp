@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "apparatus/contents/incomp.h"
+#include "apparatus/vessels/vessel.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/bodies/body_array.h"
 #include "kernel/bodies/sound.h"
@@ -32,6 +33,21 @@ constexpr double drip_threshold = 0.01;
 bool is_open_vessel(const kernel::RigidBody& body)
 {
     return body.is_vessel() && !(body.flags & kernel::body_sealed);
+}
+
+// A column landing this close below the lower rim point of an upright open
+// vessel falls on its rim.
+constexpr int rim_depth = 3;
+
+// A stream falling on the rim of an open vessel that stands mouth up splashes
+// in over it, instead of running down the outside of the glass.
+bool falls_on_rim(const kernel::RigidBody& body, int y)
+{
+    const auto* vessel = dynamic_cast<const Vessel*>(&body);
+    if (!vessel || !is_open_vessel(body) || std::abs(kernel::Angle(body.angle).normalised_signed()) >= quarter_turn)
+        return false;
+    const std::optional<RimPoints> rim = vessel->give_rim_points();
+    return rim && y >= std::min(rim->first.y, rim->second.y) - rim_depth;
 }
 
 // One bound of the span rows along a side from p to q, one x per row; a side
@@ -110,7 +126,8 @@ void StreamSection::extend_bb(kernel::BoundingBox& box) const
         box.include(p);
 }
 
-FallingSection::FallingSection(const Throat& given, const chemistry::Stuff&, kernel::VariableThings& lab)
+FallingSection::FallingSection(const Throat& given, const chemistry::Stuff&, kernel::VariableThings& lab,
+                               int source_index)
 {
     entry = given;
     if (entry.left.y != entry.right.y) {
@@ -134,7 +151,7 @@ FallingSection::FallingSection(const Throat& given, const chemistry::Stuff&, ker
             if (x < body->bounds.min_x || x > body->bounds.max_x || body->bounds.min_y > top ||
                 body->bounds.max_y <= -1)
                 continue;
-            if (!(body->flags & kernel::body_sealed))
+            if (!(body->flags & kernel::body_sealed) && index != source_index)
                 if (const auto* incomp = dynamic_cast<const Incomp*>(body->give_incomp()))
                     if (const std::optional<int> hit = incomp->intersect(x, top, top + 1); hit && *hit > best) {
                         best = *hit;
@@ -169,6 +186,10 @@ FallingSection::FallingSection(const Throat& given, const chemistry::Stuff&, ker
             }
         }
     }
+    if (next_state == state_edge)
+        if (const kernel::RigidBody* landing = bodies.get(body_index);
+            landing && body_index != source_index && falls_on_rim(*landing, best))
+            next_state = state_contents;
     const int m = (entry.left.x + entry.right.x) / 2;
     exit = Throat({m - w / 2, best}, {m + (w + 1) / 2, best}, 0.0, entry.tag);
     exit.rate = entry.rate;
@@ -209,6 +230,9 @@ EdgeSection::EdgeSection(const Throat& given, int b, int p, int e, int s, double
     if (auto* splint = dynamic_cast<Extinguishable*>(body))
         splint->set_burn_time(1);
     const bool open_vessel = is_open_vessel(*body);
+    // A film on the vessel it leaves runs round its lip, never back in.
+    const kernel::RigidBody* source = body_at(lab, source_index);
+    const bool receives = open_vessel && body != source;
     kernel::ApparatusServices& services = kernel::apparatus_services();
 
     const int theta = kernel::Angle(here->angle).normalised_signed();
@@ -257,7 +281,7 @@ EdgeSection::EdgeSection(const Throat& given, int b, int p, int e, int s, double
         edge = following;
         if (nu <= three_quarters && (nu > half_turn || angle < nu)) {
             exit = Throat(end + d, end, 0.0, entry.tag);
-        } else if ((nu < quarter_turn || nu > three_quarters) && open_vessel) {
+        } else if ((nu < quarter_turn || nu > three_quarters) && receives) {
             exit = Throat(end + d, end, 0.0, entry.tag);
             next_state = state_contents;
             continues = false;
@@ -269,7 +293,7 @@ EdgeSection::EdgeSection(const Throat& given, int b, int p, int e, int s, double
         const int pi = kernel::Angle(body->parts[static_cast<std::size_t>(p)]->edge(previous).angle).normalised();
         const kernel::Point2D start = here->give_start();
         edge = previous;
-        if (previous != count - 1 && pi > quarter_turn && pi < three_quarters && open_vessel) {
+        if (previous != count - 1 && pi > quarter_turn && pi < three_quarters && receives) {
             exit = Throat(start, start + d, 0.0, entry.tag);
             next_state = state_contents;
             continues = false;
@@ -283,8 +307,7 @@ EdgeSection::EdgeSection(const Throat& given, int b, int p, int e, int s, double
     if (continues)
         next = exit;
 
-    const kernel::RigidBody* source = body_at(lab, source_index);
-    if (body != source && open_vessel)
+    if (receives)
         if (const auto* incomp = dynamic_cast<const Incomp*>(body->give_incomp())) {
             kernel::Point2D l;
             kernel::Point2D r;

@@ -76,7 +76,9 @@ public:
 class FallingSection : public StreamSection {
 public:
     // A sloping entry is levelled at its lower end (one warning).
-    FallingSection(const Throat& entry, const chemistry::Stuff& stuff, kernel::VariableThings& lab);
+    // A column never lands in the contents of the body it leaves.
+    FallingSection(const Throat& entry, const chemistry::Stuff& stuff, kernel::VariableThings& lab,
+                   int source_index = -1);
     void rasterise(int base_row, std::vector<StreamSpan>& spans) const override;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "apparatus/solids/lump.h"
+#include "chemistry/constants.h"
 #include "chemistry/species/species.h"
 
 namespace apparatus {
@@ -10,6 +12,18 @@ namespace {
 
 // Amounts below this are not worth naming.
 constexpr double least_named_amount = 0.00001;
+
+// Grams of a row: a lump's own of what it supplies (its metal, or what coats
+// it), else the listed amount's.
+double listed_mass(const chemistry::ListedSpecies& entry)
+{
+    const auto* surface = dynamic_cast<const LumpSurface*>(entry.source_lump);
+    if (!surface || !surface->lump)
+        return entry.amount * entry.molar_mass;
+    const Lump& lump = *surface->lump;
+    const double held = lump.amount_of(entry.species);
+    return entry.species == lump.lump_species ? held : held * entry.molar_mass;
+}
 
 }  // namespace
 
@@ -55,11 +69,13 @@ std::vector<ContentsRow> contents_rows(const chemistry::SpeciesList& list, bool 
     const double gas_total = list.total_gas_volume_stp();
     for (const chemistry::ListedSpecies& entry : list.items()) {
         const int code = static_cast<int>(entry.kind);
+        const double mass = listed_mass(entry);
         ContentsRow row{listed_name(entry, formulas),
                         code == static_cast<int>(chemistry::Phase::solid_compound) ? 2 : code,
-                        entry.amount * entry.molar_mass,
-                        entry.amount,
-                        entry.volume(temperature),
+                        mass,
+                        entry.source_lump ? mass / entry.molar_mass : entry.amount,
+                        entry.source_lump ? mass / entry.species->density(chemistry::density_temperature)
+                                          : entry.volume(temperature),
                         entry.concentration(liquid_mass),
                         // A list without gas gives every row none.
                         gas_total > 0.0 ? entry.gas_volume_stp() / gas_total : 0.0};

@@ -110,7 +110,11 @@ RemoveResult Stuff::remove(double portion)
     suspension_changed = true;
     VesselHost* holder = vessel();
     double t = temperature();
-    if (owner && volume <= portion + whole_volume_tolerance) {
+    // Pouring off the last of a liquid leaves the bulk solids in the vessel.
+    const bool solids_stay = std::any_of(entries.begin(), entries.end(), [](const StuffComponent& entry) {
+        return entry.species->phase == Phase::solid && entry.mass > 0.0;
+    });
+    if (owner && volume <= portion + whole_volume_tolerance && !solids_stay) {
         if (holder) {
             holder->add_heat(-t * heat_capacity);
             holder->add_heat_capacity(-heat_capacity);
@@ -124,7 +128,9 @@ RemoveResult Stuff::remove(double portion)
         return RemoveResult::all;
     }
     // A mixture without volume (bulk solids alone) has nothing to share out.
-    double kept = volume > 0.0 ? (volume - portion) / volume : 0.0;
+    double kept = volume > 0.0 ? std::max((volume - portion) / volume, 0.0) : 0.0;
+    if (owner && solids_stay && kept * volume <= whole_volume_tolerance)
+        kept = 0.0;
     for (StuffComponent& entry : entries) {
         if (entry.species->phase == Phase::solid)
             continue;
@@ -132,7 +138,7 @@ RemoveResult Stuff::remove(double portion)
         if (entry.mass < least_mass && !is_water_ion(entry.species))
             entry.concentration = 0.0;
     }
-    volume -= portion;
+    volume = std::max(volume - portion, 0.0);
     // The bulk solids stay behind, so what leaves the vessel is the heat
     // capacity the mixture lost, not the removed share of all of it.
     double before = heat_capacity;
@@ -143,7 +149,7 @@ RemoveResult Stuff::remove(double portion)
         holder->add_heat(-t * removed);
         holder->add_heat_capacity(-removed);
     }
-    return kept > 0.0 ? RemoveResult::part : RemoveResult::all;
+    return kept > 0.0 || solids_stay ? RemoveResult::part : RemoveResult::all;
 }
 
 int Stuff::subtract(const Stuff& other, double amount)

@@ -8,6 +8,7 @@
 #include "chemistry/database/chem_audit.h"
 #include "chemistry/constants.h"
 #include "chemistry/species/ion_pairs.h"
+#include "chemistry/species/well_known_species.h"
 #include "chemistry/mixture/stuff.h"
 
 namespace chemistry {
@@ -84,6 +85,10 @@ double ListedSpecies::volume(double temperature) const
         return 0.0;
     if (kind == Phase::gas)
         return amount * molar_gas_volume(temperature);
+    // Water as its mixture counts it, a gram a cm³: the table and the
+    // mixture give one volume for one water.
+    if (species == water_liquid)
+        return amount * molar_mass;
     return amount * molar_mass / species->density(density_temperature);
 }
 

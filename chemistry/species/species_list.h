@@ -35,8 +35,8 @@ public:
                   double& second_remaining);
 
     bool is_salt() const { return second_species != nullptr; }
-    // cm³ at temperature T (K): 0 for a salt, the gas volume for a gas, else
-    // mass over density.
+    // cm³ at temperature T (K): 0 for a salt, the gas volume for a gas, water
+    // a gram a cm³ as its mixture counts it, else mass over density.
     double volume(double temperature) const;
     // mol/L in that volume (cm³) of a solute; 0 for other kinds.
     double concentration(double volume) const;

@@ -139,12 +139,26 @@ void Stream_Transfer_Incomp::perform()
         // of the contents: the landing carries only what actually left.
         const chemistry::Stuff* held = from->give_stuff();
         const double before = held ? held->volume : 0.0;
+        // What lands is what leaves now: the contents may have reacted or
+        // evaporated since the stream was built. Never more than is there:
+        // asking for more would discard the contents whole, the solids left
+        // behind with them.
+        const bool refreshed = held != nullptr;
+        if (refreshed) {
+            portion = std::make_unique<chemistry::Stuff>(*held, 0.0, chemistry::PortionMode::copy);
+            amount = std::min(amount, before);
+        }
         if (from->remove(amount)) {
             const chemistry::Stuff* after = from->give_stuff();
             amount = std::min(amount, std::max(before - (after ? after->volume : 0.0), 0.0));
         } else {
-            amount = std::min(amount, before);
+            // The contents went whole.
+            amount = before;
         }
+        // The share of the portion that left, measured on the portion itself,
+        // so that every element lands as it left.
+        if (refreshed && before > 0.0)
+            amount *= portion->volume / before;
     }
     if (destination) {
         if (destination->pending_pour == this)

@@ -17,6 +17,7 @@ struct FakeToolbox : ui::ToolboxHost {
     std::optional<double> chosen_amount() const override { return amount; }
     bool amount_is_mass() const override { return mass; }
     void show_message(std::string_view text) override { messages.emplace_back(text); }
+    void show_status(std::string_view text) override { statuses.emplace_back(text); }
     int add_tool_tip(int, int, int, int, std::string text) override
     {
         tips.push_back(std::move(text));
@@ -32,6 +33,7 @@ struct FakeToolbox : ui::ToolboxHost {
     bool words = true;
     int option_c = 1;
     std::vector<std::string> messages;
+    std::vector<std::string> statuses;
     std::vector<std::string> tips;
     std::vector<int> removed;
 };

@@ -56,6 +56,7 @@ private:
         std::optional<double> chosen_amount() const override { return amount; }
         bool amount_is_mass() const override { return mass; }
         void show_message(std::string_view text) override;
+        void show_status(std::string_view) override {}
         int add_tool_tip(int, int, int, int, std::string) override { return 0; }
         void remove_tool_tip(int) override {}
         bool bubbles_in_words() const override { return true; }

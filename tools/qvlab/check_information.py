@@ -1,7 +1,8 @@
 """Runs the information example and checks what the bar and the panel's
 table show: silver chloride precipitated from silver nitrate and sodium
 chloride, the equation kept and marked on the bar once nothing reacts, the
-table's amounts, and a beaker of water listing its water first."""
+table's amounts, and a beaker of water whose bar lists its water first, and
+shows nothing of the beaker before it meanwhile."""
 
 import sys
 
@@ -10,7 +11,7 @@ from example_check import run_example
 reports, output = run_example()
 if len(reports) != 4:
     sys.exit(f"expected four info reports, got:\n{output}")
-_, settled, water, _ = reports
+_, settled, water_early, water = reports
 failures = []
 
 
@@ -41,6 +42,8 @@ if nitrate:
     check(f"NaNO_3! phase {nitrate['phase']}", nitrate["phase"] == 3)
     check(f"NaNO_3! {nitrate['mass_g']} g", abs(nitrate["mass_g"] - 0.425) <= 0.003)
     check(f"NaNO_3! {nitrate['mol_per_L']} mol/L", abs(nitrate["mol_per_L"] - 0.050) <= 0.002)
-check(f"contents {water['contents_line']!r} do not begin with the water", water["contents_line"].startswith("H_2!O"))
+check(f"the bar shows {water_early['line']!r} of another beaker before its own line",
+      water_early["line"] in ("", water["line"]))
+check(f"the bar's line {water['line']!r} does not begin with the water", water["line"].startswith("H_2!O"))
 if failures:
     sys.exit("\n".join(failures) + "\n" + output)

@@ -1,40 +1,75 @@
-"""Runs the pouring example and checks its reports: the small beaker's water
-pours into the big one, which gains what the small one lost (volume and mass
-within 1 %, at least 40 of the 50 cm3); the landing is heard as a looping
-"glug"; and 100 ticks later nothing more has moved."""
+"""Runs the pouring example and checks its reports: the small beaker's
+solution lands in the big one, every sodium, chlorine, copper, sulphur and
+zinc atom of the two beakers' liquids and solids is still there (to 1e-9),
+the water within a hundredth of a cm3 (what evaporates meanwhile); the small
+beaker keeps its zinc; the landing is heard as a looping "glug" while the
+pour runs and not once it has ended; 100 ticks later nothing more has moved.
+An overfilled beaker keeps what lies below its rim."""
 
+import re
 import sys
 
 from example_check import run_example
 
 lines, output = run_example()
 reports = [line for line in lines if "sound" not in line]
-sounds = [line for line in lines if "sound" in line]
-if len(reports) != 6:
-    sys.exit(f"expected six contents reports, got:\n{output}")
+if len(reports) != 7:
+    sys.exit(f"expected seven contents reports, got:\n{output}")
+sound_blocks = [[], []]
+block = 0
+for line in lines:
+    if "sound" in line:
+        sound_blocks[block].append(line)
+    elif reports.index(line) >= 4:
+        block = 1
 
 
-def held(report):
-    liquid = report["liquid"]
-    return (liquid["volume_cm3"], liquid["mass_g"]) if liquid else (0.0, 0.0)
+def atoms(species):
+    formula = species.split("[")[0]
+    found = {}
+    for symbol, count in re.findall(r"([A-Z][a-z]?)(\d*)", formula):
+        found[symbol] = found.get(symbol, 0) + (int(count) if count else 1)
+    return found
 
 
-(source_before, target_before, source_after, target_after, source_later, target_later) = map(held, reports)
+def elements(*pair):
+    total = {}
+    for report in pair:
+        liquid = report["liquid"]
+        for species, amount in (liquid["species"] if liquid else {}).items():
+            for symbol, count in atoms(species).items():
+                total[symbol] = total.get(symbol, 0.0) + count * amount["mol"]
+    return total
+
+
+def volume(report):
+    return report["liquid"]["volume_cm3"] if report["liquid"] else 0.0
+
+
 failures = []
-lost_volume = source_before[0] - source_after[0]
-gained_volume = target_after[0] - target_before[0]
-lost_mass = source_before[1] - source_after[1]
-gained_mass = target_after[1] - target_before[1]
-if lost_volume < 40.0:
-    failures.append(f"only {lost_volume} cm3 poured")
-if abs(gained_volume - lost_volume) > 0.01 * lost_volume:
-    failures.append(f"lost {lost_volume} cm3 but {gained_volume} cm3 landed")
-if abs(gained_mass - lost_mass) > 0.01 * lost_mass:
-    failures.append(f"lost {lost_mass} g but {gained_mass} g landed")
-for before, later, name in ((source_after, source_later, "source"), (target_after, target_later, "receiver")):
-    if abs(later[0] - before[0]) > 0.01 * max(before[0], 1.0):
-        failures.append(f"the {name} still changed: {before} then {later}")
-if not any(s["sound"] == "glug" and s.get("loop") for s in sounds):
-    failures.append(f"no looping glug among {sounds}")
+before = elements(reports[0], reports[1])
+after = elements(reports[2], reports[3])
+later = elements(reports[4], reports[5])
+for symbol in ("Na", "Cl", "Cu", "S", "Zn"):
+    for name, now in (("after the pour", after), ("100 ticks later", later)):
+        if abs(now.get(symbol, 0.0) - before[symbol]) > 1e-9 * before[symbol]:
+            failures.append(f"{symbol} {name}: {now.get(symbol)} of {before[symbol]} mol")
+water_before = volume(reports[0]) + volume(reports[1])
+water_after = volume(reports[2]) + volume(reports[3])
+if not 0.0 <= water_before - water_after < 0.01:
+    failures.append(f"{water_before} cm3 before the pour, {water_after} after")
+if volume(reports[2]) != 0.0:
+    failures.append(f"the small beaker still holds {volume(reports[2])} cm3")
+zinc_left = reports[2]["liquid"]["species"].get("Zn[s]", {}).get("mol", 0.0) if reports[2]["liquid"] else 0.0
+if abs(zinc_left * 65.38 - 0.5) > 1e-6:
+    failures.append(f"the small beaker keeps {zinc_left * 65.38} g of zinc, not 0.5")
+if abs(volume(reports[5]) - volume(reports[3])) > 0.01:
+    failures.append(f"the receiver still changed: {volume(reports[3])} then {volume(reports[5])}")
+if not any(s["sound"] == "glug" and s.get("loop") for s in sound_blocks[0]):
+    failures.append(f"no looping glug among {sound_blocks[0]}")
+if any(s["sound"] in ("glug", "stream") for s in sound_blocks[1]):
+    failures.append(f"a pour still heard after it ended: {sound_blocks[1]}")
+if abs(volume(reports[6]) - 96.2) > 0.5:
+    failures.append(f"the overfilled beaker keeps {volume(reports[6])} cm3, not the 96.2 below its rim")
 if failures:
     sys.exit("\n".join(failures))

@@ -25,7 +25,9 @@ void select(SceneSession& scene, int line, const std::vector<std::string_view>& 
     if (!body)
         throw ScriptError(line, "there is no body " + std::string(text));
     scene.scene().set_framed_body(body);
+    // As in the window, a new selection clears the bar and forgets its lines.
     apparatus::reset_info_bar_lines();
+    scene.scene().hooks().clear_info_bar();
     scene.scene().hooks().flags().show_equations_request = 1;
 }
 

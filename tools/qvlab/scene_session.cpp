@@ -13,6 +13,7 @@
 #include "apparatus/solids/lump.h"
 #include "apparatus/solids/spill.h"
 #include "apparatus/vessels/gas_collector.h"
+#include "apparatus/vessels/info_bar.h"
 #include "apparatus/vessels/labelled_vessel.h"
 #include "apparatus/vessels/vessel.h"
 
@@ -94,6 +95,11 @@ void SceneSession::Hooks::log_reading(char, const kernel::ProbeReading& reading)
 {
     probe_manager->log_reading({reading.temperature, reading.ph, reading.redox_potential, reading.conductivity,
                              reading.volume, reading.mass, reading.density});
+}
+
+void SceneSession::Hooks::clear_info_bar()
+{
+    apparatus::info_bar_state.drawn_text.clear();
 }
 
 SceneSession::World::~World()

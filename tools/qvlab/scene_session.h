@@ -173,6 +173,8 @@ private:
         void hold(int button, kernel::Point2D at);
         void let_go(bool clamp_any_mode);
         void move_pointer_to(kernel::Point2D p) override { pointer = p; }
+        // The bar shows nothing until the next line is drawn.
+        void clear_info_bar() override;
         kernel::VariableThings* the_scene = nullptr;
         kernel::Scheduler* the_scheduler = nullptr;
         kernel::Point2D pointer;

@@ -232,8 +232,11 @@ CEzoDoc* CEzoApp::open_into_fresh_document(const std::filesystem::path& path)
     current_document = document;
     if (main_frame_) {
         main_frame_->show_document(*document);
+        // A document read opens with its toolbox column and without a graph,
+        // whatever window it was saved from; the graph shows again when it
+        // is asked for.
         document->splitter_frame->set_pane_sizes(document->panes.resource_view_size.first,
-                                                 document->panes.lab_view_size.second);
+                                                 C3WaySplitterFrame::whole_height);
     }
     add_recent_file(path);
     return document;

@@ -168,6 +168,16 @@ void CMainFrame::show_document(CEzoDoc& document)
     layout()->activate();
     frame->layout()->activate();
     frame->ActivateFrame();
+    show_title(document);
+}
+
+void CMainFrame::show_title(const CEzoDoc& document)
+{
+    const C3WaySplitterFrame* frame = document_frame();
+    if (!frame || &frame->document() != &document)
+        return;
+    setWindowTitle(QString::fromStdString(document.title()) + QStringLiteral("[*] - Quorvel"));
+    setWindowModified(document.IsModified());
 }
 
 C3WaySplitterFrame* CMainFrame::document_frame() const

@@ -41,6 +41,9 @@ public:
     // before, which stands still from then on.
     void show_document(CEzoDoc& document);
     C3WaySplitterFrame* document_frame() const;
+    // The title names the document shown, with a mark while it has unsaved
+    // changes; a document the window does not show changes nothing.
+    void show_title(const CEzoDoc& document);
 
     // The application became active or inactive: every document's pause bit.
     void OnActivateApp(bool active);

@@ -171,7 +171,10 @@ void CMainFrame::store_window_size()
 {
     if (isMinimized() || isMaximized())
         return;
-    const QRect rect = frameGeometry();
+    // The client area, as the next start gives it back to setGeometry: the
+    // frame around it is the window manager's, and storing it would move and
+    // grow the window by the frame at every start.
+    const QRect rect = geometry();
     platform::Profile& profile = platform::profile();
     profile.write_int("WindowSize", "left", rect.left());
     profile.write_int("WindowSize", "top", rect.top());

@@ -370,8 +370,10 @@ void DocumentCommands::OnRecordMovie(CEzoDoc& document)
     MovieList& movie = document.movie;
     movie.time_base = 0;
     movie.movie_time = 0;
-    movie.cursor_to_start();
-    movie.annotation_cursor = MovieList::none;
+    // Record from the menu makes a new movie from the laboratory as it
+    // stands: an old movie's events and start would replay a bench the
+    // student never saw. The editor records on from a point of the movie.
+    movie.clear_messages();
     if (document.options.movie_layout)
         document.apply_movie_layout();
     document.record_movie();

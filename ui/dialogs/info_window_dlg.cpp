@@ -68,9 +68,8 @@ CInfoWindowDlg::CInfoWindowDlg(CEzoDoc& document, QWidget* parent)
     };
     auto* general = new QVBoxLayout;
     layout->addLayout(general);
-    // The resource's own spelling.
     add_box(show_information, "Show Information", o.show_information != 0, *general);
-    add_box(show_physical_properties, "Show Physical Propeties", o.show_physical_properties != 0, *general);
+    add_box(show_physical_properties, "Show Physical Properties", o.show_physical_properties != 0, *general);
     add_box(show_verification, "Show Verification", document_.flags().show_verification != 0, *general);
     add_box(order_by_moles, "Order by Number of Moles", document_.flags().order_by_moles != 0, *general);
     for (const Phase& phase : phases) {

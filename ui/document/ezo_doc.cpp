@@ -13,6 +13,7 @@
 #include "kernel/scheduler/scheduler.h"
 #include "platform/paths.h"
 #include "ui/app/ezo_app.h"
+#include "ui/app/main_frame.h"
 #include "ui/app/prompts.h"
 #include "ui/commands/command_hosts.h"
 #include "ui/document/movie_message.h"
@@ -20,6 +21,8 @@
 #include "ui/graph/scope_control.h"
 #include "ui/movies/movie_hook.h"
 #include "ui/toolbox/drop_down_list.h"
+#include "ui/toolbox/reagent_group.h"
+#include "ui/views/lab_view.h"
 
 namespace ui {
 
@@ -67,6 +70,10 @@ CEzoDoc::CEzoDoc(CEzoApp& app)
         kernel::palette_manager.create_palette();
     app_.erase_info_bar_text();
     current_document = this;
+    // A new experiment starts with the toolbox's own amounts, not the last
+    // document's.
+    for (ReagentGroup* group : reagent_groups())
+        group->current_value = group->give_default_value();
 }
 
 CEzoDoc::~CEzoDoc()
@@ -208,7 +215,7 @@ bool CEzoDoc::OnNewDocument()
     make_empty_laboratory();
     title_ = "Untitled";
     path_.clear();
-    modified = false;
+    SetModifiedFlag(false);
     app_.register_document(*this);
     return true;
 }
@@ -237,7 +244,7 @@ bool CEzoDoc::OnOpenDocument(const std::filesystem::path& path)
         f.auto_play_pending = 1;
     current_document = this;
     set_path_name(path);
-    modified = false;
+    SetModifiedFlag(false);
     app_.register_document(*this);
     panes.lab_view_scroll = scroll_after_read;
     return true;
@@ -252,7 +259,7 @@ bool CEzoDoc::OnSaveDocument(const std::filesystem::path& path)
                                "\": the file could not be written. The document is not saved.");
         return false;
     }
-    modified = false;
+    SetModifiedFlag(false);
     return true;
 }
 
@@ -260,15 +267,26 @@ bool CEzoDoc::SaveModified()
 {
     if (!IsModified())
         return true;
+    // The laboratory stands still under the question, so that what "Yes"
+    // saves is what the user saw when asked.
+    QTimer* timer = lab_view ? &lab_view->timer() : nullptr;
+    const bool was_running = timer && timer->isActive();
+    if (was_running)
+        timer->stop();
+    bool may_go = false;
     switch (prompts().ask_save(title_)) {
     case SaveAnswer::yes:
-        return DoFileSave();
+        may_go = DoFileSave();
+        break;
     case SaveAnswer::no:
-        return true;
+        may_go = true;
+        break;
     case SaveAnswer::cancel:
         break;
     }
-    return false;
+    if (was_running && lab_view)
+        lab_view->timer().start(LabView::timer_period_ms);
+    return may_go;
 }
 
 bool CEzoDoc::DoFileSave()
@@ -316,6 +334,19 @@ void CEzoDoc::set_path_name(const std::filesystem::path& path)
 {
     path_ = path;
     title_ = path.filename().string();
+    show_title();
+}
+
+void CEzoDoc::SetModifiedFlag(bool flag)
+{
+    modified = flag;
+    show_title();
+}
+
+void CEzoDoc::show_title() const
+{
+    if (CMainFrame* frame = app_.main_frame())
+        frame->show_title(*this);
 }
 
 void CEzoDoc::capture_view_sizes()

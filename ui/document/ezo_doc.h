@@ -135,7 +135,8 @@ public:
     // Closes and destroys the document.
     void OnCloseDocument();
     bool IsModified() const { return modified; }
-    void SetModifiedFlag(bool flag = true) { modified = flag; }
+    // The window's title follows the flag.
+    void SetModifiedFlag(bool flag = true);
 
     // The whole file.
     std::vector<std::byte> Serialize();
@@ -341,6 +342,8 @@ private:
         bool modified;
     };
     void reset_toolbox_amounts();
+    // The main window's title names this document, when it shows it.
+    void show_title() const;
     void read_movie_form(platform::ArchiveReader& in, std::int32_t start_length, std::int32_t end_length);
 
     CEzoApp& app_;

@@ -81,6 +81,13 @@ void CEzoDoc::apply_run_state()
         scene_->give_sound_player()->enable(running);
     if (!lab_view)
         return;
+    // A graph that paused the simulation because its page was full goes on
+    // on a new page; else the next sample would pause it again at once.
+    if (running && probe_manager_) {
+        const apparatus::ProbeGraph* graph = probe_manager_->graph;
+        if (graph && graph->auto_pause() && !graph->fits(probe_manager_->total_samples + 1))
+            probe_manager_->refresh_graph(true, false, false);
+    }
     if (CMainFrame* frame = app_.main_frame())
         frame->show_status_message(running ? CMainFrame::restarted_message : CMainFrame::paused_message);
     lab_view->update();

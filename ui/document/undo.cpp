@@ -102,7 +102,7 @@ void CEzoDoc::undo()
     if (const UndoTable::Snapshot snapshot = undo_table.find(undo_table.current_seq)) {
         if (!restore_snapshot(*snapshot)) {
             undo_table = before.table;
-            modified = before.modified;
+            SetModifiedFlag(before.modified);
             return;
         }
         --undo_table.current_seq;

@@ -1,6 +1,7 @@
 // The document's answers to the kernel's window hooks: the laboratory view's
 // half, the tool tips' hover test and the main window's bars.
 
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 
 #include "apparatus/vessels/info_bar.h"
@@ -121,7 +122,10 @@ void CEzoDoc::track_tool_tips()
         return;
     const QWidget* toolbox = splitter_frame->toolbox_pane();
     const int left = toolbox->mapToGlobal(QPoint(0, 0)).x();
-    frame->tool_tips().track_cursor(left, left + toolbox->width(), panes.resource_view_scroll.second);
+    // The toolbox's own scroll: the one a document stored is not put back.
+    const auto* scrolled = dynamic_cast<const QAbstractScrollArea*>(toolbox);
+    const int scroll_y = scrolled ? scrolled->verticalScrollBar()->value() : 0;
+    frame->tool_tips().track_cursor(left, left + toolbox->width(), scroll_y);
 }
 
 void CEzoDoc::disable_readout(char letter)
@@ -144,6 +148,7 @@ void CEzoDoc::set_info_text(std::string_view text)
 void CEzoDoc::clear_info_bar()
 {
     app_.erase_info_bar_text();
+    apparatus::info_bar_state.drawn_text.clear();
 }
 
 }  // namespace ui

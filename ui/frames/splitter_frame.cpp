@@ -15,17 +15,17 @@ namespace ui {
 namespace {
 
 // A splitter pane's ideal size: the first pane gets it, the rest of the
-// splitter the other.
-void set_first_pane(QSplitter& splitter, int ideal, int minimum)
+// splitter the other, and the other at least rest_minimum. Asked for more
+// than there is, the first pane takes what there is beyond that.
+void set_first_pane(QSplitter& splitter, int ideal, int minimum, int rest_minimum)
 {
-    const int total = std::max(splitter.orientation() == Qt::Horizontal ? splitter.width() : splitter.height(),
-                               ideal + minimum);
+    const int size = splitter.orientation() == Qt::Horizontal ? splitter.width() : splitter.height();
     QWidget* first = splitter.widget(0);
     if (splitter.orientation() == Qt::Horizontal)
         first->setMinimumWidth(minimum);
     else
         first->setMinimumHeight(minimum);
-    splitter.setSizes({ideal, std::max(0, total - ideal - splitter.handleWidth())});
+    splitter.setSizes({ideal, std::max(rest_minimum, size - ideal - splitter.handleWidth())});
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ bool C3WaySplitterFrame::OnCreateClient()
     inner_splitter_->addWidget(graph_);
     outer_splitter_->setStretchFactor(0, 0);
     outer_splitter_->setStretchFactor(1, 1);
-    set_first_pane(*outer_splitter_, initial_toolbox_width, toolbox_minimum);
+    set_first_pane(*outer_splitter_, initial_toolbox_width, toolbox_minimum, toolbox_minimum);
     document_.lab_view = lab_;
     lab_->setFocus();
     graph_->setMinimumHeight(0);
@@ -90,13 +90,14 @@ void C3WaySplitterFrame::deactivate()
 
 void C3WaySplitterFrame::set_pane_sizes(int toolbox_width, int laboratory_height)
 {
-    set_first_pane(*outer_splitter_, toolbox_width, toolbox_minimum);
-    set_first_pane(*inner_splitter_, laboratory_height, laboratory_minimum);
+    set_first_pane(*outer_splitter_, toolbox_width, toolbox_minimum, toolbox_minimum);
+    // The graph may have no height at all.
+    set_first_pane(*inner_splitter_, laboratory_height, laboratory_minimum, 0);
 }
 
 void C3WaySplitterFrame::set_toolbox_width(int width)
 {
-    set_first_pane(*outer_splitter_, width, toolbox_minimum);
+    set_first_pane(*outer_splitter_, width, toolbox_minimum, toolbox_minimum);
 }
 
 QWidget* C3WaySplitterFrame::toolbox_pane() const

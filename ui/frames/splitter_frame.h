@@ -21,6 +21,9 @@ public:
     static constexpr int toolbox_minimum = 50;
     static constexpr int laboratory_minimum = 30;
     static constexpr int graph_shown_height = 120;
+    // A laboratory row this high takes the whole right side: the graph is
+    // hidden.
+    static constexpr int whole_height = 2000;
 
     C3WaySplitterFrame(CEzoDoc& document, QWidget* parent);
     ~C3WaySplitterFrame() override;

@@ -171,16 +171,32 @@ EdgeLabel::EdgeLabel(const QString& label, int side, int left, int top, int righ
 void EdgeLabel::draw(QPainter& painter, bool printing) const
 {
     QFont font = normal_label_font();
+    const QFontMetrics metrics(font);
     const int room = box.width() + (printing ? 4 : 0);
-    if (QFontMetrics(font).horizontalAdvance(text) >= room)
+    // A text as wide as its box is drawn a pixel closer per character.
+    const bool squeezed = metrics.horizontalAdvance(text) >= room;
+    if (squeezed)
         font.setLetterSpacing(QFont::AbsoluteSpacing, -1.0);
+    // The first and last glyphs' overhangs move the text so that its ink,
+    // not its advance, meets the box's edge or centre.
+    int shift = 0;
+    if (!text.isEmpty()) {
+        const int lead = -metrics.leftBearing(text.front());
+        const int trail = -metrics.rightBearing(text.back());
+        if (alignment & Qt::AlignLeft)
+            shift = ((squeezed ? 1 : 0) + lead) != 0 ? 1 : 0;
+        else if (alignment & Qt::AlignRight)
+            shift = ((squeezed ? 1 : 0) + trail) != 0 ? -1 : 0;
+        else
+            shift = lead - trail;
+    }
     painter.save();
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(Qt::white);
     painter.setClipRect(box);
-    painter.drawText(box, alignment, text);
+    painter.drawText(box.translated(shift, 0), alignment, text);
     painter.restore();
 }
 

@@ -50,7 +50,7 @@ class EdgeLabel {
 public:
     EdgeLabel(const QString& text, int side, int left, int top, int right, int bottom);
     // In the label font, white behind, squeezed by a pixel a character when
-    // it would not fit.
+    // it would not fit, moved by the overhangs of its first and last glyphs.
     void draw(QPainter& painter, bool printing) const;
 
     QRect box;

@@ -9,6 +9,7 @@
 #include "apparatus/measuring/probe_log.h"
 #include "platform/text.h"
 #include "ui/app/ezo_app.h"
+#include "ui/commands/document_commands.h"
 #include "ui/document/ezo_doc.h"
 #include "ui/frames/splitter_frame.h"
 
@@ -168,8 +169,11 @@ void CScope::compute_axes(int plot)
         if (upper <= 0 && lower != 0)
             first = upper - rows * step;
     }
-    int places = 2 - ((exponent + 5) % 3 + 3) % 3;
-    double m = 1.0;
+    // The labels are the limits' digits times 10^(exponent - 3), in
+    // milli-units for an exponent of 0 or less: up to three decimals. A limit
+    // of 1000 (exponent 4) has labels ten times its digits.
+    int places = exponent > 3 ? 0 : 2 - ((exponent + 5) % 3 + 3) % 3;
+    double m = exponent > 3 ? std::pow(10.0, exponent - 3) : 1.0;
     for (int i = places; i > 0; --i) {
         if (first % 10 == 0 && step % 10 == 0) {
             first /= 10;
@@ -299,21 +303,31 @@ void CScope::draw_curve(QPainter& painter, int from, int to, const QColor& colou
     const int top = plot_rect_.top();
     const int bottom = plot_rect_.bottom();
     const bool thin = pps <= 1.0;
+    // Many samples to a pixel column: the column's samples are gathered and
+    // drawn as one stroke over their range, and the segments between
+    // columns only when they are wider than a twentieth of a pixel.
+    bool collapse = pps <= 0.5 && from + 1 < to;
+    const bool wide_step = pps > 0.05;
+    // The rows the current column's samples reach, while any lies inside.
+    bool gathered = false;
+    int gathered_top = 0;
+    int gathered_bottom = 0;
     double x = left_margin + from * pps;
     const int plot = current_plot;
     int& state_of_log = log.clip_state[static_cast<std::size_t>(plot)];
-    painter.setPen(QPen(colour, 1));
+    const auto round = [](double v) { return static_cast<int>(std::floor(v + 0.5)); };
     double previous = value(from);
     for (int i = from + 1; i <= to; ++i, x += pps) {
         const double now = value(i);
         // The no-reading pH leaves a gap in the curve.
         const bool gap = q == 1 && (previous == apparatus::no_ph || now == apparatus::no_ph);
+        const double before = previous;
         previous = now;
         if (gap)
             continue;
         const double x0 = x;
         const double x1 = x + w;
-        const double y0 = value_to_y(value(i - 1));
+        const double y0 = value_to_y(before);
         const double y1 = value_to_y(now);
         // Ends beyond an edge are held on it; unless the plot is dense, their
         // x moves to where the segment crosses that edge.
@@ -331,11 +345,34 @@ void CScope::draw_curve(QPainter& painter, int from, int to, const QColor& colou
             if (!thin && y1 != y0 && (y0 >= top && y0 <= bottom))
                 cx1 = cross(y1 < top ? top : bottom);
         }
-        const auto round = [](double v) { return static_cast<int>(std::floor(v + 0.5)); };
         const int ix0 = round(cx0);
         const int ix1 = round(cx1);
         const int iy0 = round(std::clamp(y0, static_cast<double>(top), static_cast<double>(bottom)));
         const int iy1 = round(std::clamp(y1, static_cast<double>(top), static_cast<double>(bottom)));
+        const bool end_inside = state <= 3;
+        const bool outside = state == 5 || state == 10;
+        painter.setPen(QPen(colour, 1));
+        if (collapse) {
+            const bool last_segment = i == to;
+            if (ix0 == ix1 && !last_segment) {
+                if (end_inside) {
+                    gathered_top = gathered ? std::min(gathered_top, iy1) : iy1;
+                    gathered_bottom = gathered ? std::max(gathered_bottom, iy1) : iy1;
+                    gathered = true;
+                }
+                continue;
+            }
+            if (gathered)
+                painter.drawLine(ix0, gathered_top, ix0, gathered_bottom);
+            gathered = end_inside;
+            gathered_top = gathered_bottom = iy1;
+            if (!last_segment) {
+                if (wide_step && !outside)
+                    painter.drawLine(ix0, iy0, ix1, iy1);
+                continue;
+            }
+            collapse = false;
+        }
         const int erase_from = std::max(left_margin, static_cast<int>(x - pps - 3));
         painter.setPen(Qt::white);
         if (state_of_log & 5)
@@ -343,13 +380,13 @@ void CScope::draw_curve(QPainter& painter, int from, int to, const QColor& colou
         if (state_of_log & 10)
             painter.drawLine(erase_from, bottom + 2, static_cast<int>(x) + 1, bottom + 2);
         painter.setPen(QPen(colour, 1));
-        if (state != 5 && state != 10)
+        if (!outside)
             painter.drawLine(ix0, iy0, ix1, iy1);
         if (state & 5)
             painter.drawLine(round(x0), top - 2, round(x1), top - 2);
         if (state & 10)
             painter.drawLine(round(x0), bottom + 2, round(x1), bottom + 2);
-        if (pps > 4 && state <= 3)
+        if (pps > 4 && end_inside)
             painter.fillRect(QRect(ix1 - 1, iy1 - 1, 3, 3), colour);
         state_of_log = state;
     }
@@ -497,6 +534,11 @@ void CScope::mousePressEvent(QMouseEvent* event)
 void CScope::mouseReleaseEvent(QMouseEvent* event)
 {
     QWidget::mouseReleaseEvent(event);
+    // A drag in the laboratory that ended over the graph is the laboratory's.
+    if (QWidget* holder = QWidget::mouseGrabber(); holder && holder != this) {
+        holder->releaseMouse();
+        return;
+    }
     relayout();
     CScopeControl& settings = document_.graph_settings();
     const int lower_top = top_margin + plot_height + plot_gap;
@@ -504,10 +546,16 @@ void CScope::mouseReleaseEvent(QMouseEvent* event)
     if (settings.panel() && clicked != settings.selected_plot())
         settings.select_plot(clicked);
     document_.set_user_pause(saved_pause);
+    // A click in the graph opens its settings in the toolbox column.
+    if (!settings.panel())
+        DocumentCommands::OnGraph(document_);
 }
 
 void CScope::print(QPainter& painter, const QRect& page)
 {
+    // A graph the window does not show has no size on the screen to print at.
+    if (!visible)
+        return;
     const int screen_width = plot_width;
     const int screen_height = plot_height;
     const bool page_fits = layout_plots(page.width(), page.height() - print_top);

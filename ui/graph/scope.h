@@ -63,7 +63,8 @@ public:
     void relayout() override;
     void erase_data() override;
 
-    // The graph on a print page; nothing when the page is too small.
+    // The graph on a print page; nothing when the page is too small or the
+    // window does not show the graph.
     void print(QPainter& painter, const QRect& page);
 
     const QImage& picture() const { return canvas_; }

@@ -1,5 +1,7 @@
 #include "ui/graph/scope_control.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,6 +39,8 @@ constexpr std::array<Limits, GraphSettings::quantity_count> constructed = {{
 constexpr int limits_range = 3;
 constexpr int orp_limits_range = 4;
 constexpr int time_range = 2;
+constexpr int panel_margin = 3;
+constexpr int panel_spacing = 2;
 constexpr double constructed_time_step = 2;
 
 constexpr std::array<const char*, GraphSettings::probe_count> probe_texts = {"Red", "Blue", "Purple", "Green"};
@@ -76,36 +80,51 @@ bool CScopeControl::create_panel(QWidget* parent)
     panel_ = new QWidget(parent);
     panel_->setObjectName(QStringLiteral("CScopeControl"));
     panel_->setFont(normal_label_font());
+    // Two columns, so that the panel fits the toolbox column: each limit's
+    // name and unit above its box and spin buttons.
     auto* grid = new QGridLayout(panel_);
+    grid->setContentsMargins(panel_margin, panel_margin, panel_margin, panel_margin);
+    grid->setHorizontalSpacing(panel_spacing);
+    grid->setVerticalSpacing(panel_spacing);
+    grid->setColumnStretch(0, 1);
     combo_ = new QComboBox(panel_);
+    combo_->setMinimumContentsLength(1);
+    combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     for (int q = 0; q < plotted_quantities; ++q)
         combo_->addItem(QString::fromStdString(CEzoDoc::quantity_name(q)));
-    grid->addWidget(combo_, 0, 0, 1, 4);
-    int row = 1;
+    int row = 0;
+    grid->addWidget(combo_, row++, 0, 1, 2);
     auto add_limit = [&](const char* label, QLineEdit*& edit, AcceleratingSpin*& spin, QLabel** unit) {
         grid->addWidget(new QLabel(QString::fromUtf8(label), panel_), row, 0);
-        edit = new QLineEdit(panel_);
-        spin = new AcceleratingSpin(panel_, AcceleratingSpin::graph_held_limits);
-        grid->addWidget(edit, row, 1);
-        grid->addWidget(spin, row, 2);
         if (unit) {
             *unit = new QLabel(panel_);
-            grid->addWidget(*unit, row, 3);
+            grid->addWidget(*unit, row, 1, Qt::AlignRight);
         }
+        ++row;
+        edit = new QLineEdit(panel_);
+        edit->setMinimumWidth(0);
+        spin = new AcceleratingSpin(panel_, AcceleratingSpin::graph_held_limits);
+        grid->addWidget(edit, row, 0);
+        grid->addWidget(spin, row, 1);
         ++row;
     };
     add_limit("Max", max_edit_, max_spin_, &max_unit_);
     add_limit("Min", min_edit_, min_spin_, &min_unit_);
     add_limit("Time Step", time_edit_, time_spin_, nullptr);
+    // The probes' boxes two by two, across both columns.
+    auto* probes = new QGridLayout;
+    probes->setHorizontalSpacing(panel_spacing);
+    probes->setVerticalSpacing(panel_spacing);
     for (std::size_t p = 0; p < probe_boxes_.size(); ++p) {
         probe_boxes_[p] = new QCheckBox(QString::fromUtf8(probe_texts[p]), panel_);
-        grid->addWidget(probe_boxes_[p], row + static_cast<int>(p) / 2, static_cast<int>(p) % 2);
+        probes->addWidget(probe_boxes_[p], static_cast<int>(p) / 2, static_cast<int>(p) % 2);
     }
-    row += 2;
+    grid->addLayout(probes, row++, 0, 1, 2);
     two_graphs_box_ = new QCheckBox(QStringLiteral("Two Graphs"), panel_);
-    auto_pause_box_ = new QCheckBox(QStringLiteral("Auto Pause when Full"), panel_);
-    grid->addWidget(two_graphs_box_, row++, 0, 1, 4);
-    grid->addWidget(auto_pause_box_, row++, 0, 1, 4);
+    // Its words on two lines: on one they are wider than the column.
+    auto_pause_box_ = new QCheckBox(QStringLiteral("Auto Pause\nwhen Full"), panel_);
+    grid->addWidget(two_graphs_box_, row++, 0, 1, 2);
+    grid->addWidget(auto_pause_box_, row++, 0, 1, 2);
     erase_ = new QPushButton(panel_);
     erase_->setToolTip(QStringLiteral("Erase Data"));
     erase_->setIcon(QIcon(bitmap_pixmap(erase_picture)));
@@ -129,6 +148,8 @@ bool CScopeControl::create_panel(QWidget* parent)
             graph->erase_data();
     });
     exchange(true);
+    // As wide as the column, and never narrower than its widest line.
+    panel_->resize(std::max(parent->width(), panel_->minimumSizeHint().width()), panel_->sizeHint().height());
     panel_->show();
     return true;
 }

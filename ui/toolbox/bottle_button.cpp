@@ -1,6 +1,7 @@
 #include "ui/toolbox/bottle_button.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "apparatus/contents/incomp.h"
 #include "apparatus/vessels/labelled_vessel.h"
@@ -26,6 +27,14 @@ std::string concentration_text(double c)
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text - 1, c, std::chars_format::fixed, c < 10.0 ? 2 : 1).ptr;
     return std::string(text, end) + "M";
+}
+
+// What the status bar says when the amount asked is more than the bottle holds.
+std::string filled_to_the_top(double capacity)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text - 1, capacity, std::chars_format::fixed, 0).ptr;
+    return "The bottle holds only " + std::string(text, end) + " cm³: it is filled to the top.";
 }
 
 }  // namespace
@@ -82,8 +91,13 @@ void BottleButton::read_contents(chemistry::DataFile& in)
             chemistry::BottleReagent::Component component;
             component.species = species;
             component.amount = in.read_float();
-            if (species->phase == chemistry::Phase::solid_compound) {
+            if (!(component.amount >= 0.0) || !std::isfinite(component.amount))
+                in.fatal_error("Bad amount of %s in Stuff", token);
+            // A powder, of a compound or of an element, gives its grain size.
+            if (species->phase == chemistry::Phase::solid_compound || species->phase == chemistry::Phase::solid) {
                 component.particle_size = in.read_float();
+                if (!(component.particle_size >= 0.0) || !std::isfinite(component.particle_size))
+                    in.fatal_error("Bad grain size of %s in Stuff", token);
                 in.read_float();
             }
             reagent.components.push_back(component);
@@ -133,23 +147,27 @@ kernel::RigidBody* BottleButton::create_body(kernel::VariableThings& scene, int 
         if (c > 0.0)
             label->set_lower_text(concentration_text(c));
     }
-    bool empty = !reagent.indicator && amount <= 0.0;
-    std::unique_ptr<chemistry::Stuff> portion;
-    if (!empty) {
-        portion = std::make_unique<chemistry::Stuff>(reagent, amount, c);
-        if (host.amount_is_mass()) {
-            // Grams into cm³ by the portion's density; a portion of no volume
-            // has none.
-            if (portion->volume > 0.0 && portion->mass > 0.0)
-                amount /= portion->mass / portion->volume;
-            else
-                empty = true;
-        }
-    }
-    if (empty)
+    const bool empty = !reagent.indicator && amount <= 0.0;
+    if (empty) {
         label = std::make_unique<kernel::Label>(&scene, &bottle, "Empty", 0, "bottle", 0, bottle.give_label_pos(), 0);
-    else
-        bottle.add_stuff(amount, *portion, 0);
+    } else if (host.amount_is_mass()) {
+        // Grams into cm³ by the reagent's density. The portion made for them
+        // goes in whole: a copy would leave its bulk solids behind (a metal
+        // powder counts no volume in a mixture).
+        const double density = chemistry::Stuff(reagent, 1.0, c).mass;
+        double volume = density > 0.0 ? amount / density : 0.0;
+        if (volume > bottle.give_capacity()) {
+            volume = bottle.give_capacity();
+            host.show_status(filled_to_the_top(volume));
+        }
+        bottle.add_stuff(std::make_unique<chemistry::Stuff>(reagent, volume, c), 0);
+    } else {
+        if (amount > bottle.give_capacity()) {
+            amount = bottle.give_capacity();
+            host.show_status(filled_to_the_top(amount));
+        }
+        bottle.add_stuff(amount, chemistry::Stuff(reagent, amount, c), 0);
+    }
     bottle.set_label(std::move(label));
 
     kernel::RigidBody& placed = *made.release();

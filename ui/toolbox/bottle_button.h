@@ -10,7 +10,7 @@
 // After the common statements:
 //     =Solubility g        any number of them, the last counts
 //     SChem prototype "label formula" "label concentration"
-//     =Ind "name"  =Temp °C  =Spec SPECIES[phase] amount [two numbers for [su]]
+//     =Ind "name"  =Temp °C  =Spec SPECIES[phase] amount [two numbers for [su], [s]]
 //     EChem                (at most 8 =Spec)
 
 #include "chemistry/mixture/toolbox_reagents.h"
@@ -29,6 +29,7 @@ public:
 
     const chemistry::BottleReagent& give_reagent() const { return reagent; }
     bool has_solubility() const { return solubility_given; }
+    const std::string& give_label_formula() const { return label_formula; }
 
 private:
     void read_contents(chemistry::DataFile& in);

@@ -12,6 +12,7 @@
 // A `=ValuePos` whose y is 0 means the group has no amount box. The groups
 // live with the laboratory, in file order.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,10 @@ public:
     void hide(ToolboxHost& host);
 
     const std::vector<std::unique_ptr<ResourceButton>>& give_buttons() const { return buttons; }
+    bool holds(const ResourceButton& button) const
+    {
+        return std::any_of(buttons.begin(), buttons.end(), [&button](const auto& held) { return held.get() == &button; });
+    }
     const std::string& give_internal_name() const { return internal_name; }
     const std::string& give_caption() const { return caption; }
     bool has_amount_box() const { return amount_box; }

@@ -185,8 +185,12 @@ void ResourceButton::set_tool_tip(bool show, int scroll_x, int scroll_y, Toolbox
         tool_tip_id = 0;
         return;
     }
+    // The formula is the last parenthesis: the name before it may hold an
+    // oxidation state, "Copper(II) oxide (CuO)".
     std::string text = bubble;
-    if (const std::size_t open = bubble.find('('); split && open != std::string::npos) {
+    std::size_t open = bubble.rfind(" (");
+    open = open == std::string::npos ? bubble.find('(') : open + 1;
+    if (split && open != std::string::npos) {
         if (host.bubbles_in_words())
             text = bubble.substr(0, open);
         else

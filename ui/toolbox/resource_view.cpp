@@ -84,11 +84,17 @@ void ResourceView::show_page(int index, bool reset)
 {
     close_panels();
     save_amount_box();
+    // The page shown again (the first tick of a document puts it back) keeps
+    // a button pressed on it: its drag goes on.
+    const bool same_page = index == document_.flags().toolbox_page && page_ && !reset;
+    ResourceButton* const kept = same_page ? dragged_ : nullptr;
+    const bool kept_dragging = same_page && dragging_;
     dragged_ = nullptr;
     // A body already built from the old page stays on the pointer.
     dragging_ = carries_its_body();
     if (group_) {
-        release_buttons();
+        if (!kept)
+            release_buttons();
         group_->hide(*this);
     }
     group_ = nullptr;
@@ -111,9 +117,16 @@ void ResourceView::show_page(int index, bool reset)
         if (group_)
             amount_is_volume = group_->amount_is_volume();
     }
+    if (kept && group_ && group_->holds(*kept)) {
+        pressed_ = dragged_ = kept;
+        dragging_ = dragging_ || kept_dragging;
+    } else if (kept) {
+        kept->set_pressed(false);
+    }
     drop_down_.reset();
     delete amount_box_;
-    layout(false);
+    // A page whose list is wider than the toolbox column widens the column.
+    layout(page_ && page_->has_list() && page_->list_position.x + DropDownList::button_width > viewport()->width());
     if (page_) {
         if (page_->has_list())
             build_drop_down();
@@ -196,10 +209,14 @@ void ResourceView::layout(bool resize_frame)
         }
         a = std::min(a + page_margin, widest_page);
         b += page_margin;
+        // The list is as wide as it is drawn: its arrow stays in sight.
+        if (page_->has_list())
+            a = std::max(a, page_->list_position.x + DropDownList::button_width + page_margin);
     }
     const bool chemical_open = chemical_panel && chemical_panel->is_open();
     const bool graph_open = graph_settings && graph_settings->is_open();
-    const int width = chemical_open ? chemical_panel_width : graph_open ? graph_panel_width : a;
+    // The graph's panel is made as wide as the column: nothing to scroll across.
+    const int width = chemical_open ? chemical_panel_width : graph_open ? viewport()->width() : a;
     const int height = chemical_open || graph_open ? panel_height : b;
     if ((chemical_open || resize_frame) && document_.splitter_frame)
         document_.splitter_frame->set_toolbox_width(std::max(width, C3WaySplitterFrame::toolbox_minimum));
@@ -333,6 +350,12 @@ void ResourceView::show_message(std::string_view text)
 {
     PausedAround paused(document_, true);
     prompts().show_message(std::string(text));
+}
+
+void ResourceView::show_status(std::string_view text)
+{
+    if (CMainFrame* frame = document_.app().main_frame())
+        frame->show_status(text);
 }
 
 int ResourceView::add_tool_tip(int left, int top, int right, int bottom, std::string text)

@@ -39,7 +39,6 @@ class ResourceView final : public QAbstractScrollArea,
                            public DraggedButton {
 public:
     static constexpr int chemical_panel_width = 208;
-    static constexpr int graph_panel_width = 200;
     static constexpr int panel_height = 400;
     static constexpr int least_size = 100;
     static constexpr int widest_page = 120;
@@ -84,6 +83,7 @@ public:
     std::optional<double> chosen_amount() const override;
     bool amount_is_mass() const override { return !amount_is_volume; }
     void show_message(std::string_view text) override;
+    void show_status(std::string_view text) override;
     int add_tool_tip(int left, int top, int right, int bottom, std::string text) override;
     void remove_tool_tip(int id) override;
     bool bubbles_in_words() const override;

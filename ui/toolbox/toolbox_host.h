@@ -20,6 +20,8 @@ public:
     virtual std::optional<double> chosen_amount() const = 0;
     virtual bool amount_is_mass() const = 0;
     virtual void show_message(std::string_view text) = 0;
+    // A line on the status bar, the laboratory running on.
+    virtual void show_status(std::string_view text) = 0;
     // A hover region in the toolbox window's scrolled coordinates; its id.
     virtual int add_tool_tip(int left, int top, int right, int bottom, std::string text) = 0;
     virtual void remove_tool_tip(int id) = 0;

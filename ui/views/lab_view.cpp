@@ -275,7 +275,8 @@ void LabView::reset_view()
     if (document_.options.magnified)
         OnMagnify();
     if (document_.splitter_frame)
-        document_.splitter_frame->set_pane_sizes(document_.panes.resource_view_size.first, 2000);
+        document_.splitter_frame->set_pane_sizes(document_.panes.resource_view_size.first,
+                                                  C3WaySplitterFrame::whole_height);
     document_.panes.lab_view_scroll = {bottom_left.x(), bottom_left.y()};
     scroll_to(bottom_left);
 }

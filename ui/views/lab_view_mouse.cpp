@@ -148,7 +148,9 @@ void LabView::OnMouseMove(std::uint32_t key_flags, kernel::Point2D point)
     // The button went down outside the view.
     if (key_flags != 0 && m.button_down == 0)
         OnLButtonDown(key_flags, point);
-    if (point == m.last_move)
+    // A toolbox button brought in builds its body even where the pointer
+    // last was: the drag before it may have ended on that very pixel.
+    if (point == m.last_move && !dragged_button_)
         return;
     m.last_move = point;
     const kernel::Point2D p = client_to_lab(point);
@@ -160,8 +162,16 @@ void LabView::OnMouseMove(std::uint32_t key_flags, kernel::Point2D point)
         return;
     if (DraggedButton* button = dragged_button_) {
         dragged_button_ = nullptr;
+        // The checkpoint holds the laboratory before the body; a button that
+        // builds nothing leaves no step to undo and the document as it was.
+        const UndoTable undo_before = document_.undo_table;
+        const bool modified_before = document_.IsModified();
         document_.checkpoint();
-        if (kernel::RigidBody* body = button->create_dragged_body(*scene, p.x - toolbox_body_offset, p.y)) {
+        kernel::RigidBody* body = button->create_dragged_body(*scene, p.x - toolbox_body_offset, p.y);
+        if (!body) {
+            document_.undo_table = undo_before;
+            document_.SetModifiedFlag(modified_before);
+        } else {
             carried_button_ = button;
             scene->queue_paint(*body);
             if (!scene->current)

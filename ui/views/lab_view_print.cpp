@@ -1,6 +1,7 @@
 // Printing the laboratory: one page, the contents of the laboratory centred
 // across it with the document's title below, at a whole number of twips per
-// laboratory pixel. The simulation stands still while it prints.
+// laboratory pixel, and the graph below them. The simulation stands still
+// while it prints.
 
 #include <algorithm>
 
@@ -11,6 +12,8 @@
 #include "ui/app/prompts.h"
 #include "ui/bars/label_fonts.h"
 #include "ui/document/ezo_doc.h"
+#include "ui/frames/splitter_frame.h"
+#include "ui/graph/scope.h"
 #include "ui/views/lab_view.h"
 
 namespace ui {
@@ -19,6 +22,8 @@ namespace {
 
 constexpr int twips_per_inch = 1440;
 constexpr int largest_scale = 16;
+// The graph's part of the page starts this far below the framed picture.
+constexpr int graph_gap = 120;
 
 // The user pause as it was before the print, whichever way the print ends.
 class PrintPause {
@@ -92,6 +97,7 @@ void LabView::draw_print(QPainter& painter, QPrinter& printer)
     const int framed_width = box.right - box.left + 16;
     const int framed_height = box.bottom - box.top + 16;
     painter.scale(device_per_pixel, device_per_pixel);
+    painter.save();
     painter.translate(-(framed_width - drawing_width) / 2, 90);
 
     const kernel::IndexedImage& screen = *document_.scene()->give_screen();
@@ -108,6 +114,15 @@ void LabView::draw_print(QPainter& painter, QPrinter& printer)
     const int title_width = 8 * static_cast<int>(title.size());
     painter.drawText(QRect((picture.width() - title_width) / 2, framed_height + 20, title_width, 14),
                      Qt::AlignCenter | Qt::TextDontClip, title);
+    painter.restore();
+
+    // The graph below the picture and its title, on the rest of the page.
+    CScope* graph = document_.splitter_frame ? dynamic_cast<CScope*>(document_.splitter_frame->graph_pane()) : nullptr;
+    if (graph) {
+        const int graph_top = framed_height + graph_gap;
+        const int drawing_height = static_cast<int>(drawing.height() / device_per_pixel);
+        graph->print(painter, QRect(0, graph_top, drawing_width, drawing_height - graph_top));
+    }
 }
 
 }  // namespace ui

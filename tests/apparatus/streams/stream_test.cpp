@@ -251,3 +251,26 @@ TEST_F(StreamTest, ASlopingThroatFallsLevelledAtItsLowerEndWithOneWarning)
 }
 
 }  // namespace apparatus::test
+
+namespace apparatus::test {
+
+TEST_F(StreamTest, AStreamOnTheReceiversRimOrWallTopLandsInsideIt)
+{
+    Vessel& target = place("beaker_250", 600, 120);
+    fill(target, *water(20));
+    session->tick(100);
+    session->tick(100);
+    const int top = target.bounds.max_y;
+    // Narrow streams falling on the glass of either rim, from its outer edge
+    // to its inner one, and one just outside the glass, which misses.
+    for (int dx = 0; dx <= 3; ++dx) {
+        for (const int x : {target.bounds.min_x + dx, target.bounds.max_x - 4 - dx}) {
+            Stream& stream = fall(x, top + 40, 0.5, *water(10), -1, 2);
+            EXPECT_EQ(stream.give_destination(), &target) << x;
+        }
+    }
+    land();
+    EXPECT_NEAR(held(target), 20.0 + 8 * 0.5, 0.01);
+}
+
+}  // namespace apparatus::test

@@ -142,13 +142,28 @@ TEST_F(StuffMixingTest, RemovingAnswersNothingPartOrAll)
     double copper_heat = beaker.temperature() * 5.0 * spec("Cu[s]")->specific_heat;
     EXPECT_NEAR(heat - beaker.heat_content(), (mixture_heat - copper_heat) / 2, 1e-3);
 
+    // The rest of the liquid goes (within the tolerance of everything); the
+    // copper stays behind, with its heat.
     double rest = stuff.volume;
-    EXPECT_EQ(stuff.remove(rest - 0.000005), RemoveResult::all);
+    EXPECT_EQ(stuff.remove(rest - 0.000005), RemoveResult::part);
     EXPECT_EQ(stuff.volume, 0.0);
-    // Discarding the emptied mixture takes no heat out a second time.
-    liquid.take(nullptr);
-    EXPECT_NEAR(beaker.heat_capacity(), 100.0, 1e-9);
+    EXPECT_EQ(stuff.mass_of(spec("H2O[l]")), 0.0);
+    EXPECT_EQ(stuff.mass_of(spec("NaCl[su]")), 0.0);
+    EXPECT_DOUBLE_EQ(stuff.mass_of(spec("Cu[s]")), 5.0);
+    EXPECT_NEAR(beaker.heat_capacity(), 100.0 + 5.0 * spec("Cu[s]")->specific_heat, 1e-9);
     EXPECT_NEAR(beaker.temperature(), temperature, 1e-9);
+
+    // Without a bulk solid everything goes, and discarding the emptied
+    // mixture takes no heat out a second time.
+    liquid.take(mixture({{spec("H2O[l]"), 20.0}}));
+    Stuff& water = *liquid.give_stuff();
+    const double capacity_without = beaker.heat_capacity() - water.heat_capacity;
+    const double heat_without = beaker.heat_content() - water.temperature() * water.heat_capacity;
+    EXPECT_EQ(water.remove(water.volume - 0.000005), RemoveResult::all);
+    EXPECT_EQ(water.volume, 0.0);
+    liquid.take(nullptr);
+    EXPECT_NEAR(beaker.heat_capacity(), capacity_without, 1e-9);
+    EXPECT_NEAR(beaker.heat_content(), heat_without, 1e-6);
 }
 
 TEST_F(StuffMixingTest, ContentsDiscardOnlyWhatIsWhollyRemoved)

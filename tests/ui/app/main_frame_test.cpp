@@ -12,6 +12,7 @@
 #include "ui/bars/main_toolbar.h"
 #include "ui/bars/readout_combo.h"
 #include "ui/bars/readout_status_bar.h"
+#include "ui/commands/document_commands.h"
 
 namespace {
 
@@ -89,9 +90,8 @@ TEST_F(MainFrame, WindowSizeIsKeptOnlyForANormalWindow)
 {
     main_frame().setGeometry(40, 50, 700, 500);
     QApplication::processEvents();
-    EXPECT_EQ(profile.read_int("WindowSize", "left", -1), main_frame().frameGeometry().left());
-    EXPECT_EQ(profile.read_int("WindowSize", "right", -1),
-              main_frame().frameGeometry().left() + main_frame().frameGeometry().width());
+    EXPECT_EQ(profile.read_int("WindowSize", "left", -1), 40);
+    EXPECT_EQ(profile.read_int("WindowSize", "right", -1), 740);
     for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowMinimized}) {
         SCOPED_TRACE(static_cast<int>(state));
         main_frame().setWindowState(state);
@@ -107,6 +107,48 @@ TEST_F(MainFrame, WindowSizeIsKeptOnlyForANormalWindow)
         main_frame().setWindowState(Qt::WindowNoState);
         QApplication::processEvents();
     }
+}
+
+TEST_F(MainFrame, TheWindowOpensAgainWhereItWasLeftWhateverItsFrame)
+{
+    main_frame().setGeometry(40, 50, 700, 500);
+    QApplication::processEvents();
+    // The window system draws a frame around the client area.
+    ASSERT_NE(main_frame().frameGeometry(), main_frame().geometry());
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        app = std::make_unique<ui::CEzoApp>();
+        ASSERT_TRUE(app->InitInstance({}));
+        QApplication::processEvents();
+        EXPECT_EQ(main_frame().geometry(), QRect(40, 50, 700, 500));
+    }
+}
+
+TEST_F(MainFrame, TheTitleNamesTheDocumentAndMarksItsUnsavedChanges)
+{
+    // A change the user makes: the tap turned on or off.
+    auto tap = [this] {
+        main_frame().commands().update();
+        main_frame().commands().action(ui::DocumentCommands::tap_id)->trigger();
+    };
+    EXPECT_EQ(main_frame().windowTitle(), QStringLiteral("Untitled[*] - Quorvel"));
+    EXPECT_FALSE(main_frame().isWindowModified());
+    tap();
+    EXPECT_TRUE(main_frame().isWindowModified());
+
+    save_path = file("my bench.qvs").string();
+    main_frame().save_as_action()->trigger();
+    EXPECT_EQ(main_frame().windowTitle(), QStringLiteral("my bench.qvs[*] - Quorvel"));
+    EXPECT_FALSE(main_frame().isWindowModified());
+
+    open_path = file("my bench.qvs").string();
+    tap();
+    answer = ui::SaveAnswer::no;
+    app->OnFileOpen();
+    EXPECT_EQ(main_frame().windowTitle(), QStringLiteral("my bench.qvs[*] - Quorvel"));
+    EXPECT_FALSE(main_frame().isWindowModified());
+    app->OnFileNew();
+    EXPECT_EQ(main_frame().windowTitle(), QStringLiteral("Untitled[*] - Quorvel"));
 }
 
 TEST_F(MainFrame, AListDroppedDownStandsTheSimulationStillAndGivesBackThePause)

@@ -67,11 +67,11 @@ TEST_F(OptionDialogs, HiddenInformationKeepsTheColumnTicks)
     EXPECT_EQ(document().flags().equation_view, kernel::EquationView::symbolic);
 }
 
-TEST_F(OptionDialogs, TheRequiredTextsStandAsTheResourceHasThem)
+TEST_F(OptionDialogs, TheInformationWindowsTextsAreSpelledRight)
 {
     CInfoWindowDlg dialog(document(), nullptr);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Configure Information Window"));
-    EXPECT_EQ(dialog.box(CInfoWindowDlg::show_physical_properties).text(), QStringLiteral("Show Physical Propeties"));
+    EXPECT_EQ(dialog.box(CInfoWindowDlg::show_physical_properties).text(), QStringLiteral("Show Physical Properties"));
     EXPECT_EQ(dialog.box(CInfoWindowDlg::order_by_moles).text(), QStringLiteral("Order by Number of Moles"));
 }
 

@@ -1,13 +1,12 @@
 // Three experiments built in the real main window as a user builds them: each
 // piece of apparatus pressed on its toolbox button, dragged into the
-// laboratory and let go there, then run on the window's own tick. The mouse
-// cannot yet clamp a body in mid-air, pour a bottle's measure into a vessel,
-// set a slider to a chosen value or draw a wire between two given stubs, so
-// those steps go through the document's objects, as the mouse would leave
-// them.
+// laboratory and let go there, then run on the window's own tick. The
+// measures poured, the sliders set and the wires laid go through the
+// document's objects, as the mouse would leave them.
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -28,7 +27,7 @@
 #include "chemistry/mixture/stuff.h"
 #include "chemistry/species/species.h"
 #include "kernel/connections/connection.h"
-#include "lab_window_fixture.h"
+#include "toolbox_drag_fixture.h"
 #include "ui/graph/scope.h"
 #include "ui/toolbox/reagent_group.h"
 #include "ui/toolbox/resource_button.h"
@@ -49,45 +48,28 @@ std::unique_ptr<chemistry::Stuff> mixture(const std::string& species)
     return std::make_unique<chemistry::Stuff>(in, 0.0);
 }
 
-class Experiments : public test_support::LabWindowFixture {
+class Experiments : public test_support::ToolboxDragFixture {
 protected:
-    ui::ResourceView& toolbox() const { return *frame().resource_view(); }
-    QWidget* pane() const { return toolbox().viewport(); }
-    kernel::VariableThings& scene() const { return *document().scene(); }
     static constexpr kernel::Point2D free_spot{150, 420};
 
-    // The first piece of an experiment: its page's button pressed, dragged
-    // into a free part of the laboratory (the toolbox builds nothing over
-    // another body) and let go there. A second drag from the toolbox in the
-    // same window builds nothing yet, so the later pieces are built by their
-    // buttons as the view asks on the pointer's first move into it. Then what
-    // was built stands at (x, y) upright, where the user would carry it.
+    // A piece of an experiment: its page's button dragged into a free part of
+    // the laboratory (the toolbox lifts a body built over another), then stood
+    // at (x, y) upright, where the user would carry it.
     kernel::RigidBody& drag_in(int page, std::string_view prototype, int x, int y)
     {
-        toolbox().show_page(page, false);
+        choose_page(page);
         ui::ResourceButton* found = nullptr;
-        for (const auto& button : toolbox().give_group()->give_buttons())
+        for (ui::ResourceButton* button : shown_buttons())
             if (button->give_prototype_name() == prototype)
-                found = button.get();
+                found = button;
         EXPECT_NE(found, nullptr) << prototype;
-        const int before = scene().bodies().count();
-        const QPoint on_button(found->give_position().x + 10, found->give_position().y + 10);
-        const kernel::Point2D client = view().lab_to_client(free_spot);
-        const QPoint in_view = pane()->mapFromGlobal(view().viewport()->mapToGlobal(QPoint(client.x, client.y)));
-        if (before == 1) {
-            QTest::mousePress(pane(), Qt::LeftButton, {}, on_button);
-            QTest::mouseMove(pane(), on_button + QPoint(4, 0));
-            QTest::mouseMove(pane(), in_view);
-            QTest::mouseRelease(pane(), Qt::LeftButton, {}, in_view);
-        } else {
-            found->create_body(scene(), free_spot.x, free_spot.y, toolbox());
-        }
+        kernel::RigidBody* built = found ? drag(*found, free_spot) : nullptr;
+        EXPECT_NE(built, nullptr) << prototype;
+        if (!built)
+            throw std::runtime_error(std::string(prototype));
         run_ticks(1);
-        EXPECT_EQ(scene().bodies().count(), before + 1) << prototype;
-        kernel::RigidBody& built = *scene().bodies().get(scene().bodies().count() - 1);
-        EXPECT_EQ(built.name, prototype);
-        built.set_position(x, y, kernel::Angle(0));
-        return built;
+        built->set_position(x, y, kernel::Angle(0));
+        return *built;
     }
 
     // Stood on the bench top, a body is at rest there from its first ticks.
@@ -175,10 +157,7 @@ TEST_F(Experiments, ATitrationTurnsThePhenolphthaleinePinkAtTheEndPointAsTheProb
 TEST_F(Experiments, WaterOnABurnerClimbsToAHundredDegreesAndBoils)
 {
     drag_in(equipment_page, "tripod", 560, 120);
-    // The burner's button builds nothing when dragged in; it is stood on the
-    // bench by hand and lit as the toolbox would.
-    kernel::RigidBody& burner = test_support::place(document(), "bunsen", 586, 120);
-    burner.schedule_process_now();
+    kernel::RigidBody& burner = drag_in(equipment_page, "bunsen", 586, 120);
     kernel::RigidBody& beaker = drag_in(glassware_page, "beaker_250", 582, 262);
     run_ticks(20);
     fill(beaker, "=Spec H2O[l] 40\n");
@@ -211,7 +190,7 @@ TEST_F(Experiments, ADaniellCellReadsOneVoltTenOnTheVoltmeter)
     kernel::RigidBody& copper_beaker = drag_in(glassware_page, "beaker_100", 400, 119);
     fill(zinc_beaker, "=Spec H2O[l] 100\n=Spec Zn++[aq] 1.0\n=Spec SO4--[aq] 1.0\n");
     fill(copper_beaker, "=Spec H2O[l] 100\n=Spec Cu++[aq] 1.0\n=Spec SO4--[aq] 1.0\n");
-    // The metals page holds bottles of powder; the rods are laid in by hand.
+    // The toolbox offers no copper rod: both rods are laid in by hand.
     auto& zinc = dynamic_cast<apparatus::Lump&>(test_support::place(document(), "rod", 310, 160));
     zinc.set_species(chemistry::find_spec("Zn[s]", false));
     zinc.mass = 5;

@@ -257,6 +257,8 @@ TEST_F(StartMenuExamples, ChemicalChangesMakeGasAndAPrecipitate)
     EXPECT_GT(grams(vessel("beaker_250", 0), "Ca++[aq]"), 1.0);
     EXPECT_GT(grams(vessel("beaker_250", 1), "AgCl[su]"), 0.5);
     EXPECT_GT(grams(vessel("beaker_250", 1), "NO3-[aq]"), 0.25);
+    // The magnesium powder the notes offer for the acid.
+    EXPECT_NEAR(grams(vessel("powder_jar", 1), "Mg[s]"), 5.0, 1e-6);
 }
 
 TEST_F(StartMenuExamples, EnergyInAndOutWarmsOneBeakerAndCoolsTheOther)

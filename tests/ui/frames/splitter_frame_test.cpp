@@ -85,17 +85,29 @@ TEST_F(ChildFrame, AReplacedFrameStandsStillAndANewDocumentGetsItsOwn)
     EXPECT_TRUE(view().timer().isActive());
 }
 
-TEST_F(ChildFrame, ADocumentKeepsItsPaneSizesThroughItsFile)
+TEST_F(ChildFrame, ADocumentOpensWithItsToolboxColumnAndTheLaboratoryOverTheWholeRightSide)
 {
-    frame().set_pane_sizes(150, 300);
-    save_path = file("panes.qvs").string();
-    ASSERT_TRUE(document().DoSave(true));
-    EXPECT_EQ(document().panes.resource_view_size.first, 150);
-    EXPECT_EQ(document().panes.lab_view_size.second, 300);
-    app->OnFileNew();
-    ASSERT_NE(app->OpenDocumentFile(file("panes.qvs")), nullptr);
-    EXPECT_EQ(frame().outer_splitter()->sizes().value(0), 150);
-    EXPECT_EQ(frame().inner_splitter()->sizes().value(0), 300);
+    // Saved without a graph, and with one.
+    for (const bool graph_shown : {false, true}) {
+        SCOPED_TRACE(graph_shown);
+        frame().set_pane_sizes(150, 300);
+        if (!graph_shown)
+            frame().set_pane_sizes(150, ui::C3WaySplitterFrame::whole_height);
+        save_path = file("panes.qvs").string();
+        ASSERT_TRUE(document().DoSave(true));
+        EXPECT_EQ(document().panes.resource_view_size.first, 150);
+        EXPECT_EQ(document().panes.graph_view_size.second == 0, !graph_shown);
+        // Opened in a larger window than it was saved from.
+        main_frame().resize(1000, 800);
+        app->OnFileNew();
+        ASSERT_NE(app->OpenDocumentFile(file("panes.qvs")), nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(frame().outer_splitter()->sizes().value(0), 150);
+        EXPECT_EQ(frame().inner_splitter()->sizes().value(1), 0);
+        EXPECT_EQ(frame().graph_pane()->height(), 0);
+        main_frame().resize(900, 700);
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace

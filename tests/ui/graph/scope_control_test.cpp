@@ -2,14 +2,18 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
 #include "lab_window_fixture.h"
 #include "ui/bars/label_fonts.h"
 #include "ui/commands/document_commands.h"
+#include "ui/frames/splitter_frame.h"
+#include "ui/graph/scope.h"
 #include "ui/toolbox/resource_view.h"
 
 namespace {
@@ -134,6 +138,87 @@ TEST_F(GraphPanel, SelectingTheOtherPlotRefillsTheFields)
     settings().select_plot(1);
     EXPECT_EQ(settings().quantity_box()->currentIndex(), 1);
     EXPECT_EQ(settings().quantity_name(1), "pH");
+}
+
+// The panel and the graph of the real window.
+class GraphInWindow : public test_support::LabWindowFixture {
+protected:
+    void command(int id) const
+    {
+        main_frame().commands().update();
+        main_frame().commands().action(id)->trigger();
+    }
+    CScopeControl& settings() const { return document().graph_settings(); }
+    ui::CScope& graph() const { return dynamic_cast<ui::CScope&>(*frame().graph_pane()); }
+};
+
+TEST_F(GraphInWindow, AClickInTheGraphOpensItsSettingsInTheToolboxColumn)
+{
+    command(ui::DocumentCommands::graph_id);
+    // A page of the toolbox takes the panel's place; the graph stays.
+    command(ui::DocumentCommands::page_ids[9]);
+    ASSERT_EQ(settings().panel(), nullptr);
+    ASSERT_GE(graph().height(), ui::C3WaySplitterFrame::graph_shown_height);
+    QTest::mouseClick(&graph(), Qt::LeftButton, {}, QPoint(100, 60));
+    ASSERT_NE(settings().panel(), nullptr);
+    EXPECT_EQ(settings().panel()->parentWidget(), frame().resource_view()->panel_parent());
+    EXPECT_EQ(document().flags().pause_mask, 0);
+}
+
+TEST_F(GraphInWindow, EveryControlOfThePanelStandsWholeInTheToolboxColumn)
+{
+    main_frame().show();
+    command(ui::DocumentCommands::graph_id);
+    QApplication::processEvents();
+    // The window resized with the panel open.
+    main_frame().resize(1000, 760);
+    QApplication::processEvents();
+    ASSERT_EQ(frame().outer_splitter()->sizes().value(0), ui::C3WaySplitterFrame::initial_toolbox_width);
+    EXPECT_EQ(frame().resource_view()->horizontalScrollBar()->maximum(), 0);
+    QWidget& column = *frame().resource_view()->viewport();
+    QWidget& panel = *settings().panel();
+    int controls = 0;
+    for (QWidget* control : panel.findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(&panel))
+            continue;
+        ++controls;
+        const QRect where(control->mapTo(&column, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(column.rect().contains(where)) << control->metaObject()->className();
+        // Texts are shown whole.
+        if (qobject_cast<QLabel*>(control) || qobject_cast<QCheckBox*>(control))
+            EXPECT_GE(control->width(), control->sizeHint().width()) << control->metaObject()->className();
+    }
+    EXPECT_GT(controls, 15);
+}
+
+TEST_F(GraphInWindow, LimitsOfAThousandGiveAnAxisOverTheirRange)
+{
+    constexpr int volume = 4;
+    command(ui::DocumentCommands::graph_id);
+    settings().quantity_box()->setCurrentIndex(volume);
+    const struct {
+        const char* max;
+        const char* min;
+        double top, bottom;
+    } cases[] = {{"1000", "0", 1000, 0}, {"1000", "-1000", 1000, -1000}, {"0", "-1000", 0, -1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.max + std::string(" ") + c.min);
+        settings().min_edit()->setText(QString::fromUtf8(c.min));
+        settings().max_edit()->setText(QString::fromUtf8(c.max));
+        const ui::CScope& g = graph();
+        const int rows = g.plot_height / ui::CScope::y_division;
+        const double first = g.bottom_label[0];
+        const double last = first + rows * g.label_step[0];
+        EXPECT_LE(first, c.bottom);
+        EXPECT_GE(last, c.top);
+        EXPECT_LE(last - first, 2 * (c.top - c.bottom));
+        // The middle of the range lies inside the plot, where the labels say.
+        const double middle = (c.top + c.bottom) / 2;
+        const double y = g.value_to_y(middle);
+        EXPECT_GE(y, g.plot_rect().top());
+        EXPECT_LE(y, g.plot_rect().bottom());
+        EXPECT_NEAR(y, g.plot_rect().bottom() - (middle - first) / g.label_step[0] * ui::CScope::y_division, 1.0);
+    }
 }
 
 class GraphSettingsArchive : public GraphPanel {

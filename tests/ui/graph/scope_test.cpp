@@ -3,6 +3,9 @@
 // pause when the page is full, the pause while the mouse is held, and a
 // print page too small for it.
 
+#include <cmath>
+#include <map>
+
 #include <QPainter>
 #include <QTest>
 
@@ -132,6 +135,32 @@ TEST_F(Scope, ASampleWithoutAPhLeavesAGapInThePhCurve)
     for (const QPoint& at : pixels(red_colour))
         columns.push_back(at.x());
     EXPECT_EQ(columns, (std::vector<int>{80, 81, 83, 84}));
+}
+
+TEST_F(Scope, FiveSamplesToAPixelColumnDrawTheColumnOverTheirRange)
+{
+    // Ten seconds a division: a fifth of a pixel a sample.
+    set_limits(100.0, 0.0, 10.0, CNumberCode::none);
+    ASSERT_DOUBLE_EQ(graph->px_per_sample(), 0.2);
+    for (int i = 0; i < 50; ++i)
+        sample_at(i % 2 ? 90.0 : 10.0);
+    graph->repaint_all();
+    const int high = static_cast<int>(std::lround(graph->value_to_y(90.0)));
+    const int low = static_cast<int>(std::lround(graph->value_to_y(10.0)));
+    std::map<int, std::pair<int, int>> reach;
+    for (const QPoint& at : pixels(red_colour)) {
+        auto [it, fresh] = reach.try_emplace(at.x(), at.y(), at.y());
+        it->second = {std::min(it->second.first, at.y()), std::max(it->second.second, at.y())};
+    }
+    // Fifty samples span ten columns, each from the highest to the lowest.
+    ASSERT_GE(reach.size(), 10u);
+    ASSERT_LE(reach.size(), 11u);
+    for (const auto& [x, rows] : reach) {
+        if (x == reach.rbegin()->first)
+            continue;
+        EXPECT_LE(rows.first, high + 1) << x;
+        EXPECT_GE(rows.second, low - 1) << x;
+    }
 }
 
 TEST_F(Scope, TenMillisecondsPerDivisionDrawsNoCurve)

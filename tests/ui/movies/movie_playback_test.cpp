@@ -160,6 +160,25 @@ TEST_F(MoviePlayback, ABeakerDroppedInARecordingRestsWhereItDidWhenTheSavedMovie
     EXPECT_EQ(main_frame().geometry().size(), QSize(800, 600));
 }
 
+TEST_F(MoviePlayback, RecordingAgainFromTheMenuMakesANewMovieOfTheBenchAsItStands)
+{
+    const Rest dropped = record_beaker_drop();
+    const std::size_t first_messages = document().movie.messages.size();
+    run(DocumentCommands::record_movie_id);
+    settle_layout();
+    run_ticks(10);
+    run(DocumentCommands::stop_movie_id);
+    EXPECT_LT(document().movie.messages.size(), first_messages);
+    // Played, the movie starts from the bench the second recording began on.
+    run(DocumentCommands::play_movie_id);
+    const kernel::RigidBody* shown = beaker();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(rest_of(*shown), dropped);
+    play_to_end();
+    ASSERT_NE(beaker(), nullptr);
+    EXPECT_EQ(rest_of(*beaker()), dropped);
+}
+
 TEST_F(MoviePlayback, DuringPlaybackARealClickChangesNothingAndEscStopsWithTheRestUnplayed)
 {
     const Rest recorded = record_beaker_drop();

@@ -95,6 +95,11 @@ TEST_F(ResourceButtons, NamesTheReaderRefusesAreDataFileErrors)
          "Unknown substance Xx[aq] in Stuff"},
         {"=Bottle", head + "SChem reagent_bottle \"X\" \"\"\n=Spec ABCDEFGHIJKLMNOPQRS[aq] 1\nEChem\n",
          "Species ABCDEFGHIJKLMNOPQRS is too long"},
+        {"=Bottle", head + "SChem reagent_bottle \"X\" \"\"\n=Spec H+[aq] -1\nEChem\n", "Bad amount of H+[aq] in Stuff"},
+        {"=Bottle", head + "SChem powder_jar \"Mg\" \"\"\n=Spec Mg[s] 10 -3 0\nEChem\n",
+         "Bad grain size of Mg[s] in Stuff"},
+        {"=Bottle", head + "SChem powder_jar \"S\" \"\"\n=Spec S[su] 10 nan 0\nEChem\n",
+         "Bad grain size of S[su] in Stuff"},
         {"=Gas", head + "SChem beaker_100 \"O_2\" \"\"\n=Pat steel\n=Spec Xx[g]\nEChem\n", "Unknown substance Xx[g] in Gas"},
         {"=Gas", head + "SChem beaker_100 \"O_2\" \"\"\n=Pat nothing\n=Spec O2[g]\nEChem\n",
          "Could not find named object nothing"},
@@ -133,6 +138,23 @@ TEST_F(ResourceButtons, NoAmountWithoutAnIndicatorIsAnEmptyBottle)
     EXPECT_EQ(built->give_label()->upper_line().text, "Empty");
     EXPECT_EQ(built->give_label()->lower_line().text, "bottle");
     EXPECT_EQ(built->give_liquid_stuff(), nullptr);
+}
+
+TEST_F(ResourceButtons, AMetalPowderJarHoldsItsGramsOfItsGrainSize)
+{
+    toolbox.mass = true;
+    toolbox.amount = 10.0;
+    auto jar = bottle("SChem powder_jar \"Mg\" \"\"\n=Spec Mg[s] 10 0.0001 0\nEChem\n");
+    auto* built = dynamic_cast<apparatus::LabelledVessel*>(jar->create_body(scene(), 400, 300, toolbox));
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->give_label()->upper_line().text, "Mg");
+    const chemistry::Stuff* held = built->give_liquid_stuff();
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(held->entries.size(), 1u);
+    EXPECT_EQ(held->entries[0].species, chemistry::find_spec("Mg[s]", true));
+    EXPECT_NEAR(held->entries[0].mass, 10.0, 1e-9);
+    EXPECT_DOUBLE_EQ(held->entries[0].particle_size, 0.0001);
+    EXPECT_TRUE(toolbox.statuses.empty());
 }
 
 TEST_F(ResourceButtons, AnAcidBottleIsCentredLabelledAndFilled)

@@ -169,7 +169,9 @@ TEST_F(Toolbox, TheAcidsPageChoosesItsConcentration)
     EXPECT_EQ(choose_custom("0.7", false), "0.50");
     EXPECT_DOUBLE_EQ(toolbox().current_concentration(), 0.5);
     EXPECT_TRUE(toolbox().has_custom_entry());
-    EXPECT_LE(toolbox().content_size().width(), ui::ResourceView::widest_page);
+    // The page is as wide as its list, and the column shows it whole.
+    EXPECT_EQ(toolbox().content_size().width(), 4 + ui::DropDownList::button_width + ui::ResourceView::page_margin);
+    EXPECT_GE(pane()->width(), 4 + ui::DropDownList::button_width);
 }
 
 TEST_F(Toolbox, EachPageRemembersItsEntryUntilANewDocument)
@@ -284,7 +286,7 @@ TEST_F(Toolbox, APanelTakesThePagesPlaceUntilAPageIsShown)
     toolbox().show_graph_settings();
     EXPECT_TRUE(document().graph_settings().is_open());
     EXPECT_EQ(toolbox().give_group(), nullptr);
-    EXPECT_EQ(toolbox().content_size(), QSize(ui::ResourceView::graph_panel_width, ui::ResourceView::panel_height));
+    EXPECT_EQ(toolbox().content_size(), QSize(toolbox().viewport()->width(), ui::ResourceView::panel_height));
     toolbox().show_page(glassware_page, false);
     EXPECT_FALSE(document().graph_settings().is_open());
 
