@@ -16,6 +16,11 @@ inline constexpr double density_temperature = 298.15;
 // Kw, the ionic product of water at the reference temperature, in (mol/L)².
 inline constexpr double water_ion_product = 1.0e-14;
 
+// The simulated time of the tick the engine's rates per step are written for,
+// ms: a longer tick takes what follows the clock (heat lost to the room,
+// evaporation, a gas dissolving through a surface) in proportion.
+inline constexpr double standard_tick_ms = 50.0;
+
 // The range of temperatures (K) a mixture may have: above absolute zero and no
 // hotter than the hottest change of phase the database knows.
 inline constexpr double hottest_mixture = 5000.0;

@@ -125,17 +125,15 @@ void Meter::load(platform::ArchiveReader& in)
     is_ammeter = in.read_i32() ? 1 : 0;
     is_voltmeter = in.read_i32() ? 1 : 0;
     dial_position = kernel::read_point(in);
-    relink_pending = true;
     kernel::process_after_load.push_back(this);
 }
 
-void Meter::relink_after_load()
+void Meter::after_load()
 {
-    if (!std::exchange(relink_pending, false))
-        return;
     each_placed_vessel(scene, [](Vessel& vessel) { vessel.note_contents_changed(); });
     for (int i = 0; i < 2; ++i)
         kernel::recheck_stub_cell(give_stub(i));
+    kernel::RigidBody::after_load();
 }
 
 std::string Meter::reading() const
@@ -180,7 +178,6 @@ void Meter::redraw_and_schedule(int delay)
 
 void Meter::process()
 {
-    relink_after_load();
     redraw_and_schedule(step_ms);
 }
 
@@ -211,7 +208,10 @@ std::unique_ptr<kernel::RigidBody> Coulomb::clone(kernel::BodyScene* into) const
 void Coulomb::store(platform::ArchiveWriter& out) const
 {
     Meter::store(out);
-    out.write_double(charge);
+    // The charge the loop has passed since the last step is counted in the
+    // file: the cell keeps it only until that step, and a read cell starts
+    // with none.
+    out.write_double(charge + (cell && cell->circuit ? cell->passed_charge : 0.0));
     kernel::write_bounding_box(out, button);
 }
 
@@ -273,7 +273,6 @@ void Coulomb::process()
 {
     // What the loop moved since the last step, however long or uneven the
     // ticks were, in the coulometer's own orientation.
-    relink_after_load();
     if (cell) {
         if (cell->circuit)
             charge += cell->passed_charge;
@@ -301,7 +300,6 @@ void Battery::load(platform::ArchiveReader& in)
 
 void Battery::process()
 {
-    relink_after_load();
     if (cell) {
         const double e = cell->reversed ? -slider_value : slider_value;
         cell->emf_forward = e;
@@ -364,7 +362,6 @@ const char* Bulb::state_name(int state)
 
 void Bulb::process()
 {
-    relink_after_load();
     if (!cell)
         return;
     const double current = cell->circuit ? cell->circuit->current : 0.0;

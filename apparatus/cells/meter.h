@@ -37,9 +37,12 @@ public:
 
     std::unique_ptr<kernel::RigidBody> clone(kernel::BodyScene* scene) const override;
     void store(platform::ArchiveWriter& out) const override;
-    // Joins the bodies stepped after a load; that first step forms the
-    // vessels' cells and joins the wires' cells again.
+    // Joins the bodies stepped after a load.
     void load(platform::ArchiveReader& in) override;
+    // The scene read, the vessels' cells are formed and the wires' cells
+    // joined at once: a circuit reads, lights and passes charge from the
+    // first tick, not from the instrument's next stored step.
+    void after_load() override;
     void build_image() override;
     void process() override;
     kernel::Cell* give_cell(const kernel::Stub& stub, int& first) override;
@@ -56,10 +59,6 @@ public:
     kernel::Point2D dial_position;
 
 protected:
-    // The first step after a load links the cell to its wires' cells.
-    void relink_after_load();
-    bool relink_pending = false;
-
     // The dial text written into the cached image.
     void draw_dial(const std::string& text);
     // Both redraw queues, then the next step after delay ms.

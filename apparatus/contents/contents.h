@@ -80,6 +80,11 @@ public:
     static constexpr std::int32_t dead_tag = static_cast<std::int32_t>(0xDEADDEAD);
     // A change of volume below this, cm³, waits for the next tick.
     static constexpr double least_change = 1.0;
+    // In a sealed vessel or a gas jar what waits would stay behind for good
+    // once the flow stops: gas made in a stoppered flask and never reaching
+    // the jar, or water the jar's gas has displaced and never given up. Their
+    // changes go on down to this, cm³.
+    static constexpr double least_closed_change = 0.001;
 
     Contents(kernel::VariableThings* lab, Vessel* owner, bool is_gas);
     virtual ~Contents();

@@ -1,6 +1,7 @@
 // The volume protocol: where a tick's change of volume goes (change_volume)
 // and how the links are carried out (do_volume_changes).
 
+#include <algorithm>
 #include <cmath>
 
 #include "apparatus/contents/contents.h"
@@ -92,7 +93,8 @@ void Contents::change_volume()
         t_to_atmosw(d);
         return;
     }
-    if (std::fabs(d) < least_change)
+    const bool closed = v.flags & (kernel::body_sealed | kernel::body_gas_collector);
+    if (std::fabs(d) < (closed ? least_closed_change : least_change))
         return;
     if (v.flags & kernel::body_sealed)
         change_volume_sealed(d);
@@ -118,7 +120,23 @@ void Contents::change_volume_sealed(double d)
             v.blow_out_plug();
         return;
     }
-    if (stub_of(gas) >= 0) {
+    // The liquid has the room the gas gives up: all of it when the gas
+    // reaches a tube, none when it is trapped above the tubes' ends. What it
+    // gains beyond that room leaves by a tube that leads on, whatever the
+    // drawn heights say of the tube ends, or forces the plug out.
+    const bool gas_leaves = stub_of(gas) >= 0;
+    const chemistry::Stuff* trapped = gas && !gas_leaves ? gas->give_stuff() : nullptr;
+    const double room = std::max(0.0, v.capacity - volume - (trapped ? trapped->volume : 0.0));
+    if (plug && d > room) {
+        if (room > 0.0)
+            t_grow(room);
+        if (const int outlet = plug->outlet_stub(); outlet >= 0)
+            plug->route(*this, outlet, d - room);
+        else
+            v.blow_out_plug();
+        return;
+    }
+    if (gas_leaves) {
         t_grow(d);
         return;
     }
@@ -236,7 +254,14 @@ void Contents::flow_by_pair(double a, int&)
         return;
     if (is_gas && !target->is_gas) {
         if (Incomp* liquid = owner->incomp_contents()) {
+            // What is drawn in takes its room at once: the gas space that
+            // drew it is that much smaller on the next tick, so the gas
+            // draws no more than it shrank by while the liquid's growth lags.
+            const chemistry::Stuff* drawn = target->give_stuff();
+            const double moved = drawn ? std::min(-a, drawn->volume) : 0.0;
             target->transfer_vol_to(*liquid, -a);
+            liquid->volume += moved;
+            recalc_volume();
             liquid->redraw();
         } else if (const chemistry::Stuff* stuff = target->give_stuff()) {
             owner->add_stuff(-a, *stuff, 1);

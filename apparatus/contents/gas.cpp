@@ -1,5 +1,7 @@
 #include "apparatus/contents/gas.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -103,7 +105,9 @@ void Gas::recalc_volume()
     if (!owner)
         return;
     const Incomp* liquid = owner->incomp_contents();
-    volume = owner->capacity - (liquid ? liquid->volume : 0.0);
+    // Liquid over the brim leaves no gas space, never less than none: a space
+    // below nothing would push out gas it does not hold.
+    volume = std::max(0.0, owner->capacity - (liquid ? liquid->volume : 0.0));
 }
 
 double Gas::give_desired_volume() const

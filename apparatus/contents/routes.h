@@ -24,6 +24,10 @@ public:
     virtual int stub_for(const Contents& contents) const = 0;
     // Sets the contents' links through that stub for the change of volume.
     virtual void route(Contents& contents, int stub, double change) = 0;
+    // The stub by which liquid filling the whole vessel leaves: one carrying
+    // flow whose pipe leads on, not back to a tap or a thistle funnel (they
+    // only give); −1 for none.
+    virtual int outlet_stub() const = 0;
     // The pressure has become too much for the plug: it leaves the neck when
     // it can move.
     virtual void blow_out() = 0;

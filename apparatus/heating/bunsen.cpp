@@ -271,6 +271,9 @@ void Bunsen::free_palette_slots()
 void Bunsen::process()
 {
     kernel::VariableThings* lab = scene_of(scene);
+    kernel::Scheduler* clock = lab ? lab->hooks().scheduler() : nullptr;
+    // Counted at every step, lit or not, so that lighting up heats from then.
+    const double steps = heat_step.steps_since_last(clock, step_ms);
     if (!(flags & kernel::body_placed)) {
         extinguish();
     } else {
@@ -295,15 +298,15 @@ void Bunsen::process()
             } else {
                 reset_flame_colours();
             }
-            if (kernel::Scheduler* clock = lab ? lab->hooks().scheduler() : nullptr) {
+            if (clock) {
                 auto heating = std::make_unique<kernel::Heated_Area>(
-                    heat_rect(), heat[static_cast<std::size_t>(flame_level)], flame_temperature);
+                    heat_rect(), heat[static_cast<std::size_t>(flame_level)] * steps, flame_temperature);
                 heating->scene = lab;
                 clock->schedule_now(std::move(heating));
             }
             if (vents_to_room() && lab && lab->room_air() && chemistry::the_laboratory &&
                 chemistry::the_laboratory->burned_gas)
-                lab->room_air()->add(*chemistry::the_laboratory->burned_gas, gas_per_step);
+                lab->room_air()->add(*chemistry::the_laboratory->burned_gas, gas_per_step * steps);
         }
         // A burner whose gas is off lets none into the room.
     }

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "chemistry/species/colour.h"
+#include "apparatus/heating/heat_step.h"
 #include "kernel/bodies/rigid_body.h"
 
 namespace apparatus {
@@ -75,6 +76,8 @@ public:
     std::array<std::uint8_t, 3> palette_slots{};
 
 private:
+    HeatStep heat_step;
+
     void read_definition(chemistry::DataFile& in);
     void make_flame(int limit);
     void drop_flame();

@@ -76,7 +76,9 @@ void Heater::process()
     plate_temperature = plate_temperature_for(slider_value);
     auto* lab = dynamic_cast<kernel::VariableThings*>(scene);
     if (kernel::Scheduler* clock = lab ? lab->hooks().scheduler() : nullptr) {
-        auto heating = std::make_unique<kernel::Heated_Area>(heated_box(), heating_coefficient, plate_temperature);
+        const double steps = heat_step.steps_since_last(clock, step_ms);
+        auto heating =
+            std::make_unique<kernel::Heated_Area>(heated_box(), heating_coefficient * steps, plate_temperature);
         heating->scene = lab;
         clock->schedule_now(std::move(heating));
     }

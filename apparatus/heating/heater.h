@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "apparatus/heating/heat_step.h"
 #include "kernel/bodies/rigid_body.h"
 
 namespace apparatus {
@@ -18,7 +19,9 @@ class Heater : public kernel::RigidBody {
     QV_DECLARE_PERSISTENT()
 public:
     // J per pixel² of overlap per kelvin of difference.
-    static constexpr double heating_coefficient = 10.0;
+    // With the plate at its hottest (804 K) a 250 cm³ beaker of water on it
+    // takes about 1.5 kW, as a laboratory hot plate gives.
+    static constexpr double heating_coefficient = 2.5;
     static constexpr int step_ms = 100;
     // How far above the heating surface the heated box stands, in pixels.
     static constexpr int box_rise = 5;
@@ -41,6 +44,9 @@ public:
     double plate_temperature = 0.0;
     std::int32_t top_part = 0;
     std::int32_t top_spare = 0;
+
+private:
+    HeatStep heat_step;
 };
 
 }  // namespace apparatus

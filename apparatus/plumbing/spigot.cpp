@@ -1,5 +1,6 @@
 #include "apparatus/plumbing/spigot.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "apparatus/contents/contents.h"
@@ -202,7 +203,9 @@ bool Spigot::try_plug(bool rebuild_images, bool redraw, kernel::BoundingBox& are
         const kernel::Point2D n = candidate->give_neck();
         const int reach = std::abs(n.x - plug_point.x) + std::abs(n.y - plug_point.y);
         const int tilt = std::abs(static_cast<int>(kernel::Angle(angle - candidate->angle).normalised_signed()));
-        if (reach < plug_reach && tilt < plug_tilt) {
+        // Its tubes must end inside the vessel: a tube reaching a flask's
+        // floor would stand out through a test tube's bottom.
+        if (reach < plug_reach && tilt < plug_tilt && tube_depth() <= candidate->give_neck_local().y) {
             vessel = candidate;
             break;
         }
@@ -447,6 +450,25 @@ void Spigot::route(Contents& contents, int end, double change)
         contents.t_midair(change, give_stub(end).position);
         break;
     }
+}
+
+int Spigot::tube_depth() const
+{
+    const auto* ends = dynamic_cast<const kernel::BusEnds*>(bus_ends.get());
+    int depth = 0;
+    for (int i = 0; ends && i < ends->count; ++i)
+        depth = std::max(depth, plug_point_local.y - ends->ends[static_cast<std::size_t>(i)].model_position.y);
+    return depth;
+}
+
+int Spigot::outlet_stub() const
+{
+    for (int end = 0; end < give_stub_count() && end < 2; ++end) {
+        const int type = link(end).type;
+        if ((flow_mode & (1 << end)) && type != kernel::sfd_tap_first && type != kernel::sfd_thistle_funnel)
+            return end;
+    }
+    return -1;
 }
 
 void Spigot::route_to_far_end(Contents& contents, int end, double change)

@@ -85,6 +85,9 @@ public:
     // NeckPlug
     int stub_for(const Contents& contents) const override;
     void route(Contents& contents, int stub, double change) override;
+    int outlet_stub() const override;
+    // How far below the plug point its tubes reach, pixels.
+    int tube_depth() const;
     void blow_out() override;
     bool remove_first_stub_connection() override;
     const kernel::RigidBody* plug_body() const override { return this; }

@@ -173,8 +173,15 @@ void Syringe::move_plunger(double change)
     volume += change;
     const auto p = static_cast<std::int32_t>(volume * pixels_per_cm3);
     const int delta = p - plunger_offset;
-    if (delta == 0)
+    if (delta == 0) {
+        // The plunger stays within its pixel, but the barrel's reading is the
+        // measurement: it follows every tenth of a cm³.
+        if (reading_for(volume) != reading) {
+            build_image();
+            request_redraw();
+        }
         return;
+    }
     Plunger& plunger = *held;
     plunger.paint();
     if ((volume > full_volume && change >= losing_change) || (plunger.touches_other_body() && delta > 0)) {

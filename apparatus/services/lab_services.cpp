@@ -89,9 +89,9 @@ void LabApparatusServices::delete_drop(kernel::RigidBody& body, int part, int ed
 
 void LabApparatusServices::solve_circuits(int step) { solve_all_circuits(step); }
 
-void LabChemistryServices::process(chemistry::Stuff& stuff, kernel::VesselBody* described)
+void LabChemistryServices::process(chemistry::Stuff& stuff, kernel::VesselBody* described, int elapsed_ms)
 {
-    stuff.process(described);
+    stuff.process(described, elapsed_ms);
 }
 
 std::unique_ptr<kernel::SpeciesListing> LabChemistryServices::make_listing(kernel::VesselBody& vessel, bool before,

@@ -37,7 +37,7 @@ public:
 // reactions shown on the described vessel.
 class LabChemistryServices : public kernel::ChemistryServices {
 public:
-    void process(chemistry::Stuff& stuff, kernel::VesselBody* described) override;
+    void process(chemistry::Stuff& stuff, kernel::VesselBody* described, int elapsed_ms) override;
     // The chemistry's species lists of the vessel, and the equations of what
     // changed between two of them.
     std::unique_ptr<kernel::SpeciesListing> make_listing(kernel::VesselBody& vessel, bool before, bool ionic,

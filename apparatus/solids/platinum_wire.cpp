@@ -1,5 +1,7 @@
 #include "apparatus/solids/platinum_wire.h"
 
+#include <cmath>
+
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
 #include "chemistry/species/species.h"
@@ -80,9 +82,11 @@ chemistry::Colour PlatinumWire::flame_colour(const kernel::BoundingBox& box) con
             green += entry.mass * static_cast<double>((colour >> 8) & 0xFF);
             blue += entry.mass * static_cast<double>((colour >> 16) & 0xFF);
         }
+        // Rounded, not truncated: one species' m·c / m lands a hair under c
+        // for many masses and must still give its own colour.
+        auto channel = [total](double sum) { return static_cast<std::uint8_t>(std::lround(sum / total)); };
         if (total > 0.0)
-            return {static_cast<std::uint8_t>(red / total), static_cast<std::uint8_t>(green / total),
-                    static_cast<std::uint8_t>(blue / total)};
+            return {channel(red), channel(green), channel(blue)};
     }
     return {};
 }

@@ -252,8 +252,20 @@ void GasCollector::update_flat_plate()
     }
     if (!plate_shown())
         flat_plate->rebuild(transform);
-    if (remove_all_gas())
+    // Upright and full to its mouth it has no room for gas. Turned over and
+    // lifted out of the trough its water always reaches the mouth: the plate
+    // slid across the mouth keeps in the gas it collected.
+    if (mouth_up() && remove_all_gas())
         incomp_contents()->remove(1.0);
+}
+
+bool GasCollector::mouth_up() const
+{
+    const auto* ends = dynamic_cast<const kernel::BusEnds*>(bus_ends.get());
+    if (!ends)
+        return true;
+    const int mouth = ends->ends[0].position.y + ends->ends[1].position.y;
+    return mouth > bounds.min_y + bounds.max_y;
 }
 
 bool GasCollector::remove_all_gas()

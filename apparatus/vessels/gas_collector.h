@@ -78,6 +78,8 @@ private:
     void stand_in(Incomp* liquid);
     // Takes out all its gas; false when it held none.
     bool remove_all_gas();
+    // Whether its mouth is higher than its middle.
+    bool mouth_up() const;
     void make_view();
     void drop_view();
     std::uint8_t liquid_colour() const { return palette_slots[1]; }

@@ -201,7 +201,7 @@ public:
     void discard_incomp() override;
     // The gas space with the room and the liquid with its gas space
     // (vessel_exchange.cpp).
-    void diffuse_gas() override;
+    void diffuse_gas(int elapsed_ms) override;
     void exchange() override;
     void update_gas_colour(const chemistry::Stuff& gas_mixture) override;
     // The information bar (vessel_info.cpp): the shown lists follow the

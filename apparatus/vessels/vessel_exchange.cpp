@@ -8,12 +8,14 @@
 // T × C of itself, and room air coming back brings its own heat.
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
 #include "apparatus/contents/routes.h"
 #include "apparatus/vessels/vessel.h"
+#include "chemistry/constants.h"
 #include "chemistry/mixture/atmosphere.h"
 #include "chemistry/mixture/stuff.h"
 #include "chemistry/species/species.h"
@@ -198,7 +200,7 @@ void Vessel::condense_into_liquid(chemistry::Stuff& mixture)
     add_stuff(-1.0, *condensed, 1);
 }
 
-void Vessel::diffuse_gas()
+void Vessel::diffuse_gas(int elapsed_ms)
 {
     Gas* space = give_gas_space();
     chemistry::Stuff* mixture = space ? space->give_stuff() : nullptr;
@@ -209,11 +211,19 @@ void Vessel::diffuse_gas()
     settle_heat();
     const double t = temperature_now();
     const double before = mixture->heat_capacity;
-    const double leaving = space->diffusion_rate * gas_heat_capacity(*mixture);
-    mixture->exchange_with_air(*lab, space->diffusion_rate);
+    // The rate is a share a standard tick; a longer tick exchanges what that
+    // many standard ticks would, one after the other. Between them the liquid
+    // warms the gas again, so each standard tick's share leaves at the
+    // vessel's temperature: the heat goes as with the standard ticks.
+    const double ticks = elapsed_ms / chemistry::standard_tick_ms;
+    const double rate = 1.0 - std::pow(1.0 - space->diffusion_rate, ticks);
+    const double capacity = gas_heat_capacity(*mixture);
+    const double leaving = rate * capacity;
+    const double rewarmed = (space->diffusion_rate * ticks - rate) * capacity * (t - room->temperature());
+    mixture->exchange_with_air(*lab, rate);
     const double after = mixture->heat_capacity;
     const double arriving = after - (before - leaving);
-    join_heat(room->temperature() * arriving - t * leaving, after - before);
+    join_heat(room->temperature() * arriving - t * leaving - rewarmed, after - before);
     --space->exchange_steps;
 }
 

@@ -204,6 +204,12 @@ int DataFile::read_bool()
     return read_choice(truth);
 }
 
+bool DataFile::more_on_line()
+{
+    skip_blanks();
+    return !at_end_of_line();
+}
+
 bool DataFile::number_follows()
 {
     skip_blanks();

@@ -89,6 +89,8 @@ public:
     char take_char();
     // Whether a number (a digit, after any blanks) comes next on the line.
     bool number_follows();
+    // Whether anything but blanks and a comment is left on the line.
+    bool more_on_line();
 
     // Reports a data-file error at the cursor; in logging mode the caller goes on.
     template <class... Args>

@@ -178,6 +178,8 @@ void Stuff::find_redox_pair(ReactionKind oxidation_kind, ReactionKind reduction_
             // A reduction that uses up hydrogen ions needs an acid mixture.
             if (acid && ph > alkaline_search_above && reduction->reactants->contains(hydrogen_ion))
                 continue;
+            if (!reduction->conditions_met(*this))
+                continue;
             const double e = oxidation_potential + reduction->potential(t);
             (is_disproportionation(*oxidation, *reduction) ? with_itself : between_two).offer(e, oxidation, reduction);
         }

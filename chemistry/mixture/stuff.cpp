@@ -62,6 +62,7 @@ Stuff::Stuff()
 
 void Stuff::reset()
 {
+    surface_uptakes.clear();
     volume = 0.0;
     mass = 0.0;
     heat_capacity = 1.0;

@@ -19,8 +19,10 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "chemistry/constants.h"
 #include "chemistry/species/colour.h"
 #include "chemistry/mixture/hosts.h"
 #include "chemistry/mixture/stuff_reaction.h"
@@ -222,8 +224,8 @@ public:
     void find_phase_changes();
     // Water, pH ≤ 4, and Fe++, SO4-- and NO3- present.
     bool shows_brown_ring() const;
-    // Product of the concentrations raised to their exponents; a zero exponent,
-    // water and a missing species contribute 1, a zero concentration makes 0.
+    // Product of the concentrations raised to their exponents; a zero exponent
+    // and water contribute 1, a missing species or a zero concentration makes 0.
     double concentration_product(const Species* s1, int e1, const Species* s2, int e2, const Species* s3,
                                  int e3) const;
     // a × b / c of the concentrations raised to their exponents: 0 when a or b
@@ -257,12 +259,15 @@ public:
     void take_all_of(const Species* s, double amount, double total);
 
     // The mixture step (stuff_process.cpp). One advancing tick of a mixture in
-    // a vessel: heat exchange with the room, the reaction search and plan, the
-    // reaction pass, then boiling. `shown` is the vessel on the information
-    // bar, or null.
-    void process(VesselHost* shown);
-    // The vessel loses (T − room) × its heat-loss coefficient, and everything
-    // above 723 K at once.
+    // a vessel, elapsed_ms of simulated time: heat exchange with the room, the
+    // reaction search and plan, the reaction pass, then boiling. `shown` is the
+    // vessel on the information bar, or null.
+    void process(VesselHost* shown, double elapsed_ms = standard_tick_ms);
+    // The uptake of that gas's solution waiting for its step (0 at first).
+    double& owed_uptake(const Species* dissolved);
+    // The vessel loses (T − room) × its heat-loss coefficient for every
+    // standard tick of the step, and everything above 723 K at once; once a
+    // vessel: its gas space leaves it to the liquid below.
     void exchange_heat();
     // ph_now = −log10 [H+]; ph follows it by 15 % a step, at once when it was
     // undefined; both 999.0 without H+.
@@ -449,6 +454,12 @@ public:
     bool yeast = false;
     bool ph_undefined = false;
     double evaporation_factor = 0.0;
+    // Standard ticks in the step under way (its simulated time over
+    // standard_tick_ms); set by process, not archived.
+    double step_ticks = 1.0;
+    // mol of each gas a gas space's liquid has taken up through its surface
+    // towards its next step; not archived (a load loses less than a step).
+    std::vector<std::pair<const Species*, double>> surface_uptakes;
     // In the order added.
     std::vector<StuffComponent> entries;
     const Indicator* indicator = nullptr;

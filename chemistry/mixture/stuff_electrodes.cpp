@@ -101,6 +101,10 @@ bool StuffReaction::electrode_match(int mode, const LumpHost* electrode, const S
 {
     preference = false;
     surface = inert_surface;
+    // A reduction that needs hot or concentrated solution does not run at an
+    // electrode in a cold, dilute one either.
+    if (mode == 0 && !static_cast<const ElectrodeReaction*>(reaction)->conditions_met(stuff))
+        return false;
     const Species* own = nullptr;
     if (electrode) {
         auto supplied = std::find_if(stuff.entries.begin(), stuff.entries.end(),

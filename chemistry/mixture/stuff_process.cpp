@@ -52,9 +52,10 @@ const LumpHost* split_electrode(const CellHost& cell)
 
 }  // namespace
 
-void Stuff::process(VesselHost* shown)
+void Stuff::process(VesselHost* shown, double elapsed_ms)
 {
     pending_water_reaction = nullptr;
+    step_ticks = elapsed_ms / standard_tick_ms;
     if (!is_live())
         warning("Working on deleted stuff");
     VesselHost* holder = vessel();
@@ -87,6 +88,14 @@ void Stuff::process(VesselHost* shown)
         holder->queue_redraw();
 }
 
+double& Stuff::owed_uptake(const Species* dissolved)
+{
+    for (auto& [species, owed] : surface_uptakes)
+        if (species == dissolved)
+            return owed;
+    return surface_uptakes.emplace_back(dissolved, 0.0).second;
+}
+
 void Stuff::rebind_reactions()
 {
     for (StuffReaction& record : reactions)
@@ -101,8 +110,13 @@ void Stuff::exchange_heat()
     VesselHost* holder = vessel();
     if (!holder)
         return;
+    // The glass loses its heat once, through the liquid when it holds one.
+    const ContentsHost* liquid = holder->liquid_contents();
+    const Stuff* below = liquid ? liquid->give_stuff() : nullptr;
+    if (below && below != this)
+        return;
     double t = temperature();
-    double lost = (t - room_temperature) * holder->heat_loss_coefficient();
+    double lost = (t - room_temperature) * holder->heat_loss_coefficient() * step_ticks;
     if (t > hottest_vessel)
         lost += (t - hottest_vessel) * holder->heat_capacity();
     holder->add_heat(-lost);
@@ -172,7 +186,7 @@ int Stuff::apply_reactions(int index, VesselHost* shown, bool& flame_started)
         double applied = 0.0;
         const std::uint64_t removals = entry_removals;
         result |= record.apply(*this, flame_started, applied);
-        if (shown && applied > shown->largest_step())
+        if (shown && applied > shown->largest_step() && !record.reaction->dissolves_through_surface())
             shown->set_equation(*record.reaction, applied);
         if (entry_removals != removals)
             rebind_reactions();

@@ -398,6 +398,11 @@ void StuffReaction::plan_step(Stuff& stuff)
         case ReactionKind::simple:
         case ReactionKind::redox:
             step = rate > 0.0 && rate < 1.0 ? std::min(rate_term(stuff) * rate * limit, limit) : limit;
+            // A gas seeping in through a surface waits for a step's worth.
+            if (reaction->step_limit < least_rate_step) {
+                no_step();
+                break;
+            }
             // The step falls with the amount left, so a small sample's
             // reaction reached the floor part way and stopped there (zinc in
             // 2 mM copper(II) a quarter through). It stops only when too slow
@@ -407,7 +412,7 @@ void StuffReaction::plan_step(Stuff& stuff)
                 no_step();
                 stuff.redox_potential = 0.0;
             } else {
-                step = std::max(step, std::min(least_rate_step, limit));
+                step = std::min(std::max(step, std::min(least_rate_step, limit)), reaction->step_limit);
             }
             break;
         case ReactionKind::weak_acid:

@@ -290,7 +290,10 @@ void Stuff::update_conductivity()
         if (s.phase == Phase::aqueous)
             sum += std::abs(s.charge * s.conductivity * entry.concentration);
     }
-    conductivity = 0.01 * sum;
+    // The database gives each ion's limiting conductivity in S cm²/mol and the
+    // concentrations are in mol/L: Σ λc is then in S cm²/L, and 1 S cm²/L is
+    // 0.1 S/m.
+    conductivity = 0.1 * sum;
 }
 
 double Stuff::temperature() const
@@ -356,9 +359,11 @@ double Stuff::concentration_product(const Species* s1, int e1, const Species* s2
         // The solvent's activity is 1.
         if (e == 0 || !s || s->name == "water")
             continue;
+        // A product not yet there has no concentration: a salt starts to
+        // dissolve into water that holds none of its ions.
         const StuffComponent* entry = find_entry(s);
         if (!entry)
-            continue;
+            return 0.0;
         double factor = std::pow(entry->concentration, e);
         if (factor == 0.0)
             return 0.0;

@@ -153,7 +153,7 @@ int Stuff::boil_step()
 
     if (kind != MixtureKind::gas && water_index >= 0 && t <= change_up_temperature && !closed) {
         double width = liquid ? liquid->surface_width() : 0.0;
-        if (!evaporate_water(water_vapour_pressure(t) * width * evaporation_rate))
+        if (!evaporate_water(water_vapour_pressure(t) * width * evaporation_rate * step_ticks))
             return 0;
     }
     if (change_up_is_boiling && liquid) {

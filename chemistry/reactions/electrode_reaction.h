@@ -4,6 +4,10 @@
 //
 //     DReact EAinAcid Cl2[g]+Pt[s] = 2Cl-[aq]+Pt[s].  rate  electrons  E° (V)  dE°/dT (mV/K)
 //
+// optionally followed by what the reduction needs to run in a mixture:
+// "Tmin t" (above t °C) and "Cmin c" (its first reactant at c mol/L or more),
+// as sulphate is reduced only by hot concentrated acid.
+//
 // and their reverse forms, the oxidations. The reaction search combines an
 // oxidation with a reduction into a RedoxReaction (redox_reaction.h); on their
 // own the equilibrium step treats them without a constant.
@@ -24,6 +28,12 @@ public:
     double standard_potential = 0.0;
     // Millivolts per kelvin.
     double potential_slope = 0.0;
+    // What the reduction needs (K and mol/L; 0 for nothing).
+    double least_temperature = 0.0;
+    double least_concentration = 0.0;
+
+    // The reduction may run in the mixture: hot and concentrated enough.
+    bool conditions_met(const Stuff& stuff) const;
 
 protected:
     ElectrodeReaction(DataFile& file, ReactionKind kind);

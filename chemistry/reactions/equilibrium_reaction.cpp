@@ -10,7 +10,7 @@ namespace chemistry {
 
 double EquilibriumReaction::linear_constant(double temperature) const
 {
-    return k298 + (temperature - reference_temperature) * k_slope;
+    return k298 + (std::max(temperature, coldest_tabulated) - reference_temperature) * k_slope;
 }
 
 double EquilibriumReaction::equilibrium_constant(double temperature) const
@@ -77,6 +77,7 @@ SaltSolution::SaltSolution(DataFile& file)
         double k2 = solubility_to_k(s2);
         k_slope = (k2 - k1) / (t2 - t1);
         k298 = ((t2 - 25.0) * k1 + (25.0 - t1) * k2) / (t2 - t1);
+        coldest_tabulated = std::min(t1, t2) + celsius_offset;
         fixed_k = false;
         blocked_by_chloride = false;
         break;
@@ -109,6 +110,7 @@ SaltSolutionA::SaltSolutionA(const SaltSolution& forward)
     rate = 1.0;
     k298 = forward.k298;
     k_slope = forward.k_slope;
+    coldest_tabulated = forward.coldest_tabulated;
     blocked_by_chloride = forward.blocked_by_chloride;
 }
 

@@ -32,10 +32,14 @@ public:
     double k298 = 0.0;
     // Change of the constant per kelvin.
     double k_slope = 0.0;
+    // K: the coldest temperature the line was drawn from; colder, the
+    // constant stays at its value there rather than running on down to
+    // nothing (0: the line holds at any temperature).
+    double coldest_tabulated = 0.0;
 
 protected:
     EquilibriumReaction() = default;
-    // k298 + (T − 298) × k_slope.
+    // k298 + (T − 298) × k_slope, T not below coldest_tabulated.
     double linear_constant(double temperature) const;
 };
 

@@ -17,6 +17,7 @@
 // entropies (J/(mol K)): products minus reactants, each times its coefficient.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -69,6 +70,9 @@ public:
     // The equilibrium constant at temperature T (K).
     virtual double equilibrium_constant(double) const { return 0.0; }
     virtual ~Reaction() = default;
+    // A gas of a gas space dissolving through the liquid's surface: room air
+    // seeping into standing water, never what a vessel is seen to do.
+    virtual bool dissolves_through_surface() const { return false; }
     // Whether the reaction may run in this mixture now; may rescale rate_factor.
     virtual bool conditions_hold(Stuff&) { return true; }
 
@@ -95,6 +99,9 @@ public:
     bool blocked_by_chloride = false;
     // Scales the rate; set while a simple reaction checks its conditions.
     double rate_factor = 1.0;
+    // The most (mol) the step may take; set with rate_factor, unlimited
+    // unless a test limits it.
+    double step_limit = std::numeric_limits<double>::infinity();
     // The line was read without an error; only valid reactions are indexed.
     bool valid = true;
 

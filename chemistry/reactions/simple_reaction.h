@@ -51,8 +51,10 @@ public:
 
     explicit SimpleReaction(DataFile& file);
 
-    // Evaluates the condition text on the mixture and sets rate_factor.
+    // Evaluates the condition text on the mixture and sets rate_factor and
+    // step_limit.
     bool conditions_hold(Stuff& stuff) override;
+    bool dissolves_through_surface() const override;
 
     // K.
     double t_min = 0.0;
@@ -92,11 +94,16 @@ private:
     bool not_saturated(const Stuff& stuff);
     // A gas space's gas dissolving in the liquid below: the liquid holds less
     // of it than the solubility times the gas's partial pressure.
-    bool below_gas_saturation(const Stuff& space);
+    // The uptake goes through the liquid's open surface, and lies in wait on
+    // the gas space until it makes a step (StuffReaction::least_step): the
+    // amounts of each standard tick are far below it. Until then step_limit
+    // is 0.
+    bool below_gas_saturation(Stuff& space);
     // b below the saturation f, both in g per 100 cm³; scales rate_factor near f.
     bool below_saturation(double b, double f);
     bool supersaturated(const Stuff& stuff);
-    // The solubility (g per 100 cm³) at the mixture's temperature.
+    // The solubility (g per 100 cm³) at the mixture's temperature, held at its
+    // value at the colder point below it.
     double solubility(const Stuff& stuff) const;
 };
 

@@ -1,6 +1,9 @@
 // Evaluation of a simple reaction's condition letters on a mixture.
 
+#include <algorithm>
 #include <array>
+#include <limits>
+#include <string>
 
 #include "chemistry/constants.h"
 #include "chemistry/reactions/simple_reaction.h"
@@ -27,6 +30,12 @@ bool mass_per_100_cm3(const Stuff& stuff, const Species* species, double& value)
     return true;
 }
 
+// cm³ of liquid a pixel of open surface brings to a gas's saturation in a
+// standard tick: 100 cm³ of water in a 250 cm³ beaker takes up the room air's
+// carbon dioxide with a time constant of about four hours, as still water does
+// (a transfer velocity of some 2e-4 cm/s through a surface 7 cm across).
+constexpr double surface_uptake = 1.1e-5;
+
 // The gas's partial pressure in a gas space, atm: its share of the amount of
 // gas there. A gas space holds the room's pressure, one atmosphere, its volume
 // following what it holds.
@@ -47,9 +56,15 @@ double partial_pressure(const Stuff& space, const Species* gas)
 
 }  // namespace
 
+bool SimpleReaction::dissolves_through_surface() const
+{
+    return conditions.find('W') != std::string::npos;
+}
+
 bool SimpleReaction::conditions_hold(Stuff& stuff)
 {
     rate_factor = 1.0;
+    step_limit = std::numeric_limits<double>::infinity();
     // A test is run once per evaluation, however often its letter stands: its
     // scaling of rate_factor must not be applied twice.
     enum class Cached : signed char { unknown, failed, held };
@@ -195,7 +210,10 @@ double SimpleReaction::solubility(const Stuff& stuff) const
     // Two points at one temperature give no line: the first solubility holds.
     if (r21_max == r21_min)
         return r31_min;
-    double d = (stuff.temperature() - celsius_offset - r21_min) / (r21_max - r21_min);
+    // Colder than the colder of the two points, the solubility stays at its
+    // value there: the line would run on down to nothing.
+    const double coldest = std::min(r21_min, r21_max);
+    double d = (std::max(stuff.temperature() - celsius_offset, coldest) - r21_min) / (r21_max - r21_min);
     return (1.0 - d) * r31_min + d * r31_max;
 }
 
@@ -207,7 +225,7 @@ bool SimpleReaction::not_saturated(const Stuff& stuff)
     return below_saturation(b, solubility(stuff));
 }
 
-bool SimpleReaction::below_gas_saturation(const Stuff& space)
+bool SimpleReaction::below_gas_saturation(Stuff& space)
 {
     const VesselHost* vessel = space.vessel();
     const ContentsHost* contents = vessel ? vessel->liquid_contents() : nullptr;
@@ -223,7 +241,23 @@ bool SimpleReaction::below_gas_saturation(const Stuff& space)
     // Henry's law: the water takes up the gas only to its solubility under the
     // gas's own pressure, not under a whole atmosphere of it.
     const double f = solubility(space) * partial_pressure(space, reactants->species().front());
-    return below_saturation(mass / liquid->volume * 100.0, f);
+    const double b = mass / liquid->volume * 100.0;
+    if (!below_saturation(b, f))
+        return false;
+    // Still water takes a gas up through its surface only: each standard tick
+    // a layer of surface_uptake cm³ a pixel of the surface's width comes to
+    // saturation (f − b g per 100 cm³).
+    const double uptake = (f - b) * 0.01 * surface_uptake * contents->surface_width() * space.step_ticks /
+                          dissolved->molar_mass;
+    // Until a step's worth has gone in, the reaction holds but takes no step.
+    double& owed = space.owed_uptake(dissolved);
+    owed += uptake;
+    step_limit = 0.0;
+    if (owed >= StuffReaction::least_step) {
+        step_limit = owed;
+        owed = 0.0;
+    }
+    return true;
 }
 
 bool SimpleReaction::below_saturation(double b, double f)

@@ -126,9 +126,9 @@ public:
 extern BodyScene* loading_scene;
 
 // Bodies read from a document that step on their own: a reader whose body
-// steps joins it, and once the whole scene has been read each gets its first
-// step on the next tick (queue_process_after_load), so none runs before the
-// bodies it refers to exist.
+// steps joins it, and once the whole scene has been read each is told
+// (`RigidBody::after_load`, by queue_process_after_load) and gets its first
+// step on the next tick, so none runs before the bodies it refers to exist.
 extern std::vector<RigidBody*> process_after_load;
 void queue_process_after_load();
 

@@ -148,6 +148,9 @@ public:
     virtual bool is_vessel() const { return false; }
     // The body's step run by its queued process action.
     virtual void process() {}
+    // Once the whole scene it was read with exists: its first step goes on
+    // the next tick (a stored step already queued stays as it is).
+    virtual void after_load() { schedule_process_next_tick(); }
     virtual double give_mass() const { return mass; }
     virtual bool touches_others(const RigidBodyList&) const { return false; }
     virtual bool touches_contents(const Rectangle&) const { return false; }
@@ -329,6 +332,11 @@ public:
     void add_support(RigidBody& body);
     void remove_carried(RigidBody& body);
     void remove_support(RigidBody& body);
+    // Whether everything this body rests on is in the group, so that it can go
+    // with the group. A body that also stands on something else stays: the
+    // flask a stopper is attached to (the two name each other among their
+    // supports), a beaker a wire leans against.
+    bool rests_only_on(const RigidBodyList& group) const;
     // This body and, depth first, everything attached to it.
     void collect_attached(RigidBodyList& list);
     // Pixel overlap of the other body, moved by (dx, dy), with this body's

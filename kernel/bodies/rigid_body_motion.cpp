@@ -156,7 +156,7 @@ void RigidBody::schedule_process_next_tick()
 void queue_process_after_load()
 {
     for (RigidBody* body : process_after_load)
-        body->schedule_process_next_tick();
+        body->after_load();
     process_after_load.clear();
 }
 

@@ -42,6 +42,12 @@ void RigidBody::remove_support(RigidBody& body)
         supports.remove(&body);
 }
 
+bool RigidBody::rests_only_on(const RigidBodyList& group) const
+{
+    return std::all_of(supports.items.begin(), supports.items.end(),
+                       [&group](const RigidBody* below) { return group.contains(below); });
+}
+
 void RigidBody::collect_attached(RigidBodyList& list)
 {
     list.add(this);
@@ -89,11 +95,15 @@ double RigidBody::give_load() const
             stack.push_back(above);
         }
     }
+    // A body attached to this one names it among its supports, but it hangs
+    // from it: a stoppered flask on the pan stands on the pan alone.
     double load = 0.0;
     for (const RigidBody* body : stack) {
-        if (body->supports.count() == 1)
+        const auto standing_on = std::count_if(body->supports.items.begin(), body->supports.items.end(),
+                                               [body](const RigidBody* below) { return below->parent != body; });
+        if (standing_on == 1)
             load += body->give_mass();
-        else if (body->supports.count() >= 2)
+        else if (standing_on >= 2)
             load += body->give_mass() / 2.0;
     }
     return load;

@@ -125,7 +125,8 @@ std::unique_ptr<RigidBodyList> RigidBody::collect_group()
     const RigidBody* held = scene ? scene->current_body() : nullptr;
     for (std::size_t i = 0; i < group->items.size(); ++i)
         for (RigidBody* resting : group->items[i]->carried.items)
-            if ((resting->flags & body_falls) && resting != held && !group->contains(resting))
+            if ((resting->flags & body_falls) && resting != held && !group->contains(resting) &&
+                resting->rests_only_on(*group))
                 resting->collect_attached(*group);
     return group;
 }

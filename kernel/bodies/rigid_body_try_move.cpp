@@ -56,15 +56,16 @@ double volume_of(const chemistry::Stuff* stuff)
 }
 
 // The body and what rests on it, for a step that carries its load: a falling
-// body not under the mouse moves with whatever it rests on. True when the
-// group grew.
+// body not under the mouse moves with whatever it rests on, once all it rests
+// on moves. True when the group grew.
 bool add_carried_load(RigidBodyList& group, const RigidBody* current)
 {
     bool grew = false;
     group.cursor = 0;
     while (RigidBody* body = group.next()) {
         for (RigidBody* above : body->carried.items) {
-            if ((above->flags & body_falls) && above != current && !group.contains(above)) {
+            if ((above->flags & body_falls) && above != current && !group.contains(above) &&
+                above->rests_only_on(group)) {
                 group.add(above);
                 grew = true;
             }
@@ -73,7 +74,7 @@ bool add_carried_load(RigidBodyList& group, const RigidBody* current)
     return grew;
 }
 
-// For a turn everything resting on the group turns with it; a body met
+// For a turn everything resting on the group alone turns with it; a body met
 // again moves to the end. True when any was met.
 bool add_turned_load(RigidBodyList& group)
 {
@@ -81,6 +82,8 @@ bool add_turned_load(RigidBodyList& group)
     group.cursor = 0;
     while (RigidBody* body = group.next()) {
         for (RigidBody* above : body->carried.items) {
+            if (!group.contains(above) && !above->rests_only_on(group))
+                continue;
             if (group.contains(above))
                 group.remove(above);
             group.add(above);
@@ -170,18 +173,19 @@ Rectangle RigidBody::try_move(int& dx, int& dy, int& moved, bool no_limit)
         fatal_error("Moving a body outside a scene");
     ContactList& contacts = scene->contacts();
     RigidBody* const current = scene->current_body();
-    const bool held_alone = carried.empty() && attached.empty() && !(flags & body_insertable) && current == this;
+    RigidBodyList load;
+    RigidBodyList own;
+    collect_attached(load);
+    collect_attached(own);
+    const bool carries = add_carried_load(load, current);
+    // Held and carrying nothing along (what leans on it stands on something
+    // else too), it passes through the others until it overlaps one.
+    const bool held_alone = !carries && attached.empty() && !(flags & body_insertable) && current == this;
 
     if (!held_alone && dx == 0 && dy < -max_fall)
         dy = -max_fall;
     if (bounds.min_y + dy < 0)
         dy = -bounds.min_y;
-
-    RigidBodyList load;
-    RigidBodyList own;
-    collect_attached(load);
-    collect_attached(own);
-    const bool carries = !held_alone && add_carried_load(load, current);
 
     Rectangle rect = Rectangle::empty();
     RigidBodyList* group = &load;

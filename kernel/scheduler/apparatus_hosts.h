@@ -93,8 +93,9 @@ public:
     virtual void add_stuff(double amount, const chemistry::Stuff& stuff, int mark) = 0;
     // Deletes the liquid contents together with their mixture.
     virtual void discard_incomp() = 0;
-    // Exchanges the gas space with the room air.
-    virtual void diffuse_gas() = 0;
+    // Exchanges the gas space with the room air for elapsed_ms of simulated
+    // time.
+    virtual void diffuse_gas(int elapsed_ms) = 0;
     // Moves gas out of the liquid and liquid out of the gas.
     virtual void exchange() = 0;
     // Keeps the gas mixture's colour as the vessel's gas colour.

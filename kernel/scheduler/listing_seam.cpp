@@ -13,7 +13,7 @@ ChemistryServices* installed_services = &standing_services;
 
 // What the mixture step does today: the reaction list and the totals follow
 // the mixture's entries.
-void ChemistryServices::process(chemistry::Stuff& stuff, VesselBody*)
+void ChemistryServices::process(chemistry::Stuff& stuff, VesselBody*, int)
 {
     stuff.find_reactions(true);
     stuff.recalculate();

@@ -39,9 +39,9 @@ class ChemistryServices {
 public:
     virtual ~ChemistryServices() = default;
 
-    // One step of a mixture; the described vessel, when there is one, records
-    // what reacted in it.
-    virtual void process(chemistry::Stuff& stuff, VesselBody* described);
+    // One step of a mixture over elapsed_ms of simulated time; the described
+    // vessel, when there is one, records what reacted in it.
+    virtual void process(chemistry::Stuff& stuff, VesselBody* described, int elapsed_ms);
     // The listing of vessel's liquid and gas mixtures (either may be null):
     // before marks the listing taken at the start of the pass, which takes over
     // entries of the vessel's previous before-listing of the same kind.

@@ -3,10 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "chemistry/constants.h"
 #include "chemistry/mixture/retired_stuff.h"
 #include "chemistry/mixture/stuff.h"
 #include "kernel/scheduler/apparatus_hosts.h"
 #include "kernel/scheduler/listing_seam.h"
+#include "kernel/scheduler/scheduler.h"
 #include "kernel/scene/scene_bodies.h"
 #include "kernel/scene/ui_hooks.h"
 #include "kernel/scene/variable_things.h"
@@ -71,8 +73,10 @@ VesselBody* Process_All_Stuff::described_vessel() const
 void Process_All_Stuff::step_every_mixture(VesselBody* described)
 {
     ChemistryServices& chemistry = chemistry_services();
+    Scheduler* clock = scene->hooks().scheduler();
+    const int elapsed = clock ? clock->step : static_cast<int>(chemistry::standard_tick_ms);
     for (int i = 0; i < scene->stuff_count(); ++i)
-        chemistry.process(*scene->get_stuff(i), described);
+        chemistry.process(*scene->get_stuff(i), described, elapsed);
 }
 
 // Looked up rather than read through the pointer: a retired mixture may be

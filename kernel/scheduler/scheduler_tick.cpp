@@ -172,7 +172,7 @@ void Scheduler::process_intersump()
         const bool sealed = vessel->flags & body_sealed;
         const bool collector = vessel->flags & body_gas_collector;
         if (gas && gas->give_stuff() && !sealed && (!collector || vessel->is_open()))
-            vessel->diffuse_gas();
+            vessel->diffuse_gas(step);
         vessel->exchange();
         gas = vessel->give_gas();
         if (gas && gas->give_stuff())

@@ -20,12 +20,14 @@ protected:
         session->tick(50);
     }
 
-    // One step at that slider value, and the heat it queued performed.
+    // One step at that slider value, 100 ms of simulated time after the
+    // last as its own steps come, and the heat it queued performed.
     void step(double slider)
     {
+        kernel::Scheduler& clock = session->scheduler();
+        clock.time += Bunsen::step_ms;
         burner->slider_value = slider;
         burner->process();
-        kernel::Scheduler& clock = session->scheduler();
         while (!clock.current().empty())
             clock.pop_action()->perform();
     }

@@ -124,7 +124,7 @@ public:
     GasHost* give_gas() const override { return nullptr; }
     void add_stuff(double amount, const chemistry::Stuff&, int) override { added.push_back(amount); }
     void discard_incomp() override { incomp.reset(); }
-    void diffuse_gas() override {}
+    void diffuse_gas(int) override {}
     void exchange() override { ++exchanges; }
     void update_gas_colour(const chemistry::Stuff&) override {}
     std::string give_display_name() const override { return "Dropper"; }
@@ -200,7 +200,7 @@ struct TickDocument : test_support::RecordingHooks {
 // Chemistry services that note every mixture stepped.
 class RecordingChemistry : public ChemistryServices {
 public:
-    void process(chemistry::Stuff& stuff, VesselBody*) override
+    void process(chemistry::Stuff& stuff, VesselBody*, int) override
     {
         stepped.push_back(&stuff);
         if (on_step)

@@ -88,6 +88,10 @@ TEST_F(QvlabScene, BadSceneLinesAreNamedWithTheirLineAndCode2)
         {"scene\nplace block x=1 y=400\nfill 1\nSChem\n=Spec H2O[l] 10\nEChem\n",
          "line 3: body 1 (block) has no contents"},
         {"scene\nplace block x=1 y=400\nfill 1\n=Spec H2O[l] 10\n", "line 4: fill must be followed by a mixture"},
+        // A bulk solid has no volume to pour into what a vessel holds already.
+        {"scene\nplace beaker_250 x=600 y=120\nfill 1\nSChem\n=Spec H2O[l] 10\nEChem\nfill 1\nSChem\n"
+         "=Spec Zn[s] 0.3 0.001\nEChem\n",
+         "line 7: body 1 (beaker_250) already holds contents: a bulk solid goes in with them in one fill block"},
         {"scene\nplace block x=1 y=400\nseal 1\n", "line 3: body 1 (block) is no vessel"},
         {"scene\nunseal\n", "line 2: unseal takes the id of a body"},
         {"scene\nplace block x=1 y=400\nslider 1 5\n", "line 3: body 1 (block) has no slider"},
@@ -96,6 +100,11 @@ TEST_F(QvlabScene, BadSceneLinesAreNamedWithTheirLineAndCode2)
         {"scene\nplace bunsen x=100 y=120\nslider 1 on\n", "line 3: 'on' is not a number for the slider"},
         {"scene\nslider 1\n", "line 2: slider takes the id of a body and a value"},
         {"scene\nair now\n", "line 2: expected key=value"},
+        // What the window refuses: the bench cannot be selected, and the
+        // toolbox builds one salt bridge at a time.
+        {"scene\ndelete 0\n", "line 2: the bench cannot be deleted"},
+        {"scene\nplace salt_bridge x=300 y=300\nplace salt_bridge x=600 y=300\n",
+         "line 3: the laboratory holds a salt bridge already"},
     };
     for (const auto& c : cases) {
         const Outcome o = run(c.script);

@@ -110,16 +110,17 @@ void adding_chemicals(PreparedBench& b)
     b.take("Sulphuric acid (H_2SO_4)", 580, bench, 0.1, 100.0);
     b.take("Sodium hydroxide (NaOH)", 680, bench, 0.1, 100.0);
     b.take("Ammonia solution (NH_3)", 780, bench, 0.1, 100.0);
-    b.take("Universal indicator (Universal)", 880, bench, 0.0, 20.0);
+    b.take("Universal indicator (Universal)", 880, bench, 0.0, 10.0);
     b.take("250 cm3 beaker", 980, bench);
     b.note(note_x, 424,
            "Acids and alkalis.\n"
            "The bottles hold 0.1 mol/L hydrochloric and\n"
            "sulphuric acid, sodium hydroxide and ammonia\n"
-           "solution, and universal indicator.");
+           "solution, and a dropper of universal indicator.");
     b.note(note_x, 328,
            "Pour about 20 cm3 of hydrochloric acid into the\n"
-           "empty beaker, then a little universal indicator.\n"
+           "empty beaker, then hold the dropper over it: each\n"
+           "click lets a drop of universal indicator fall.\n"
            "Watch its colour: red means an acid.");
     b.note(note_x, 232,
            "Now pour in sodium hydroxide slowly and watch the\n"

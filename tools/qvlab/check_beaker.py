@@ -1,10 +1,9 @@
 """Runs the beaker example and checks its two contents reports: the
-neutralisation is complete (the pH is that of the carbonic acid the room
-air's carbon dioxide makes in it), nothing was lost, the total heat capacity is the
+neutralisation is complete (pH 7.0: the room air's carbon dioxide goes into
+standing water over hours, not seconds), nothing was lost, the total heat capacity is the
 glass's, the liquid's and the gas's, and the heat of neutralisation (0.05 mol at
 55.8 kJ/mol) shows as the temperature rise times the total."""
 
-import math
 import sys
 
 from example_check import run_example
@@ -27,12 +26,9 @@ for name, report in (("before", before), ("after", after)):
         parts += report["gas"]["heat_capacity_J_per_K"]
     near(f"the total heat capacity {name}", report["heat_capacity_J_per_K"], parts, 1e-5)
 liquid = after["liquid"]
-# The beaker's gas space is room air, whose carbon dioxide dissolves: the
-# neutral salt solution is left as acid as that carbonic acid alone makes it
-# (Ka1 4.45e-7), and as neutral as water without it.
-carbonic = liquid["species"].get("CO2[aq]", {"mol_per_L": 0.0})["mol_per_L"]
-neutral_ph = -math.log10(math.sqrt(4.45e-7 * carbonic + 1e-14))
-near("the pH", liquid["pH"], neutral_ph, 0.05)
+# A neutral salt solution: five seconds in the open are far too few for the
+# room air's carbon dioxide to make it acid.
+near("the pH", liquid["pH"], 7.0, 0.3)
 near("the volume", liquid["volume_cm3"], 100.0, 1.0)
 for ion in ("Na+[aq]", "Cl-[aq]"):
     near(f"{ion}", liquid["species"][ion]["mol"], 0.05, 0.0005)

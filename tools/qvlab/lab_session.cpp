@@ -73,7 +73,7 @@ void LabSession::tick(int ms)
     ionic_equations_.clear();
     if (Stuff* stuff = contents_->give_stuff()) {
         list_before_step(*stuff);
-        stuff->process(vessel_.get());
+        stuff->process(vessel_.get(), ms);
         // Contents that boiled dry retired their mixture during its own step.
         if (contents_->give_stuff() == stuff)
             derive_step_equations();

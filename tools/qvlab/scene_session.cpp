@@ -2,6 +2,7 @@
 
 #include "apparatus/contents/gas.h"
 #include "apparatus/contents/incomp.h"
+#include "apparatus/cells/salt_bridge.h"
 #include "apparatus/heating/heater.h"
 #include "apparatus/overlays/fg_polycurve.h"
 #include "apparatus/overlays/markers.h"
@@ -17,6 +18,7 @@
 #include "apparatus/vessels/labelled_vessel.h"
 #include "apparatus/vessels/vessel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "chemistry/constants.h"
@@ -177,9 +179,10 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
         syringe->fit_plunger();
         syringe->build_image();
     }
-    // The toolbox hands an instrument to the scene falling and pickable, and
-    // it starts stepping at once.
-    if (placed.flags & kernel::body_cell) {
+    // The toolbox hands an instrument and a balance to the scene falling and
+    // pickable (so a balance's tare button takes a pick), and they start
+    // stepping at once.
+    if ((placed.flags & kernel::body_cell) || dynamic_cast<apparatus::Avery*>(&placed)) {
         placed.flags |= kernel::body_falls | kernel::body_pickable;
         placed.schedule_process_now();
     }
@@ -189,9 +192,13 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
     return placed;
 }
 
-bool SceneSession::can_place(const kernel::RigidBody& prototype) const
+std::string SceneSession::refusal_to_place(const kernel::RigidBody& prototype)
 {
-    return !dynamic_cast<const apparatus::Probe*>(&prototype) || world_->probe_manager.has_free_channel();
+    if (dynamic_cast<const apparatus::Probe*>(&prototype) && !world_->probe_manager.has_free_channel())
+        return "no free probe channel";
+    if (dynamic_cast<const apparatus::SaltBridge*>(&prototype) && apparatus::holds_salt_bridge(scene()))
+        return "the laboratory holds a salt bridge already";
+    return {};
 }
 
 std::string SceneSession::make_solid(kernel::RigidBody& body, std::string_view species, std::optional<double> grams)
@@ -294,21 +301,26 @@ int SceneSession::id_of(const kernel::RigidBody* body) const
     return body ? world_->scene.bodies().index_of(body) : -1;
 }
 
-bool SceneSession::fill(kernel::RigidBody& body, std::unique_ptr<chemistry::Stuff> stuff)
+std::string SceneSession::fill(kernel::RigidBody& body, std::unique_ptr<chemistry::Stuff> stuff)
 {
     if (auto* glass = dynamic_cast<apparatus::Vessel*>(&body)) {
+        const bool bulk_solid = std::any_of(stuff->entries.begin(), stuff->entries.end(), [](const auto& entry) {
+            return entry.species->phase == chemistry::Phase::solid;
+        });
+        if (bulk_solid && glass->incomp_contents() && glass->incomp_contents()->give_stuff())
+            return "already holds contents: a bulk solid goes in with them in one fill block, or as a chunk";
         // A filter starts filtering with what is poured into it.
         if (glass->is_filter())
             glass->add_stuff(stuff->volume, *stuff, 0);
         else
             glass->add_stuff(std::move(stuff), 0);
-        return true;
+        return {};
     }
     auto* vessel = dynamic_cast<kernel::VesselBody*>(&body);
     if (!vessel)
-        return false;
+        return "has no contents";
     vessel->add_stuff(stuff->volume, *stuff, 0);
-    return true;
+    return {};
 }
 
 void SceneSession::add_gas_space(kernel::RigidBody& body)

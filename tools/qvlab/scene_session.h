@@ -51,9 +51,9 @@ public:
     // solid), and its mass in grams when given (a chunk keeps its
     // prototype's otherwise). The problem, or an empty text.
     static std::string make_solid(kernel::RigidBody& body, std::string_view species, std::optional<double> grams);
-    // Whether the toolbox would let this prototype in: a probe needs a free
-    // channel.
-    bool can_place(const kernel::RigidBody& prototype) const;
+    // Why the toolbox would build no body of the prototype now (a probe with
+    // no free channel, a second salt bridge), or empty.
+    std::string refusal_to_place(const kernel::RigidBody& prototype);
     // The toolbox's steps for a pipette or a burette just placed (the
     // scene's burette, the first step at once; scene_measuring.cpp); false
     // for another body.
@@ -76,9 +76,10 @@ public:
     // The live placed body of that id, or null.
     kernel::RigidBody* body(int id) const;
     // Pours the mixture into the body's contents, as much as its volume; an
-    // empty vessel takes it whole, bulk solids too. False when the body holds
-    // none.
-    bool fill(kernel::RigidBody& body, std::unique_ptr<chemistry::Stuff> stuff);
+    // empty vessel takes it whole, bulk solids too. Otherwise empty, or what
+    // stopped it: the body holds no contents, or a bulk solid would go into
+    // contents already there (it has no volume to pour).
+    std::string fill(kernel::RigidBody& body, std::unique_ptr<chemistry::Stuff> stuff);
     // A vessel from the toolbox comes with its gas space of room air, its
     // colour taken; nothing for another body or a vessel that has one.
     void add_gas_space(kernel::RigidBody& body);

@@ -338,8 +338,8 @@ private:
             const kernel::RigidBody* prototype = SceneSession::prototype(parts[1]);
             if (!prototype)
                 throw ScriptError(line_, "the laboratory has no prototype '" + std::string(parts[1]) + "'");
-            if (!scene.can_place(*prototype))
-                throw ScriptError(line_, "no free probe channel");
+            if (const std::string refused = scene.refusal_to_place(*prototype); !refused.empty())
+                throw ScriptError(line_, refused);
             kernel::RigidBody* placed = &scene.place(*prototype, x, y, angle);
             scene.add_gas_space(*placed);
             SceneSession::turn_collector_over(*placed);
@@ -361,7 +361,11 @@ private:
             if (parts.size() != 2)
                 throw ScriptError(line_, "delete takes the id of a body");
             SceneSession& scene = need_scene();
-            scene.remove(need_body(scene, parts[1]));
+            kernel::RigidBody& body = need_body(scene, parts[1]);
+            // The window cannot select the bench, so cannot delete it.
+            if (&body == scene.scene().give_bench())
+                throw ScriptError(line_, "the bench cannot be deleted");
+            scene.remove(body);
         } else if (verb == "tick") {
             auto o = options(line_, parts, {"n", "ms"}, {"n"});
             SceneSession& scene = need_scene();
@@ -393,8 +397,8 @@ private:
             kernel::RigidBody& body = need_body(scene, parts[1]);
             const int fill_line = line_;
             std::unique_ptr<chemistry::Stuff> stuff = read_block("fill");
-            if (!scene.fill(body, std::move(stuff)))
-                throw ScriptError(fill_line, "body " + std::string(parts[1]) + " (" + body.name + ") has no contents");
+            if (const std::string problem = scene.fill(body, std::move(stuff)); !problem.empty())
+                throw ScriptError(fill_line, "body " + std::string(parts[1]) + " (" + body.name + ") " + problem);
         } else if (verb == "pipe" || verb == "wire") {
             if (parts.size() != 3)
                 throw ScriptError(line_, std::string(verb) + " takes two stubs, each as body.stub");

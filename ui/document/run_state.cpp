@@ -113,11 +113,11 @@ std::string CEzoDoc::quantity_name(int index)
 
 double CEzoDoc::to_display_unit(int index, double value) const
 {
-    // Temperatures are held in kelvin and shown in degrees Celsius as K - 273;
-    // volumes are held in cm³.
+    // Temperatures are held in kelvin and shown in degrees Celsius as
+    // K - 273.15, so that 298.15 K reads 25.0 °C; volumes are held in cm³.
     if (index == temperature) {
         if (options.units[temperature] == 1)
-            return value - 273.0;
+            return value - 273.15;
         if (options.units[temperature] == 2)
             return value * 1.8 - 459.67;
     }

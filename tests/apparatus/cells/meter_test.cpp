@@ -7,6 +7,7 @@
 #include "apparatus_fixture.h"
 #include "kernel/connections/connection.h"
 #include "kernel/image/palette_manager.h"
+#include "platform/archive.h"
 
 namespace apparatus::test {
 
@@ -145,6 +146,63 @@ TEST_F(MeterTest, TheBulbLightsByThePowerItTakes)
     EXPECT_EQ(picture_of(), "deadbulb_b");
     EXPECT_EQ(bulb.cell->resistance_forward, Bulb::dead_resistance);
     EXPECT_EQ(bulb.overlit_steps, Bulb::overlit_life + 1);
+}
+
+// One battery lights a bulb, another drives a coulometer and copper rods in
+// copper(II) sulphate. Saved and read back, the loops are whole from the
+// first tick: the bulb stays lit and the charge the coulometer counts in the
+// next second is that of the same second without the save.
+TEST_F(MeterTest, AfterALoadTheLoopLightsAndPassesChargeFromTheFirstTick)
+{
+    Vessel& beaker = place("beaker_100", 600, 119);
+    fill(beaker, *mixture("SChem\n=Temp 25\n=Spec H2O[l] 35\n=Spec Cu++[aq] 1.0\n=Spec SO4--[aq] 1.0\nEChem\n"));
+    kernel::RigidBody* anode = session->place("rod", 604, 160, 0);
+    kernel::RigidBody* cathode = session->place("rod", 622, 160, 0);
+    for (kernel::RigidBody* rod : {anode, cathode})
+        ASSERT_EQ(qvlab::SceneSession::make_solid(*rod, "Cu[s]", 5.0), "");
+    auto& lamp_battery = put<Battery>("battery", 100);
+    auto& bulb = put<Bulb>("bulb", 250);
+    auto& cell_battery = put<Battery>("battery", 400);
+    auto& coulomb = put<Coulomb>("coulomb", 800);
+    ASSERT_EQ(session->set_slider(lamp_battery, 1.0), "");
+    ASSERT_EQ(session->set_slider(cell_battery, 5.0), "");
+    wire(lamp_battery, 1, bulb, 0);
+    wire(bulb, 1, lamp_battery, 0);
+    wire(cell_battery, 1, coulomb, 0);
+    wire(coulomb, 1, *anode, 0);
+    wire(*cathode, 0, cell_battery, 0);
+    ticks(40);
+    ASSERT_STREQ(Bulb::state_name(bulb.bulb_state), "lit");
+    platform::ArchiveWriter saved;
+    session->store(saved);
+
+    // The same second, run on from here and from the saved scene: the
+    // coulometer's count at its end.
+    const auto charge_after_a_second = [this] {
+        Coulomb* meter = nullptr;
+        Bulb* lamp = nullptr;
+        for (int id = 0; id < 16; ++id) {
+            meter = meter ? meter : dynamic_cast<Coulomb*>(session->body(id));
+            lamp = lamp ? lamp : dynamic_cast<Bulb*>(session->body(id));
+        }
+        EXPECT_NE(meter, nullptr);
+        EXPECT_NE(lamp, nullptr);
+        if (!meter || !lamp)
+            return 0.0;
+        for (int i = 0; i < 20; ++i) {
+            session->tick(50);
+            EXPECT_STREQ(Bulb::state_name(lamp->bulb_state), "lit") << "tick " << i;
+        }
+        return meter->charge;
+    };
+    const double at_the_save = coulomb.charge;
+    const double straight_on = charge_after_a_second();
+    session->load(saved.bytes());
+    const double after_a_save = charge_after_a_second();
+    EXPECT_GT(straight_on - at_the_save, 0.4);
+    // The rods take up their wetted surfaces on the first tick after the
+    // read, so that tick's 50 ms of the 0.5 A pass nothing: no more is lost.
+    EXPECT_NEAR(after_a_save, straight_on, 0.03);
 }
 
 TEST_F(MeterTest, AMeterKeywordIsReadWithoutRegardToCase)

@@ -97,12 +97,14 @@ struct TestPlug : NeckPlug {
         routed_stub = stub;
         routed_change = change;
     }
+    int outlet_stub() const override { return outlet; }
     void blow_out() override { ++blown; }
     bool remove_first_stub_connection() override { return false; }
     const kernel::RigidBody* plug_body() const override { return nullptr; }
     void clear_plug() override {}
 
     const Contents* reaching = nullptr;
+    int outlet = -1;
     const Contents* routed = nullptr;
     int routed_stub = -1;
     double routed_change = 0.0;
@@ -145,6 +147,30 @@ TEST_F(SealedRoutes, TheLiquidGoesThroughItsStubOrGrows)
     plug.reaching = nullptr;
     liquid().change_volume();
     EXPECT_DOUBLE_EQ(liquid().pending_growth, 5.0);
+}
+
+TEST_F(SealedRoutes, FullToItsCapacityTheLiquidLeavesByItsOutletOrForcesThePlug)
+{
+    // Whatever tube end the liquid reaches, what will not fit leaves by the
+    // outlet.
+    liquid().volume = flask.capacity - 2.0;
+    liquid().give_stuff()->volume = flask.capacity + 3.0;
+    plug.reaching = &liquid();
+    plug.outlet = 1;
+    liquid().change_volume();
+    EXPECT_EQ(plug.routed, &liquid());
+    EXPECT_EQ(plug.routed_stub, 1);
+    EXPECT_DOUBLE_EQ(plug.routed_change, 3.0);
+    EXPECT_DOUBLE_EQ(liquid().pending_growth, 2.0);
+    EXPECT_EQ(plug.blown, 0);
+
+    // With no tube leading on, the plug is forced out.
+    liquid().pending_growth = 0.0;
+    plug.routed = nullptr;
+    plug.outlet = -1;
+    liquid().change_volume();
+    EXPECT_EQ(plug.routed, nullptr);
+    EXPECT_EQ(plug.blown, 1);
 }
 
 TEST_F(SealedRoutes, TheGasPushesTheLiquidThroughItsStubOrBlowsThePlug)

@@ -109,8 +109,8 @@ TEST_F(MeasuringLab, ProbesReadTheLiquidTheGasAboveItAndTheOpen)
     EXPECT_EQ(in_open.colour, 'V');
     steps(20);
     EXPECT_NEAR(latest('R', 0), 298.0, 0.5);
-    // Water that took up the air's carbon dioxide.
-    EXPECT_NEAR(latest('R', 1), 5.8, 0.3);
+    // Water, which takes up the air's carbon dioxide only over hours.
+    EXPECT_NEAR(latest('R', 1), 7.0, 0.1);
     EXPECT_NEAR(latest('R', 4), 100.0, 2.0);
     EXPECT_EQ(latest('A', 1), no_ph);
     EXPECT_EQ(latest('V', 0), 298.0);

@@ -9,6 +9,7 @@
 #include "apparatus/vessels/neck_vessel.h"
 #include "apparatus_fixture.h"
 #include "chemistry/mixture/stuff.h"
+#include "chemistry/species/species.h"
 #include "platform/archive.h"
 
 namespace apparatus::test {
@@ -72,9 +73,11 @@ TEST_F(Spigots, TakesItsVolumeOutOfTheVesselAndGivesItBack)
     const double gas_before = f.give_gas_space()->give_stuff()->volume;
     Spigot& s = spigot("spigot$L", f.give_neck());
     ASSERT_TRUE(plug(s));
-    EXPECT_NEAR(f.capacity, 250.0 - 88.67, 1e-9);
-    EXPECT_NEAR(f.give_gas_space()->give_stuff()->volume, gas_before - 88.67, 1e-6);
-    EXPECT_NEAR(f.give_gas_space()->volume, 250.0 - 88.67, 1e-9);
+    // The cork's 120 pixels below the neck and 70 rows of a 2-pixel tube, at
+    // the vessel's 10 pixels a cm³.
+    EXPECT_NEAR(f.capacity, 250.0 - 26.0, 1e-9);
+    EXPECT_NEAR(f.give_gas_space()->give_stuff()->volume, gas_before - 26.0, 1e-6);
+    EXPECT_NEAR(f.give_gas_space()->volume, 250.0 - 26.0, 1e-9);
 
     s.blow_out();
     EXPECT_EQ(s.plugged(), nullptr);
@@ -97,6 +100,107 @@ TEST_F(Spigots, DeletingAPluggedSpigotUnsealsTheVesselAndGivesItsVolumeBack)
     EXPECT_NEAR(f.capacity, 250.0, 1e-9);
 }
 
+// The stopper and the funnel on it name the flask among what rests on them,
+// as the flask names them: the Delete command and the pull still take only
+// the stopper and what hangs from it.
+TEST_F(Spigots, TheDeleteCommandAndThePullLeaveTheFlaskStandingWithItsWater)
+{
+    enum class Act { delete_stopper, delete_funnel, pull, blow_out };
+    for (Act act : {Act::delete_stopper, Act::delete_funnel, Act::pull, Act::blow_out}) {
+        session = std::make_unique<qvlab::SceneSession>();
+        NeckVessel& f = flask(400, 50);
+        for (int i = 0; i < 3; ++i)
+            session->tick(50);
+        auto* s = dynamic_cast<Spigot*>(session->place("spigot$SS", 396, 128, 0));
+        ASSERT_EQ(session->pick(*s, std::nullopt), "");
+        ASSERT_EQ(session->pick(*s, std::nullopt), "");
+        ASSERT_EQ(s->plugged(), &f);
+        const kernel::Point2D stub = s->give_stub(0).position;
+        auto* funnel = dynamic_cast<Vessel*>(session->place("thistle", stub.x - 22, stub.y, 0));
+        ASSERT_EQ(session->pick(*funnel, std::nullopt), "");
+        ASSERT_EQ(session->pick(*funnel, std::nullopt), "");
+        ASSERT_EQ(funnel->parent, s);
+        for (int i = 0; i < 2; ++i)
+            session->tick(50);
+        const kernel::Point2D standing = f.bounds.give_min();
+        switch (act) {
+        case Act::delete_stopper:
+            session->remove(*s);
+            EXPECT_EQ(session->id_of(funnel), -1) << "what hangs from the stopper goes with it";
+            break;
+        case Act::delete_funnel:
+            session->remove(*funnel);
+            EXPECT_EQ(s->plugged(), &f);
+            break;
+        case Act::pull:
+            ASSERT_EQ(session->pick(*s, std::nullopt), "");
+            EXPECT_EQ(s->plugged(), nullptr);
+            break;
+        case Act::blow_out:
+            s->blow_out();
+            EXPECT_EQ(s->plugged(), nullptr);
+            break;
+        }
+        ASSERT_GE(session->id_of(&f), 0) << static_cast<int>(act);
+        EXPECT_EQ(f.bounds.give_min(), standing) << static_cast<int>(act);
+        ASSERT_NE(f.incomp_contents(), nullptr);
+        EXPECT_NEAR(f.incomp_contents()->give_stuff()->volume, 50.0, 0.01);
+    }
+}
+
+// A tap runs into a flask through the long tube of a two-tube stopper; the
+// short tube leads on into an open beaker.
+TEST_F(Spigots, ATapIntoAStopperedFlaskFillsItToItsCapacityAndTheRestLeavesByTheOutlet)
+{
+    kernel::RigidBody* tap = session->place("tap2", 200, 120, 0);
+    NeckVessel& f = flask();
+    for (int i = 0; i < 3; ++i)
+        session->tick(50);
+    auto* s = dynamic_cast<Spigot*>(session->place("spigot$LS", 396, 128, 0));
+    ASSERT_EQ(session->pick(*s, std::nullopt), "");
+    ASSERT_EQ(session->pick(*s, std::nullopt), "");
+    ASSERT_EQ(s->plugged(), &f);
+    Vessel& beaker = place("beaker_250", 560, 120);
+    session->add_gas_space(beaker);
+    kernel::RigidBody* tube = session->place("glass_tube", 579, 126, 0);
+    tube->clamp(kernel::silent_clamp);
+    ASSERT_EQ(session->connect(kernel::pipe_stub, session->id_of(tap), 0, session->id_of(s), 0), "");
+    ASSERT_EQ(session->connect(kernel::pipe_stub, session->id_of(s), 1, session->id_of(tube), 0), "");
+    for (int i = 0; i < 3; ++i)
+        session->tick(50);
+    ASSERT_EQ(session->set_slider(*tap, 0.5), "");
+
+    const auto moles = [](const Contents* c) {
+        double n = 0.0;
+        if (const chemistry::Stuff* stuff = c ? c->give_stuff() : nullptr)
+            for (const chemistry::StuffComponent& entry : stuff->entries)
+                if (entry.species->phase == chemistry::Phase::gas)
+                    n += entry.mass / entry.species->molar_mass;
+        return n;
+    };
+    const double flask_air = moles(f.gas_space());
+    const double beaker_air = moles(beaker.gas_space());
+    double delivered_liquid = 0.0;
+    for (int i = 0; i < 200; ++i) {
+        session->tick(50);
+        if (const Incomp* water = f.incomp_contents())
+            ASSERT_LE(water->volume, f.capacity + 1e-9) << "tick " << i;
+        // The beaker's gas gains at most what the flask's gas has lost: none
+        // is made on the way, before the flask's gas space is gone or after.
+        const double lost = flask_air - moles(f.gas_space());
+        const double gained = moles(beaker.gas_space()) - beaker_air;
+        ASSERT_LE(gained, lost + 1e-9) << "tick " << i;
+        if (const Incomp* received = beaker.incomp_contents())
+            delivered_liquid = received->give_stuff()->volume;
+    }
+    EXPECT_GT(delivered_liquid, 100.0);
+    // Full to the short tube's end, with at most the tick's 2 cm³ from the
+    // tap not yet passed on.
+    const double filled = f.incomp_contents()->give_stuff()->volume;
+    EXPECT_GT(filled, f.capacity - 10.0);
+    EXPECT_LE(filled, f.capacity + 2.0);
+}
+
 TEST_F(Spigots, DeletingThePluggedVesselFreesTheSpigot)
 {
     NeckVessel& f = flask();
@@ -108,7 +212,7 @@ TEST_F(Spigots, DeletingThePluggedVesselFreesTheSpigot)
 
 TEST_F(Spigots, RefusesAFullVesselAPluggedOneAndACondenser)
 {
-    NeckVessel& full = flask(300, 165);
+    NeckVessel& full = flask(300, 225);
     EXPECT_FALSE(plug(spigot("spigot$L", full.give_neck())));
 
     NeckVessel& f = flask(600);
@@ -118,6 +222,30 @@ TEST_F(Spigots, RefusesAFullVesselAPluggedOneAndACondenser)
     auto& condenser = dynamic_cast<NeckVessel&>(place("condenser", 900, 120));
     session->add_gas_space(condenser);
     EXPECT_FALSE(plug(spigot("spigot$S", condenser.give_neck())));
+}
+
+TEST_F(Spigots, TheShortTubedStoppersFitTheTubesWhichALongTubeWouldStandOutOf)
+{
+    const struct {
+        const char* vessel;
+        double water;
+        const char* stopper;
+        bool plugs;
+    } cases[] = {
+        {"boiling_tube", 5.0, "spigot$S", true},   {"boiling_tube", 5.0, "spigot$SS", true},
+        {"boiling_tube", 5.0, "spigot$L", false},  {"test_tube", 0.0, "spigot$S", true},
+        {"test_tube", 0.0, "spigot$LS", false},    {"conical_flask", 50.0, "spigot$L", true},
+    };
+    for (const auto& c : cases) {
+        session = std::make_unique<qvlab::SceneSession>();
+        auto* tube = dynamic_cast<NeckVessel*>(&place(c.vessel, 400, 120));
+        ASSERT_NE(tube, nullptr);
+        if (c.water > 0.0)
+            fill(*tube, *water(c.water));
+        session->add_gas_space(*tube);
+        Spigot& s = spigot(c.stopper, tube->give_neck());
+        EXPECT_EQ(plug(s), c.plugs) << c.stopper << " in " << c.vessel;
+    }
 }
 
 TEST_F(Spigots, IsPulledOutAlongItsTubes)
@@ -227,11 +355,11 @@ TEST_F(Spigots, ARoundTripKeepsThePlugAndItsEnds)
     ASSERT_NE(read, nullptr);
     ASSERT_NE(read->plugged(), nullptr);
     EXPECT_EQ(read->plugged()->neck_plug, read);
-    EXPECT_NEAR(read->plugged()->capacity, 250.0 - 88.67, 1e-9);
+    EXPECT_NEAR(read->plugged()->capacity, 250.0 - 28.4, 1e-9);
     EXPECT_EQ(read->end_sounds[1].state, 3);
     EXPECT_EQ(read->end_sounds[1].value, 17);
     EXPECT_EQ(read->flow_mode, 2);
-    EXPECT_DOUBLE_EQ(read->displaced_volume, 88.67);
+    EXPECT_DOUBLE_EQ(read->displaced_volume, 28.4);
     EXPECT_EQ(read->plug_point, at);
 }
 

@@ -62,6 +62,9 @@ TEST_F(Syringes, ThePlungerFollowsTheVolumeAndTheBarrelReadsIt)
         {{5.0}, 4, " 5.0cm"},
         // Less than a pixel at a time still adds up.
         {{0.5, 0.5, 0.5}, 1, " 1.5cm"},
+        // The plunger stays within its pixel, the barrel reads the new tenth.
+        {{1.5, 0.3}, 1, " 1.8cm"},
+        {{10.0, 0.04, 0.04}, 8, "10.1cm"},
         {{100.0}, 84, "100.0cm"},
         // Gas taken back: the plunger goes in, the scale stops at nought.
         {{-5.0}, -4, " 0.0cm"},

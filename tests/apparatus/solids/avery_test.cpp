@@ -2,6 +2,8 @@
 // tare's release, and weighing what rests on the pan.
 
 #include "apparatus/solids/avery.h"
+#include "apparatus/plumbing/spigot.h"
+#include "apparatus/vessels/neck_vessel.h"
 #include "apparatus_fixture.h"
 #include "platform/archive.h"
 
@@ -15,11 +17,16 @@ protected:
         EXPECT_NE(balance, nullptr);
     }
 
-    // A click in the middle of the tare button.
-    void click_button()
+    // The middle of the tare button.
+    kernel::Point2D button_point() const
     {
         const kernel::Point2D centre = balance->button.give_centre();
-        balance->pick(0, balance->bounds.min_x + centre.x, balance->bounds.min_y + centre.y, 0);
+        return {balance->bounds.min_x + centre.x, balance->bounds.min_y + centre.y};
+    }
+    void click_button()
+    {
+        const kernel::Point2D at = button_point();
+        balance->pick(0, at.x, at.y, 0);
     }
     void weigh(double grams)
     {
@@ -77,14 +84,15 @@ TEST_F(AveryTest, ItWeighsWhatRestsOnItsPanAndKeepsItsTareThroughASave)
 {
     Vessel& beaker = place("beaker_250", 520, 170);
     fill(beaker, *water(100));
-    balance->schedule_process_now();
     for (int i = 0; i < 60; ++i)
         session->tick(100);
     // Weighed at the last step: a little water has evaporated since.
     EXPECT_NEAR(balance->weight, beaker.give_mass(), 0.01);
     EXPECT_GT(balance->weight, 100.0);
-    click_button();
+    // The mouse's press on the tare button, as in the window.
+    ASSERT_EQ(session->pick(*balance, button_point()), "");
     ASSERT_EQ(balance->tared, 1);
+    EXPECT_FALSE(balance->flags & kernel::body_carried);
 
     platform::ArchiveWriter out;
     session->store(out);
@@ -95,6 +103,25 @@ TEST_F(AveryTest, ItWeighsWhatRestsOnItsPanAndKeepsItsTareThroughASave)
     EXPECT_EQ(back->tare, back->weight);
     EXPECT_EQ(back->reading, "0.00g");
     EXPECT_EQ(back->dial_pos, (kernel::Point2D{10, 10}));
+}
+
+// The stopper hangs from the flask's neck: the pan carries both whole.
+TEST_F(AveryTest, AStopperedFlaskWeighsWithItsStopper)
+{
+    auto& flask = dynamic_cast<NeckVessel&>(place("conical_flask", 510, 170));
+    fill(flask, *water(50));
+    session->add_gas_space(flask);
+    for (int i = 0; i < 20; ++i)
+        session->tick(100);
+    const kernel::Point2D neck = flask.give_neck();
+    auto* stopper = dynamic_cast<Spigot*>(session->place("spigot$S", neck.x - 35, neck.y - 80 + 4, 0));
+    ASSERT_NE(stopper, nullptr);
+    ASSERT_EQ(session->pick(*stopper, std::nullopt), "");
+    ASSERT_EQ(session->pick(*stopper, std::nullopt), "");
+    ASSERT_EQ(stopper->plugged(), &flask);
+    for (int i = 0; i < 20; ++i)
+        session->tick(100);
+    EXPECT_NEAR(balance->weight, flask.give_mass() + stopper->give_mass(), 0.01);
 }
 
 }  // namespace apparatus::test

@@ -40,17 +40,23 @@ TEST_F(PlatinumWireTest, AnEndInTheIgniteBoxGivesTheMassWeightedFlameColour)
         const char* label;
         std::string block;
         chemistry::Colour colour;
+        // One coloured species gives its own colour exactly.
+        int tolerance;
     } cases[] = {
         // Ca: (230, 90, 30) in the chemical database.
-        {"calcium", "SChem\n=Spec H2O[l] 10\n=Spec Ca++[aq] 0.1\n=Spec Cl-[aq] 0.2\nEChem\n", {230, 90, 30}},
+        {"calcium", "SChem\n=Spec H2O[l] 10\n=Spec Ca++[aq] 0.1\n=Spec Cl-[aq] 0.2\nEChem\n", {230, 90, 30}, 0},
+        // Li: (220, 20, 60); this mass of it averages to a hair under 60.
+        {"lithium", "SChem\n=Spec H2O[l] 10\n=Spec Li+[aq] 1.0\n=Spec Cl-[aq] 1.0\nEChem\n", {220, 20, 60}, 0},
         // Water has no flame colour and weighs nothing; so a dilute solution
         // gives the pure colour.
-        {"dilute sodium", "SChem\n=Spec H2O[l] 10\n=Spec Na+[aq] 0.001\n=Spec Cl-[aq] 0.001\nEChem\n", {255, 190, 0}},
+        {"dilute sodium", "SChem\n=Spec H2O[l] 10\n=Spec Na+[aq] 0.001\n=Spec Cl-[aq] 0.001\nEChem\n", {255, 190, 0},
+         0},
         // Equal masses of Na+ (22.99 g/mol) and K+ (39.10 g/mol): the channel means
         // of (255, 190, 0) and (200, 160, 220).
         {"sodium and potassium",
          "SChem\n=Spec H2O[l] 10\n=Spec Na+[aq] 0.17007\n=Spec K+[aq] 0.1\n=Spec Cl-[aq] 0.27007\nEChem\n",
-         {227, 175, 110}},
+         {227, 175, 110},
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -58,9 +64,9 @@ TEST_F(PlatinumWireTest, AnEndInTheIgniteBoxGivesTheMassWeightedFlameColour)
         hold_at(in_ignite_box());
         step(100.0);
         EXPECT_EQ(burner->wire, wire);
-        EXPECT_NEAR(outer().red, c.colour.red, 1);
-        EXPECT_NEAR(outer().green, c.colour.green, 1);
-        EXPECT_NEAR(outer().blue, c.colour.blue, 1);
+        EXPECT_NEAR(outer().red, c.colour.red, c.tolerance);
+        EXPECT_NEAR(outer().green, c.colour.green, c.tolerance);
+        EXPECT_NEAR(outer().blue, c.colour.blue, c.tolerance);
         EXPECT_EQ(burner->flame_colours[1], burner->default_flame_colours[1]);
     }
     // Taken out, the defaults return at the next step.
@@ -118,6 +124,28 @@ TEST_F(PlatinumWireTest, AnEndDippedInACalciumSolutionColoursTheFlameOnceHeldInI
     hold_at(in_ignite_box());
     step(100.0);
     EXPECT_EQ(outer(), chemistry::Colour(230, 90, 30));
+}
+
+// A wire left in a beaker comes to lean on its inner wall, a contact that
+// reads as the beaker resting on the wire: lifted out, the wire leaves the
+// beaker standing.
+TEST_F(PlatinumWireTest, LiftedOutOfABeakerItLeavesTheBeakerStanding)
+{
+    Vessel& beaker = place("beaker_100", 300, 119);
+    kernel::RigidBody* leaning = session->place("platinumwire", 330, 300, 1440);
+    ASSERT_NE(leaning, nullptr);
+    for (int i = 0; i < 40; ++i)
+        session->tick(50);
+    ASSERT_LT(leaning->bounds.min_y, beaker.bounds.max_y);
+    ASSERT_TRUE(leaning->carried.contains(&beaker) || beaker.carried.contains(leaning));
+    const kernel::Point2D standing = beaker.bounds.give_min();
+    ASSERT_EQ(session->pick(*leaning, kernel::Point2D{329, 200}), "");
+    ASSERT_EQ(session->move(*leaning, {329, 260}), "");
+    ASSERT_EQ(session->move(*leaning, {329, 330}), "");
+    for (int i = 0; i < 40; ++i)
+        session->tick(50);
+    EXPECT_GT(leaning->bounds.min_y, beaker.bounds.max_y);
+    EXPECT_EQ(beaker.bounds.give_min(), standing);
 }
 
 }  // namespace apparatus::test

@@ -7,6 +7,7 @@
 #include "apparatus/overlays/scale_views.h"
 #include "apparatus/vessels/gas_collector.h"
 #include "apparatus_fixture.h"
+#include "chemistry/species/species.h"
 #include "kernel/connections/bus_ends.h"
 #include "support/fatal_message.h"
 
@@ -102,6 +103,42 @@ TEST_F(GasCollectorTest, AsTheToolboxMakesItItHoldsNoGasAndWhatRisesIntoItPushes
     const double level = jar->incomp_contents()->give_stuff()->volume;
     EXPECT_NEAR(gas.volume, 50.0, 1.5);
     EXPECT_NEAR(GasCollector::toolbox_water - level, gas.volume, 0.03 * gas.volume);
+}
+
+// A student lifts the jar of gas out to carry it to the bench: turned over,
+// its water at its mouth, it shows its plate and keeps its gas and water.
+TEST_F(GasCollectorTest, LiftedOutOfTheTroughAndCarriedItKeepsItsGasUnderItsPlate)
+{
+    Vessel& trough = place("trough", 500, 119);
+    fill(trough, *water(1200));
+    auto* jar = dynamic_cast<GasCollector*>(session->place("gas_collector", 700, 196, 0));
+    ASSERT_NE(jar, nullptr);
+    session->add_gas_space(*jar);
+    jar->fill_and_turn_over();
+    run(20);
+    trough.incomp_contents()->give_stuff()->add(*mixture("SChem\n=Temp 25\n=Spec H2[g] 1\nEChem\n", 30.0), -1.0);
+    run(60);
+    ASSERT_TRUE(holds_gas(*jar));
+    const auto hydrogen = [jar] {
+        const chemistry::Stuff* gas = jar->give_gas_space() ? jar->give_gas_space()->give_stuff() : nullptr;
+        const chemistry::StuffComponent* h2 = gas ? gas->find_entry(chemistry::find_spec("H2[g]", false)) : nullptr;
+        return h2 ? h2->mass : 0.0;
+    };
+    const double collected = hydrogen();
+    const double water_left = jar->incomp_contents()->give_stuff()->volume;
+    ASSERT_GT(collected, 0.001);  // grams of hydrogen, about 0.0025
+
+    const kernel::Point2D grip = jar->bounds.give_centre();
+    ASSERT_EQ(session->pick(*jar, grip), "");
+    ASSERT_EQ(session->move(*jar, {grip.x, grip.y + 150}), "");
+    ASSERT_EQ(session->move(*jar, {grip.x + 200, grip.y + 150}), "");
+    run(100);
+    EXPECT_EQ(jar->give_standing_in(), nullptr);
+    EXPECT_EQ(jar->give_view(), nullptr);
+    EXPECT_TRUE(jar->plate_shown());
+    EXPECT_FALSE(jar->is_open());
+    EXPECT_NEAR(hydrogen(), collected, 0.01 * collected);
+    EXPECT_NEAR(jar->incomp_contents()->give_stuff()->volume, water_left, 0.01);
 }
 
 TEST_F(GasCollectorTest, ItForgetsATroughWhoseWaterGoesAndLeavesItWhenDeleted)

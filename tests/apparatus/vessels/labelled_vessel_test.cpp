@@ -18,6 +18,7 @@ struct TestPlug : NeckPlug {
     explicit TestPlug(Vessel& neck, bool can_move) : neck(neck), can_move(can_move) {}
     int stub_for(const Contents&) const override { return -1; }
     void route(Contents&, int, double) override {}
+    int outlet_stub() const override { return -1; }
     void blow_out() override
     {
         ++blown;

@@ -192,7 +192,7 @@ TEST_F(StuffTest, RecalculationRunsOncePerChange)
     EXPECT_NEAR(stuff.mass, 50.0 + 2.165 + 2.299 + 3.545, 1e-6);  // and a trace of H+ and OH-
     EXPECT_NEAR(stuff.find_entry(spec("Na+[aq]"))->concentration, 2.0, 1e-3);  // in 50 cm³ of water
     EXPECT_NEAR(stuff.total_concentration, 4.0, 1e-3);
-    EXPECT_NEAR(stuff.conductivity, 0.01 * (50.1 + 76.3) * 2.0, 1e-3);
+    EXPECT_NEAR(stuff.conductivity, 0.1 * (50.1 + 76.3) * 2.0, 1e-3);  // S/m from S cm²/mol and mol/L
     EXPECT_EQ(beaker.redraw_requests, 1);  // the volume moved 51 cm³ from its last drawing
 }
 
@@ -220,7 +220,8 @@ TEST_F(StuffTest, ConcentrationMeasuresAndQueries)
     double c_na = s->find_entry(na)->concentration;
     double c_cl = s->find_entry(cl)->concentration;
     EXPECT_NEAR(s->concentration_product(na, 1, cl, 2, water, 1), c_na * c_cl * c_cl, 1e-15);
-    EXPECT_DOUBLE_EQ(s->concentration_product(na, 1, ag, 1, nullptr, 0), c_na);
+    EXPECT_DOUBLE_EQ(s->concentration_product(na, 1, ag, 1, nullptr, 0), 0.0);  // no silver yet
+    EXPECT_DOUBLE_EQ(s->concentration_product(na, 1, water, 1, nullptr, 0), c_na);
     EXPECT_DOUBLE_EQ(s->concentration_quotient(na, 1, cl, 1, ag, 1), 1e20);
     EXPECT_DOUBLE_EQ(s->concentration_quotient(ag, 1, cl, 1, na, 1), 0.0);
     EXPECT_NEAR(s->concentration_quotient(na, 2, cl, 1, na, 1), c_na * c_cl, 1e-15);

@@ -103,6 +103,17 @@ TEST_F(ReactionTest, TermsTakeTheirCoefficientAndIgnoreBlanks)
     EXPECT_TRUE(electrode->has_solid_reactant);
     EXPECT_TRUE(electrode->has_solid_product);
     EXPECT_TRUE(electrode->has_mixed_reactants);
+    EXPECT_EQ(electrode->least_temperature, 0.0);
+    EXPECT_EQ(electrode->least_concentration, 0.0);
+
+    // What a reduction needs to run follows its slope.
+    auto hot = read<EAinAcid>("Cl2[g]+Pt[s] = 2Cl-[aq]+Pt[s].  0.15  2  1.358 -0.72  Tmin 100  Cmin 5");
+    ASSERT_TRUE(hot->valid);
+    EXPECT_DOUBLE_EQ(hot->least_temperature, 373.0);
+    EXPECT_DOUBLE_EQ(hot->least_concentration, 5.0);
+    std::vector<std::string> log;
+    EXPECT_FALSE(read<EAinAcid>("Cl2[g]+Pt[s] = 2Cl-[aq]+Pt[s].  0.15  2  1.358 -0.72  Hot", &log)->valid);
+    EXPECT_EQ(log.size(), 1u);
 }
 
 TEST_F(ReactionTest, ATermMayHoldTwentyEightCharacters)
@@ -165,11 +176,15 @@ TEST_F(ReactionTest, SolubilitiesAtTwoTemperaturesGiveAStraightLineOfProducts)
     EXPECT_DOUBLE_EQ(lead->k_slope, (k(2) - k(0.5)) / 80.0);
     EXPECT_DOUBLE_EQ(lead->equilibrium_constant(298.0), k(0.5) + (k(2) - k(0.5)) * 5.0 / 80.0);
     EXPECT_NEAR(lead->equilibrium_constant(373.0), k(2), 1e-12);
+    // Colder than the colder point the line is not run on down to nothing.
+    for (double cold : {293.0, 280.0, 250.0})
+        EXPECT_NEAR(lead->equilibrium_constant(cold), k(0.5), 1e-12) << cold;
 
     SaltSolutionA precipitate(*lead);
     EXPECT_EQ(precipitate.kind, ReactionKind::salt_solution_reverse);
     EXPECT_EQ(precipitate.rate, 1.0);
     EXPECT_NEAR(precipitate.equilibrium_constant(373.0), 1.0 / k(2), 1e-6);
+    EXPECT_NEAR(precipitate.equilibrium_constant(270.0), 1.0 / k(0.5), 1e-6);
 
     auto zinc = read<SaltSolution>("ZnSO4(H2O)7[su] = Zn++[aq] + SO4--[aq] + 7H2O[l]. 1 2 20 50 100 80");
     const double mz = spec("ZnSO4(H2O)7[su]")->molar_mass;

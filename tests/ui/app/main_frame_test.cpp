@@ -47,7 +47,7 @@ TEST_F(MainFrame, ReadingsShowInTheDocumentsUnitsWhateverTheLocale)
     } cases[] = {
         {4, 0, 4, 250.0, "250.0 cm³"},
         {4, 2, 4, 250.0, "0.250 l"},
-        {0, 1, 0, 298.15, "25.1 °C"},
+        {0, 1, 0, 298.15, "25.0 °C"},
         {0, 0, 0, 298.15, "298.1 K"},
         {0, 0, 1, 6.5, "pH 6.5  "},
         {0, 0, 5, 12.25, "12.2 g"},
@@ -75,7 +75,7 @@ TEST_F(MainFrame, ANonReadingLeavesItsItemAndTheSelection)
     combo.setCurrentIndex(4);
     const QString volume = combo.itemText(4);
     main_frame().show_readings({-998.0, 7.0, 0.1, 0.2, -998.0, none, 1.0}, 'R');
-    EXPECT_EQ(combo.itemText(0), QString::fromUtf8("27.0 °C"));
+    EXPECT_EQ(combo.itemText(0), QString::fromUtf8("26.9 °C"));
     EXPECT_EQ(combo.itemText(4), volume);
     EXPECT_EQ(combo.currentIndex(), 4);
     EXPECT_EQ(combo.itemText(5), QString());

@@ -116,7 +116,7 @@ TEST_F(OptionDialogs, EditTextDeleteEndsWithThree)
 
 TEST_F(OptionDialogs, UnitsOffersTheTemperatureOnly)
 {
-    for (const auto& [unit, shown] : {std::pair{2, 77.0}, std::pair{0, 298.15}, std::pair{1, 25.15}}) {
+    for (const auto& [unit, shown] : {std::pair{2, 77.0}, std::pair{0, 298.15}, std::pair{1, 25.0}}) {
         ui::CUnitsDlg dialog(nullptr);
         for (int i = 0; i < 7; ++i)
             dialog.set_choice(i, document().options.units[static_cast<std::size_t>(i)] + (i ? 5 : 0));

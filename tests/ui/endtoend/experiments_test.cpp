@@ -16,6 +16,7 @@
 
 #include "apparatus/cells/meter.h"
 #include "apparatus/contents/incomp.h"
+#include "apparatus/measuring/dropper.h"
 #include "apparatus/measuring/probe.h"
 #include "apparatus/measuring/probe_log.h"
 #include "apparatus/measuring/probe_manager.h"
@@ -35,6 +36,7 @@
 
 namespace {
 
+constexpr int indicators_page = 8;
 constexpr int glassware_page = 10;
 constexpr int equipment_page = 11;
 constexpr int meters_page = 12;
@@ -152,6 +154,22 @@ TEST_F(Experiments, ATitrationTurnsThePhenolphthaleinePinkAtTheEndPointAsTheProb
             }
     EXPECT_LE(left, plot.left() + 2);
     EXPECT_GT(right, left + 10);
+}
+
+// Every button of the Indicators page gives a dropper; the one dragged in
+// is the page's last, the starch solution.
+TEST_F(Experiments, TheIndicatorsComeFromTheToolboxInDroppers)
+{
+    auto* dropper = dynamic_cast<apparatus::Dropper*>(&drag_in(indicators_page, "dropper$bigger", 600, 300));
+    ASSERT_NE(dropper, nullptr);
+    const chemistry::Stuff& held = liquid(*dropper);
+    EXPECT_TRUE(held.starch);
+    EXPECT_NEAR(held.volume, 10.0, 0.01);
+    EXPECT_LE(held.volume, dropper->capacity);
+    int droppers = 0;
+    for (const auto& button : toolbox().give_group()->give_buttons())
+        droppers += button->give_prototype_name() == "dropper$bigger" ? 1 : 0;
+    EXPECT_EQ(droppers, 6);
 }
 
 TEST_F(Experiments, WaterOnABurnerClimbsToAHundredDegreesAndBoils)

@@ -126,6 +126,43 @@ TEST_F(ChemicalPanelTest, TheAnimationFollowsWhatHappensInTheVessel)
     EXPECT_EQ(panel.key_texts[0], "MgCl_2!");
 }
 
+// The room air's carbon dioxide seeping into the water is no reaction the
+// vessel is seen to do: water and salt water keep their liquid's animation
+// tick after tick, and a precipitate shows its own while it forms.
+TEST_F(ChemicalPanelTest, TheRoomAirSeepingInIsNotTheVesselsReaction)
+{
+    const struct {
+        const char* label;
+        // Solutions poured into the water one after the other.
+        std::vector<const char*> poured;
+        int forming, after;
+    } cases[] = {
+        {"water", {}, 209, 209},
+        {"salt water", {"=Spec H2O[l] 20\n=Spec Na+[aq] 0.1\n=Spec Cl-[aq] 0.1\n"}, 209, 209},
+        {"silver chloride",
+         {"=Spec H2O[l] 20\n=Spec Na+[aq] 0.1\n=Spec Cl-[aq] 0.1\n", "=Spec H2O[l] 20\n=Spec Ag+[aq] 0.1\n=Spec NO3-[aq] 0.1\n"},
+         214,
+         209},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        apparatus::Vessel& water = beaker(true);
+        for (const char* solution : c.poured) {
+            chemistry::DataFile in(
+                chemistry::DataSource::in_memory("test", std::string("SChem\n=Temp 25\n") + solution + "EChem\nEnd\n"),
+                chemistry::DataFile::Mode::strict);
+            in.read_identifier();
+            water.add_stuff(std::make_unique<chemistry::Stuff>(in, 0.0), 0);
+        }
+        document().scene()->set_framed_body(&water);
+        run_ticks(1);
+        EXPECT_EQ(panel.choose_animation(&water), c.forming) << water.equation;
+        run_ticks(100);
+        EXPECT_EQ(panel.choose_animation(&water), c.after) << water.equation;
+        document().scene()->set_framed_body(nullptr);
+    }
+}
+
 TEST_F(ChemicalPanelTest, APrecipitationDrawsOneOfItsThreeKeysAndPlaysNoClip)
 {
     apparatus::Vessel& water = beaker(true);
