@@ -121,12 +121,20 @@ int Gas::remove(double amount)
 {
     if (!alive())
         fatal_error("Bad gas in remove");
-    if (stuff && stuff->remove(amount) == chemistry::RemoveResult::all) {
-        leave_scene_array();
-        stuff->owner = nullptr;
-        chemistry::retire_stuff(std::move(stuff));
-    }
+    if (stuff && stuff->remove(amount) == chemistry::RemoveResult::all)
+        remove_all();
     return 1;
+}
+
+void Gas::remove_all()
+{
+    if (!alive())
+        fatal_error("Bad gas in remove_all");
+    if (!stuff)
+        return;
+    leave_scene_array();
+    stuff->owner = nullptr;
+    chemistry::retire_stuff(std::move(stuff));
 }
 
 void Gas::add(double amount, const chemistry::Stuff& other)

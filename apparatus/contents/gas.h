@@ -52,6 +52,7 @@ public:
     double give_desired_volume() const override;
     // Always 1: emptying the mixture leaves the space itself.
     int remove(double amount) override;
+    void remove_all() override;
     void add(double amount, const chemistry::Stuff& other) override;
     void recalc_volume() override;
     void redraw() override {}

@@ -135,15 +135,30 @@ int Incomp::remove(double amount)
         fatal_error("Bad incomp in remove");
     if (!owner)
         return 1;
-    if (!dragging(lab)) {
-        if (owner->scene)
-            owner->paint();
-        redraw();
-    }
-    if (amount != remove_everything && stuff->remove(amount) == chemistry::RemoveResult::part)
+    repaint_owner();
+    if (stuff->remove(amount) == chemistry::RemoveResult::part)
         return 1;
     discard_incomp();
     return 0;
+}
+
+void Incomp::remove_all()
+{
+    if (!alive())
+        fatal_error("Bad incomp in remove_all");
+    if (!owner)
+        return;
+    repaint_owner();
+    discard_incomp();
+}
+
+void Incomp::repaint_owner()
+{
+    if (dragging(lab))
+        return;
+    if (owner->scene)
+        owner->paint();
+    redraw();
 }
 
 void Incomp::add(double amount, const chemistry::Stuff& other)

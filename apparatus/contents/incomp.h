@@ -73,6 +73,7 @@ public:
     chemistry::Stuff* give_stuff() const override { return stuff.get(); }
     double give_desired_volume() const override;
     int remove(double amount) override;
+    void remove_all() override;
     void add(double amount, const chemistry::Stuff& other) override;
     void set_bb(const kernel::BoundingBox& box) override;
     void redraw() override;
@@ -194,6 +195,9 @@ public:
     std::int32_t bubble_count = 0;
 
 private:
+    // The vessel drawn again before its liquid shrinks, unless it is being
+    // carried (the carried picture is drawn whole).
+    void repaint_owner();
     // The liquid fill, or the powder's: grain-coloured, through obstacles.
     int flood(int start_row, std::vector<int>& seeds, int& count, std::uint8_t first_code, std::uint8_t second_code,
               bool powder);

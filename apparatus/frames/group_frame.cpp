@@ -15,7 +15,6 @@ QV_IMPLEMENT_PERSISTENT(GroupFrame, kernel::ForegroundObject, 1);
 namespace {
 
 constexpr std::uint8_t black = 0;
-constexpr std::uint8_t outline_colour = 10;
 // 3 pixels drawn, 3 left out.
 constexpr int dash = 3;
 constexpr int mark_side = 32;

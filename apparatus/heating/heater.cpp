@@ -1,5 +1,6 @@
 #include "apparatus/heating/heater.h"
 
+#include "apparatus/services/standing_flags.h"
 #include "chemistry/database/data_file.h"
 #include "kernel/lab/prototype_types.h"
 #include "kernel/scene/variable_things.h"
@@ -16,18 +17,11 @@ std::unique_ptr<kernel::RigidBody> read_heater(chemistry::DataFile& in) { return
 
 const kernel::PrototypeTypeRegistration heater_registration("Heater", read_heater);
 
-void set_heater_flags(kernel::RigidBody& body)
-{
-    body.flags = (body.flags & ~std::uint32_t{kernel::body_falls | kernel::body_pickable | kernel::body_rotatable |
-                                              kernel::body_wooden}) |
-                 kernel::body_bench_or_meter;
-}
-
 }  // namespace
 
 Heater::Heater(chemistry::DataFile& in) : kernel::RigidBody(in)
 {
-    set_heater_flags(*this);
+    set_standing_flags(*this);
     in.expect_identifier("=Top");
     top_part = in.read_int();
     top_spare = in.read_int();
@@ -38,7 +32,7 @@ Heater::Heater(chemistry::DataFile& in) : kernel::RigidBody(in)
 Heater::Heater(kernel::BodyScene* into, const Heater& prototype)
     : kernel::RigidBody(into, prototype), top_part(prototype.top_part), top_spare(prototype.top_spare)
 {
-    set_heater_flags(*this);
+    set_standing_flags(*this);
 }
 
 std::unique_ptr<kernel::RigidBody> Heater::clone(kernel::BodyScene* into) const

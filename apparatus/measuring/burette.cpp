@@ -77,7 +77,7 @@ Burette::Burette(chemistry::DataFile& in) : Vessel(in)
     viewer_offset.x = in.read_int();
     viewer_offset.y = in.read_int();
     reserved_c = 0;
-    flags &= ~std::uint32_t{kernel::body_open_container};
+    flags &= ~std::uint32_t{kernel::body_shows_contents};
 }
 
 Burette::Burette(kernel::BodyScene* scene, const Burette& prototype)

@@ -17,7 +17,7 @@ std::unique_ptr<kernel::RigidBody> read_glass_tube(chemistry::DataFile& in) { re
 std::unique_ptr<kernel::RigidBody> read_inner_pipe(chemistry::DataFile& in) { return std::make_unique<InnerPipe>(in); }
 
 const kernel::PrototypeTypeRegistration glass_tube_registration("GlassTube", read_glass_tube);
-const kernel::PrototypeTypeRegistration inner_pipe_registration("Innerpipe", read_inner_pipe);
+const kernel::PrototypeTypeRegistration inner_pipe_registration("InnerPipe", read_inner_pipe);
 
 }  // namespace
 

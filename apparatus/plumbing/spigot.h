@@ -73,7 +73,7 @@ public:
     // move_pointer the point and the pointer follow the spigot.
     void unplug(kernel::Point2D& point, int flag, bool move_pointer);
     // The plugged vessel is going.
-    void clear_plug();
+    void clear_plug() override;
     // The contents that reach that business end: none unless plugged.
     Contents* end_contents(int end) const;
     Vessel* plugged() const { return plugged_vessel; }

@@ -69,7 +69,7 @@ Tap::Tap(chemistry::DataFile& in) : kernel::RigidBody(in)
     if (is_water_tap) {
         in.expect_identifier("STapChem");
         supply = std::make_unique<chemistry::Stuff>(in, 0.0);
-        flags |= kernel::body_shelf_tap;
+        flags |= kernel::body_water_tap;
     } else {
         in.expect_identifier("=LabelPos");
         label_pos.x = in.read_int();

@@ -36,7 +36,7 @@ ThistleFunnel::ThistleFunnel() = default;
 ThistleFunnel::ThistleFunnel(chemistry::DataFile& in) : Vessel(in)
 {
     flags |= kernel::body_pipe_ends;
-    flags &= ~std::uint32_t{kernel::body_open_container};
+    flags &= ~std::uint32_t{kernel::body_shows_contents};
     auto own_stubs = std::make_unique<kernel::Stubs>(in, *this);
     if (own_stubs->count != 1)
         in.fatal_error("Thistle funnel must include one stub");

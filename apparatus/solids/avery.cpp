@@ -1,5 +1,6 @@
 #include "apparatus/solids/avery.h"
 
+#include "apparatus/services/standing_flags.h"
 #include "chemistry/database/data_file.h"
 #include "kernel/bodies/contact_list.h"
 #include "kernel/lab/prototype_types.h"
@@ -20,13 +21,6 @@ const kernel::PrototypeTypeRegistration avery_registration("Avery", read_avery);
 constexpr std::uint32_t display_colour = 0x000000;
 constexpr int unclipped = 10000;
 
-void set_balance_flags(kernel::RigidBody& body)
-{
-    body.flags = (body.flags & ~std::uint32_t{kernel::body_falls | kernel::body_pickable | kernel::body_rotatable |
-                                              kernel::body_wooden}) |
-                 kernel::body_bench_or_meter;
-}
-
 }  // namespace
 
 Avery::Reading Avery::reading_for(double grams)
@@ -37,7 +31,7 @@ Avery::Reading Avery::reading_for(double grams)
 
 Avery::Avery(chemistry::DataFile& in) : kernel::RigidBody(in)
 {
-    set_balance_flags(*this);
+    set_standing_flags(*this);
     in.expect_identifier("=Button");
     button = kernel::BoundingBox::read(in);
     in.expect_identifier("=Top");
@@ -56,7 +50,7 @@ Avery::Avery(kernel::BodyScene* into, const Avery& prototype)
       button(prototype.button),
       dial_pos(prototype.dial_pos)
 {
-    set_balance_flags(*this);
+    set_standing_flags(*this);
 }
 
 std::unique_ptr<kernel::RigidBody> Avery::clone(kernel::BodyScene* into) const

@@ -67,7 +67,7 @@ void Chunk::store(platform::ArchiveWriter& out) const
     out.write_double(exposed_area);
     out.write_double(contact_area);
     out.write_double(displaced_mass);
-    out.write_i32(jitter);
+    out.write_i32(reacting);
     out.write_i32(floating);
 }
 
@@ -80,7 +80,7 @@ void Chunk::load(platform::ArchiveReader& in)
     exposed_area = kernel::read_double_within(in, 0.0, kernel::max_document_area, "Bad exposed area of a chunk");
     contact_area = kernel::read_double_within(in, 0.0, kernel::max_document_area, "Bad contact area of a chunk");
     displaced_mass = kernel::read_double_within(in, 0.0, kernel::max_document_mass, "Bad displaced mass of a chunk");
-    jitter = in.read_i32();
+    reacting = in.read_i32();
     floating = in.read_i32();
     take_picture();
 }
@@ -89,7 +89,7 @@ void Chunk::measure_in_liquid()
 {
     contact_area = 0.0;
     displaced_mass = 0.0;
-    jitter = 0;
+    reacting = 0;
     if (!holder || !chunk_species)
         return;
     const int surface = holder->give_liquid_top();

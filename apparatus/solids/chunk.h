@@ -42,7 +42,7 @@ public:
     const chemistry::Species* species() const override { return chunk_species; }
     double size() const override { return exposed_area; }
     double submerged_size() const override { return contact_area; }
-    void set_reacting(bool on) override { jitter = on ? 1 : 0; }
+    void set_reacting(bool on) override { reacting = on ? 1 : 0; }
     void add_mass(double grams) override;
     double remaining_mass() const override { return mass; }
 

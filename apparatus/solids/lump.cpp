@@ -18,6 +18,7 @@
 #include "kernel/geometry/segment.h"
 #include "kernel/lab/prototype_types.h"
 #include "kernel/scene/variable_things.h"
+#include "platform/text.h"
 
 namespace apparatus {
 
@@ -153,8 +154,7 @@ Lump::Lump(chemistry::DataFile& in) : kernel::RigidBody(in), surface_(std::make_
         in.fatal_error("Area must be greater than 0");
     in.expect_identifier("=Lump");
     const std::string formula = in.read_constant_copy();
-    if (!std::equal(formula.begin(), formula.end(), "NULL", "NULL" + 4,
-                    [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; })) {
+    if (!platform::iequals(formula, "NULL")) {
         lump_species = chemistry::find_spec(formula, false);
         if (!lump_species)
             in.fatal_error("Could not find species %s", formula);

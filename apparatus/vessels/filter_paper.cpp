@@ -134,7 +134,7 @@ void FilterPaper::process()
     if (last) {
         // What stays is the residue; without a solid nothing does.
         if (held.dry_out())
-            contents.remove(chemistry::ContentsHost::remove_everything);
+            contents.remove_all();
         return;
     }
     if (scene) {

@@ -57,7 +57,7 @@ LabelledVessel::~LabelledVessel()
 
 void LabelledVessel::mark_labelled()
 {
-    flags |= kernel::body_labelled_vessel | kernel::body_open_container;
+    flags |= kernel::body_labelled_vessel | kernel::body_shows_contents;
 }
 
 kernel::VariableThings* LabelledVessel::own_scene() const

@@ -52,7 +52,7 @@ Vessel::Vessel() = default;
 Vessel::Vessel(chemistry::DataFile& in) : kernel::VesselBody(in)
 {
     read_definition(in);
-    flags |= kernel::body_container | kernel::body_open_container;
+    flags |= kernel::body_container | kernel::body_shows_contents;
     heat_capacity_ = own_heat_capacity();
     heat_content_ = temperature * own_heat_capacity();
 }
@@ -299,7 +299,7 @@ void Vessel::add_stuff(std::unique_ptr<chemistry::Stuff> stuff, int mark)
 void Vessel::contents_arrived()
 {
     if ((incomp && incomp->give_stuff()) || (gas && gas->give_stuff()))
-        material_added = 1;
+        contents_changed = 1;
     if (incomp && incomp->give_stuff()) {
         incomp->give_stuff()->update_reactions();
         if (gas && gas->give_stuff())
@@ -468,7 +468,7 @@ bool Vessel::touches_liquid(const kernel::Rectangle& rectangle) const
 
 bool Vessel::has_contents() const
 {
-    return (flags & kernel::body_open_container) && (incomp || gas);
+    return (flags & kernel::body_shows_contents) && (incomp || gas);
 }
 
 void Vessel::set_palette_colour(int slot, chemistry::Colour colour)

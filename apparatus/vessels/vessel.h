@@ -236,7 +236,7 @@ public:
     void repaint() override;
     bool is_closed() const override { return (flags & (kernel::body_sealed | kernel::body_gas_collector)) != 0; }
     bool splint_in_gas() const override { return splint_in_gas_ != 0; }
-    bool splint_in_liquid() const override { return contents_hit != 0; }
+    bool splint_tip_in_liquid() const override { return splint_in_liquid != 0; }
     bool touched() const override { return RigidBody::touched != 0; }
     bool is_burning() const override { return burning != nullptr; }
     chemistry::VesselDisplay& display() override { return display_; }

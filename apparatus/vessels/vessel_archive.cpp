@@ -54,7 +54,7 @@ void Vessel::store(platform::ArchiveWriter& out) const
     for (int i = 0; i < opening_count; ++i)
         write_opening(out, openings[static_cast<std::size_t>(i)]);
     out.write_i32(splint_in_gas_);
-    out.write_i32(contents_hit);
+    out.write_i32(splint_in_liquid);
     out.write_i32(reserved);
     out.write_i32(fill_marks);
     out.write_double(heat_loss_coefficient_);
@@ -74,7 +74,7 @@ void Vessel::store(platform::ArchiveWriter& out) const
                                  display_.particle_class, std::int32_t{display_.too_thick}, grain_offset_x,
                                  grain_offset_y})
         out.write_i32(v);
-    out.write_i32((material_added ? contents_changed_bit : 0) | (exploded ? exploded_bit : 0));
+    out.write_i32((contents_changed ? contents_changed_bit : 0) | (exploded ? exploded_bit : 0));
 }
 
 void Vessel::load(platform::ArchiveReader& in)
@@ -100,7 +100,7 @@ void Vessel::load(platform::ArchiveReader& in)
         in.fail("A gas space of another vessel");
     check_openings(in);
     splint_in_gas_ = in.read_i32();
-    contents_hit = in.read_i32();
+    splint_in_liquid = in.read_i32();
     reserved = in.read_i32();
     fill_marks = in.read_i32();
     load_heat(in);
@@ -117,11 +117,11 @@ void Vessel::load(platform::ArchiveReader& in)
         in.fail("Bad capacity of a vessel");
     load_colours(in);
     const std::int32_t bits = in.read_i32();
-    material_added = bits & contents_changed_bit ? 1 : 0;
+    contents_changed = bits & contents_changed_bit ? 1 : 0;
     // A vessel that exploded before it was saved can explode again.
     exploded = 0;
     if (is_labelled())
-        flags |= kernel::body_open_container;
+        flags |= kernel::body_shows_contents;
 }
 
 void Vessel::check_openings(platform::ArchiveReader& in)

@@ -79,7 +79,7 @@ void Vessel::reset_equation_text()
 
 int Vessel::sync_reactions(kernel::ListingKind kind)
 {
-    return apparatus::sync_reactions(equations[index_of(kind)], shown_reactions[index_of(kind)]);
+    return apparatus::sync_reactions(candidate_reactions[index_of(kind)], shown_reactions[index_of(kind)]);
 }
 
 bool Vessel::has_shown_reactions(kernel::ListingKind kind) const
@@ -132,7 +132,7 @@ void Vessel::set_equation(const chemistry::Reaction& reaction, double step)
 
 void Vessel::draw_info_line(std::string_view text, bool force)
 {
-    if (!(flags & kernel::body_open_container)) {
+    if (!(flags & kernel::body_shows_contents)) {
         clear_info_bar();
         return;
     }

@@ -126,7 +126,7 @@ int Vessel::test_contents_point(kernel::Point2D p)
         else if (p.y <= right.y)
             kind = 1;
     }
-    contents_hit = kind == 1 || kind == 2 ? 1 : 0;
+    splint_in_liquid = kind == 1 || kind == 2 ? 1 : 0;
     if (kind == 0 && gas && gas->give_stuff()) {
         splint_in_gas_ = 1;
         if (gas->give_stuff()->is_oxygen_rich())

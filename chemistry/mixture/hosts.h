@@ -86,7 +86,7 @@ public:
     // gas space or the liquid, a hard knock since the last chemistry pass, a
     // flame burning on the contents.
     virtual bool splint_in_gas() const = 0;
-    virtual bool splint_in_liquid() const = 0;
+    virtual bool splint_tip_in_liquid() const = 0;
     virtual bool touched() const = 0;
     virtual bool is_burning() const = 0;
 
@@ -157,11 +157,11 @@ public:
     virtual void redraw() {}
 
     // What liquid contents offer to evaporation, boiling and the gas exchange.
-    // cm³ out of the held mixture; the volume `remove_everything` empties the
-    // contents. Returns 0 when the contents were emptied and discarded (the
-    // held mixture is then gone), 1 otherwise.
-    static constexpr double remove_everything = 12345.0;
+    // cm³ out of the held mixture. Returns 0 when the contents were emptied
+    // and discarded (the held mixture is then gone), 1 otherwise.
     virtual int remove(double volume) = 0;
+    // Empties the contents and discards the held mixture.
+    virtual void remove_all() = 0;
     // Width in pixels of the open liquid surface.
     virtual double surface_width() const = 0;
     // A gas collector stands in the liquid, covering its surface.

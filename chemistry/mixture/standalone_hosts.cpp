@@ -46,8 +46,16 @@ int StandaloneContents::remove(double volume)
 {
     if (!stuff_)
         return 0;
-    if (volume != remove_everything && stuff_->remove(volume) != RemoveResult::all)
+    if (stuff_->remove(volume) != RemoveResult::all)
         return 1;
+    remove_all();
+    return 0;
+}
+
+void StandaloneContents::remove_all()
+{
+    if (!stuff_)
+        return;
     // The mixture's own step may be the caller (it boiled dry): the mixture is
     // retired, to be freed after the chemistry pass, and takes its heat along.
     if (vessel_ && kind_ == Kind::liquid) {
@@ -56,7 +64,6 @@ int StandaloneContents::remove(double volume)
     }
     stuff_->owner = nullptr;
     retire_stuff(std::move(stuff_));
-    return 0;
 }
 
 void StandaloneContents::set_fizztype(int kind_bit, bool on, int count)

@@ -28,7 +28,7 @@ public:
     void repaint() override { ++repaint_requests; }
     bool is_closed() const override { return closed; }
     bool splint_in_gas() const override { return splint_in_gas_flag; }
-    bool splint_in_liquid() const override { return splint_in_liquid_flag; }
+    bool splint_tip_in_liquid() const override { return splint_in_liquid_flag; }
     bool touched() const override { return touched_flag; }
     bool is_burning() const override { return burning_flag; }
     VesselDisplay& display() override { return display_; }
@@ -122,8 +122,9 @@ public:
     Stuff* give_stuff() const override { return stuff_.get(); }
     void redraw() override { ++redraw_requests; }
     // Takes the volume out of the mixture; discards the mixture when it all
-    // goes or when `remove_everything` is asked.
+    // goes.
     int remove(double volume) override;
+    void remove_all() override;
     double surface_width() const override { return surface; }
     bool has_gas_collector() const override { return gas_collector; }
     bool vent_to_atmosphere() const override { return vents; }

@@ -256,7 +256,7 @@ void Stuff::read_data_form(DataFile& in, double gas_volume)
     recalculate();
 }
 
-Stuff::Stuff(const BottleButton& bottle, double asked_volume, double strength)
+Stuff::Stuff(const BottleReagent& bottle, double asked_volume, double strength)
 {
     reset();
     double water = 0.0;
@@ -277,7 +277,7 @@ Stuff::Stuff(const BottleButton& bottle, double asked_volume, double strength)
     }
     // Starch and yeast come as a pinch, not a bottleful.
     double additive_scale = starch || yeast ? 0.01 : 1.0;
-    for (const BottleButton::Component& component : bottle.components) {
+    for (const BottleReagent::Component& component : bottle.components) {
         const Species* species = component.species;
         StuffComponent entry;
         entry.species = species;
@@ -356,7 +356,7 @@ Stuff::Stuff(const BottleButton& bottle, double asked_volume, double strength)
     find_reactions(true);
 }
 
-Stuff::Stuff(const GasButton& gas)
+Stuff::Stuff(const GasReagent& gas)
 {
     reset();
     double gas_mass = gas.species->molar_mass * toolbox_gas_volume / molar_gas_volume(own_temperature);

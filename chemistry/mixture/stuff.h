@@ -37,8 +37,8 @@ class Reaction;
 enum class ReactionKind : std::int32_t;
 class Species;
 class SpeciesSet;
-struct BottleButton;
-struct GasButton;
+struct BottleReagent;
+struct GasReagent;
 
 // One species entry of a mixture.
 struct StuffComponent {
@@ -153,9 +153,9 @@ public:
     Stuff(DataFile& in, double gas_volume);
     // A fresh portion of a toolbox bottle: `volume` cm³ (the computed volume when
     // 0), with solution concentrations multiplied by `strength`.
-    Stuff(const BottleButton& bottle, double volume, double strength);
+    Stuff(const BottleReagent& bottle, double volume, double strength);
     // 200 cm³ of a toolbox gas at room temperature.
-    explicit Stuff(const GasButton& gas);
+    explicit Stuff(const GasReagent& gas);
     // A portion of `volume` cm³ of the source (all of it when volume ≤ 0). Bulk
     // solids and source entries stay behind; a dry powder comes along.
     Stuff(const Stuff& source, double volume, PortionMode mode);

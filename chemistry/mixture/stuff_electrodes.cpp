@@ -15,7 +15,6 @@ namespace {
 
 // Below this conductance a solution carries no useful current.
 constexpr double least_conductance = 2.5e-7;
-constexpr double no_current_resistance = 1e100;
 // The resistance a split cell reports while its partner half-cell is missing.
 constexpr double open_bridge_resistance = 5e99;
 // Surface assumed for an electrode whose species is not among the reactants or

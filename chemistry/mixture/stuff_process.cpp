@@ -273,7 +273,7 @@ int Stuff::evaporate_water(double amount)
             owner->set_boiling(false);
             owner->set_fizztype(ContentsHost::fizz_boiling, false, fizz_bubbles);
         }
-        owner->remove(ContentsHost::remove_everything);
+        owner->remove_all();
     }
     return 0;
 }

@@ -235,7 +235,7 @@ int Stuff::boil_off(double& excess_heat)
     if (change_up_is_boiling && liquid)
         liquid->set_fizztype(ContentsHost::fizz_boiling, false, boiling_bubbles);
     if (owner) {
-        owner->remove(ContentsHost::remove_everything);
+        owner->remove_all();
         return 0;
     }
     return 1;

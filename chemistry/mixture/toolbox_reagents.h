@@ -11,7 +11,7 @@ namespace chemistry {
 
 class Species;
 
-struct BottleButton {
+struct BottleReagent {
     struct Component {
         const Species* species = nullptr;
         // mol/L in a solution bottle, else grams.
@@ -28,7 +28,7 @@ struct BottleButton {
     std::vector<Component> components;
 };
 
-struct GasButton {
+struct GasReagent {
     const Species* species = nullptr;
 };
 

@@ -134,7 +134,7 @@ bool SimpleReaction::run_test(char letter, Stuff& stuff)
     case 'B':
         return vessel && vessel->splint_in_gas();
     case 'D':
-        return vessel && vessel->splint_in_liquid();
+        return vessel && vessel->splint_tip_in_liquid();
     case 'E':
         return vessel && vessel->touched();
     case 'O':

@@ -45,7 +45,7 @@ class BodyArray;
 class ClampDrawing;
 class IncompHost;
 class RigidBody_Process;
-struct SFD;
+class SFD;
 struct Stub;
 
 inline constexpr int max_body_parts = 5;

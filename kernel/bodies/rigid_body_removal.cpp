@@ -38,7 +38,7 @@ void RigidBody::remove_from_lab()
             scheduler->cancel_action(pending_process);
         if (auto* vessel = dynamic_cast<VesselBody*>(this)) {
             scheduler->detach_transfers_into(*vessel);
-            vessel->incoming_transfer = nullptr;
+            vessel->pending_pour = nullptr;
         }
     }
     pending_process = nullptr;

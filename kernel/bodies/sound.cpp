@@ -47,7 +47,7 @@ SoundEffect::SoundEffect(std::string path, int priority, int hold)
 {
 }
 
-SoundPlayer::SoundPlayer(VariableThings* scene) : scene(scene)
+SoundPlayer::SoundPlayer()
 {
     reset();
 }

@@ -10,8 +10,6 @@
 
 namespace kernel {
 
-class VariableThings;
-
 class SoundEffect {
 public:
     SoundEffect(std::string path, int priority, int hold);
@@ -57,7 +55,7 @@ extern int sound_enabled;
 
 class SoundPlayer {
 public:
-    explicit SoundPlayer(VariableThings* scene);
+    SoundPlayer();
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
@@ -98,7 +96,6 @@ private:
     std::unique_ptr<SoundRequest> unlink(SoundRequest* request);
 
     const SoundEffect* current = nullptr;
-    VariableThings* scene;
     int enabled = 1;
     int looping = 0;
     std::unique_ptr<SoundRequest> queue;

@@ -18,7 +18,7 @@ constexpr chemistry::Choice type_words[] = {
     {"Label", 12},         {"PlatinumWire", 13},  {"Neck", 14},          {"Tap", 15},
     {"Scoop", 16},         {"Atmosphere", 17},    {"TownGas", 18},       {"SaltBridge", 19},
     {"GasCollector", 20},  {"GlassTube", 21},     {"ThistleFunnel", 22}, {"Condenser", 23},
-    {"Condenserpipes", 24}, {"Innerpipe", 25},    {"Avery", 26},         {"Probe", 27},
+    {"Condenserpipes", 24}, {"InnerPipe", 25},    {"Avery", 26},         {"Probe", 27},
     {"Heater", 28},        {"Meter", 29},         {"Syringe", 30},       {"Plunger", 31},
     {"Spill", 32},         {"Thermometer", 33},   {"Coulomb", 34},       {"Battery", 35},
     {"Bulb", 36},          {"Chunk", 37},

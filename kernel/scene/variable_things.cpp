@@ -79,7 +79,7 @@ void VariableThings::reset()
     lifted_bodies = std::make_unique<BodyArray>(first_body_capacity);
     placed = std::make_unique<BodyArray>(first_body_capacity);
     set_framed_body(nullptr);
-    sound_player = std::make_unique<SoundPlayer>(this);
+    sound_player = std::make_unique<SoundPlayer>();
     sound_player->enable(1);
     sound_player->reset();
     damaged_area = BoundingBox(1, 1, width - 1, height - 2);

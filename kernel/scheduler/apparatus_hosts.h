@@ -50,8 +50,8 @@ public:
     // Stores the desired volume as the current one.
     virtual void take_desired_volume() = 0;
     // Takes a volume (cm³) out; 0 when that emptied the contents, which then
-    // discard themselves. 12345.0 empties them.
-    virtual int remove(double volume) = 0;
+    // discard themselves.
+    int remove(double volume) override = 0;
     // Moves the bubbles one step; queues the next Liquid_Bubbling while any
     // bubble lives.
     virtual void advance_bubbles() = 0;
@@ -117,19 +117,19 @@ public:
     // Set by Heated_Area when a burner or heater warmed the liquid this tick.
     int heated = 0;
     // Set by add_stuff, cleared by the chemistry pass.
-    int material_added = 0;
+    int contents_changed = 0;
     // Set by the point test when a point lies in the liquid; cleared every pass.
-    int contents_hit = 0;
+    int splint_in_liquid = 0;
     // The pour that lands here; its removal detaches it.
-    Stream_Transfer_Incomp* incoming_transfer = nullptr;
+    Stream_Transfer_Incomp* pending_pour = nullptr;
     // The species at the start of the latest chemistry pass and the equations
     // it derived, by ListingKind.
     std::array<std::unique_ptr<SpeciesListing>, 2> before_lists;
-    std::array<std::vector<std::unique_ptr<chemistry::Equation>>, 2> equations;
+    std::array<std::vector<std::unique_ptr<chemistry::Equation>>, 2> candidate_reactions;
 };
 
 // A small solid piece lying in a liquid: it floats or sinks by the liquid it
-// displaces, and jitters while it reacts.
+// displaces, and jitters while it is reacting.
 class ChunkBody : public RigidBody {
     QV_DECLARE_PERSISTENT()
 public:
@@ -138,7 +138,7 @@ public:
 
     double displaced_mass = 0.0;
     int floating = 0;
-    int jitter = 0;
+    int reacting = 0;
 };
 
 // A pouring stream: a foreground object that its transfer deletes on landing.

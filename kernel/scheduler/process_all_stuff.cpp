@@ -33,7 +33,7 @@ void Process_All_Stuff::perform()
     chemistry::Stuff* gas = nullptr;
     ChemistryServices& chemistry = chemistry_services();
     if (vessel) {
-        for (auto& equations : vessel->equations)
+        for (auto& equations : vessel->candidate_reactions)
             equations.clear();
         vessel->reset_equation_text();
         liquid = mixture_of(vessel->give_incomp());
@@ -104,21 +104,21 @@ void Process_All_Stuff::describe(VesselBody& vessel, chemistry::Stuff* liquid, c
         // consumes it, so it is put back for the second.
         const chemistry::Reaction* water_reaction = liquid ? liquid->pending_water_reaction : nullptr;
         const double water_amount = liquid ? liquid->pending_water_amount : 0.0;
-        chemistry.derive_equations(*molecular_after, *vessel.before_lists[molecular], vessel.equations[molecular],
+        chemistry.derive_equations(*molecular_after, *vessel.before_lists[molecular], vessel.candidate_reactions[molecular],
                                    options);
         if (chemistry::Stuff* current = mixture_of(vessel.give_incomp())) {
             current->pending_water_reaction = water_reaction;
             current->pending_water_amount = water_amount;
         }
         options.ionic = true;
-        chemistry.derive_equations(*ionic_after, *vessel.before_lists[ionic], vessel.equations[ionic], options);
+        chemistry.derive_equations(*ionic_after, *vessel.before_lists[ionic], vessel.candidate_reactions[ionic], options);
         const ListingKind view = flags.equation_view == EquationView::ionic ? ionic : molecular;
         text = vessel.list_contents(*vessel.before_lists[view]);
     }
     ionic_after.reset();
     molecular_after.reset();
     show_on_info_bar(vessel, text);
-    vessel.material_added = 0;
+    vessel.contents_changed = 0;
 }
 
 void Process_All_Stuff::show_on_info_bar(VesselBody& vessel, std::string_view contents_text)
@@ -161,7 +161,7 @@ void Process_All_Stuff::reset_body_marks()
     BodyIterator containers(bodies->bodies(), body_container, 0);
     while (RigidBody* body = containers.next())
         if (auto* vessel = dynamic_cast<VesselBody*>(body))
-            vessel->contents_hit = 0;
+            vessel->splint_in_liquid = 0;
 }
 
 }  // namespace kernel

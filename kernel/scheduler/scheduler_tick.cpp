@@ -137,7 +137,7 @@ void Scheduler::move_bodies()
                 chunk->floating = mass - 10.0 < displaced ? 1 : 0;
                 dy = mass + 10.0 < displaced ? 1 : chunk->floating ? 0 : -1;
             }
-            if (chunk->jitter)
+            if (chunk->reacting)
                 dx = random_int(7) - 3;
         }
         int moved = 0;

@@ -114,7 +114,7 @@ Stream_Transfer_Incomp::Stream_Transfer_Incomp(VariableThings* scene, IncompHost
     if (source)
         source->connect_to_stl(outlet, this);
     if (destination)
-        destination->incoming_transfer = this;
+        destination->pending_pour = this;
 }
 
 Stream_Transfer_Incomp::~Stream_Transfer_Incomp()
@@ -125,8 +125,8 @@ Stream_Transfer_Incomp::~Stream_Transfer_Incomp()
     // A destination in its own destruction cancels the transfer; then only
     // its base part is left, and nothing reads the registration again.
     const RigidBody* landing = destination;
-    if (landing && landing->marker == RigidBody::live_marker && destination->incoming_transfer == this)
-        destination->incoming_transfer = nullptr;
+    if (landing && landing->marker == RigidBody::live_marker && destination->pending_pour == this)
+        destination->pending_pour = nullptr;
 }
 
 void Stream_Transfer_Incomp::perform()
@@ -162,8 +162,8 @@ void Stream_Transfer_Incomp::perform()
             amount *= portion->volume / before;
     }
     if (destination) {
-        if (destination->incoming_transfer == this)
-            destination->incoming_transfer = nullptr;
+        if (destination->pending_pour == this)
+            destination->pending_pour = nullptr;
         destination->add_stuff(amount, *portion, 1);
         queue_redraw(scene, *destination);
     }
@@ -216,7 +216,7 @@ void Stream_Transfer_Incomp::load(platform::ArchiveReader& in)
     source = read_source;
     destination = read_destination;
     if (destination)
-        destination->incoming_transfer = this;
+        destination->pending_pour = this;
 }
 
 void Dropper_Drop::perform()

@@ -63,6 +63,7 @@ public:
         removed.push_back(volume);
         return 1;
     }
+    void remove_all() override { removed.push_back(-1.0); }
     void advance_bubbles() override { ++bubble_steps; }
     void connect_to_stl(int slot, Stream_Transfer_Incomp* transfer) override { slots[slot] = transfer; }
     void disconnect_from_stl(int slot, Stream_Transfer_Incomp* transfer) override
@@ -104,7 +105,7 @@ public:
     bool is_closed() const override { return false; }
     double body_heat_capacity() const override { return capacity; }
     bool splint_in_gas() const override { return false; }
-    bool splint_in_liquid() const override { return false; }
+    bool splint_tip_in_liquid() const override { return false; }
     bool touched() const override { return false; }
     bool is_burning() const override { return false; }
     bool has_cell() const override { return false; }

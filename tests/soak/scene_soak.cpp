@@ -124,7 +124,7 @@ int soak(long ticks)
 
     const double silver_chloride = grams_of(busy.vessel(BusyScene::first_neutralisation + 1), "AgCl");
     const double hot_water = temperature(BusyScene::first_hot_water);
-    const apparatus::ProbeManager& probes = session.probes();
+    const apparatus::ProbeManager& probes = session.probe_manager();
     const double logged = latest_logged(probes, 'R', 0);
     const chemistry::Stuff* titrated = dynamic_cast<const apparatus::Vessel&>(busy.vessel(3)).give_liquid_stuff();
     const double titrated_ph = titrated ? titrated->ph : 0.0;

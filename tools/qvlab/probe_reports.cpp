@@ -19,7 +19,7 @@ constexpr int ph = 1;
 std::vector<std::string> SceneSession::probe_reports() const
 {
     std::vector<std::string> reports;
-    const apparatus::ProbeManager& probes = world_->probes;
+    const apparatus::ProbeManager& probes = world_->probe_manager;
     for (const char letter : {'R', 'A', 'V', 'G'}) {
         const apparatus::ProbeManager::Channel* channel = probes.find_channel(letter);
         if (!channel || !channel->in_use)

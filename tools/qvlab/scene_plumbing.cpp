@@ -34,7 +34,7 @@ std::string SceneSession::make_cylinder(kernel::RigidBody& body, std::string_vie
     const chemistry::Species* species = chemistry::find_spec(named, false);
     if (!species || species->phase != chemistry::Phase::gas)
         return "'" + std::string(gas) + "' is no gas of the database";
-    chemistry::GasButton button;
+    chemistry::GasReagent button;
     button.species = species;
     cylinder->set_supply(nullptr, std::make_unique<chemistry::Stuff>(button));
     return {};

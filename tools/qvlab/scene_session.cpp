@@ -88,14 +88,14 @@ SceneSession::World::World(bool with_bench) : scheduler(std::make_unique<kernel:
 {
     hooks.the_scene = &scene;
     hooks.the_scheduler = scheduler.get();
-    hooks.the_probes = &probes;
-    probes.init();
+    hooks.probe_manager = &probe_manager;
+    probe_manager.init();
     scene.initialise(&hooks, !with_bench);
 }
 
 void SceneSession::Hooks::log_reading(char, const kernel::ProbeReading& reading)
 {
-    the_probes->log_reading({reading.temperature, reading.ph, reading.redox_potential, reading.conductivity,
+    probe_manager->log_reading({reading.temperature, reading.ph, reading.redox_potential, reading.conductivity,
                              reading.volume, reading.mass, reading.density});
 }
 
@@ -187,14 +187,14 @@ kernel::RigidBody& SceneSession::place(const kernel::RigidBody& prototype, int x
         placed.schedule_process_now();
     }
     if (auto* probe = dynamic_cast<apparatus::Probe*>(&placed))
-        probe->take_channel(probes());
+        probe->take_channel(probe_manager());
     start_measuring(placed);
     return placed;
 }
 
 std::string SceneSession::refusal_to_place(const kernel::RigidBody& prototype)
 {
-    if (dynamic_cast<const apparatus::Probe*>(&prototype) && !world_->probes.has_free_channel())
+    if (dynamic_cast<const apparatus::Probe*>(&prototype) && !world_->probe_manager.has_free_channel())
         return "no free probe channel";
     if (dynamic_cast<const apparatus::SaltBridge*>(&prototype) && apparatus::holds_salt_bridge(scene()))
         return "the laboratory holds a salt bridge already";
@@ -285,7 +285,7 @@ void SceneSession::read_into(World& world, platform::ArchiveReader& in)
     // channel of its colour.
     for (auto walk = world.scene.iterate(0, 0); kernel::RigidBody* body = walk.next();)
         if (auto* probe = dynamic_cast<apparatus::Probe*>(body))
-            world.probes.restore_channel(*probe);
+            world.probe_manager.restore_channel(*probe);
     kernel::queue_process_after_load();
 }
 

@@ -149,14 +149,14 @@ public:
     kernel::Point2D pointer() const { return world_->hooks.pointer; }
     kernel::VariableThings& scene() { return world_->scene; }
     kernel::Scheduler& scheduler() { return *world_->scheduler; }
-    apparatus::ProbeManager& probes() { return world_->probes; }
+    apparatus::ProbeManager& probe_manager() { return world_->probe_manager; }
 
 private:
     struct Hooks : kernel::NullUiHooks {
         kernel::VariableThings* scene() override { return the_scene; }
         kernel::SceneBodies* scene_bodies() override { return the_scene; }
         kernel::Scheduler* scheduler() override { return the_scheduler; }
-        void sample_probes() override { the_probes->sample_tick(); }
+        void sample_probes() override { probe_manager->sample_tick(); }
         void log_reading(char, const kernel::ProbeReading& reading) override;
         std::unique_ptr<kernel::FGPolyCurveHost> make_polycurve_overlay(kernel::VariableThings& scene,
                                                                         const kernel::PolyCurve& outline,
@@ -179,7 +179,7 @@ private:
         kernel::VariableThings* the_scene = nullptr;
         kernel::Scheduler* the_scheduler = nullptr;
         kernel::Point2D pointer;
-        apparatus::ProbeManager* the_probes = nullptr;
+        apparatus::ProbeManager* probe_manager = nullptr;
     };
     // The pointer at `at`, then one tick that performs `step` on the body.
     void pointer_tick(kernel::Point2D at, std::function<void()> step);
@@ -194,7 +194,7 @@ private:
 
         Hooks hooks;
         // It outlives the scene's probes, which give their channels back.
-        apparatus::ProbeManager probes;
+        apparatus::ProbeManager probe_manager;
         std::unique_ptr<kernel::Scheduler> scheduler;
         kernel::VariableThings scene;
     };

@@ -1,7 +1,6 @@
 #include "ui/app/main_frame.h"
 
 #include <filesystem>
-#include <functional>
 
 #include <QAction>
 #include <QApplication>
@@ -25,12 +24,11 @@ namespace ui {
 namespace {
 
 // A command of the current document's laboratory view; nothing without one.
-std::function<void()> on_lab_view(void (LabView::*command)())
+template <void (LabView::*command)()>
+void on_lab_view()
 {
-    return [command] {
-        if (current_document && current_document->lab_view)
-            (current_document->lab_view->*command)();
-    };
+    if (current_document && current_document->lab_view)
+        (current_document->lab_view->*command)();
 }
 
 }  // namespace
@@ -68,10 +66,10 @@ void CMainFrame::create_file_menu()
     save_->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
     save_as_ = file->addAction(QStringLiteral("Save &As..."), [this] { app_.OnFileSaveAs(); });
     file->addSeparator();
-    item = file->addAction(QStringLiteral("&Print..."), on_lab_view(&LabView::OnFilePrint));
+    item = file->addAction(QStringLiteral("&Print..."), on_lab_view<&LabView::OnFilePrint>);
     item->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
-    file->addAction(QStringLiteral("Print &Direct"), on_lab_view(&LabView::OnFilePrintDirect));
-    file->addAction(QStringLiteral("Print Pre&view"), on_lab_view(&LabView::OnFilePrintPreview));
+    file->addAction(QStringLiteral("Print &Direct"), on_lab_view<&LabView::OnFilePrintDirect>);
+    file->addAction(QStringLiteral("Print Pre&view"), on_lab_view<&LabView::OnFilePrintPreview>);
     file->addAction(QStringLiteral("P&rint Setup..."), [this] { app_.OnFilePrintSetup(); });
     recent_separator_ = file->addSeparator();
     for (int i = 0; i < CEzoApp::recent_file_count; ++i)
@@ -112,11 +110,11 @@ void CMainFrame::create_help_menu()
 void CMainFrame::create_edit_and_view_menus()
 {
     QMenu* edit = edit_ = menuBar()->addMenu(QStringLiteral("&Edit"));
-    QAction* item = edit->addAction(QStringLiteral("&Copy All"), on_lab_view(&LabView::OnCopyPicture));
+    QAction* item = edit->addAction(QStringLiteral("&Copy All"), on_lab_view<&LabView::OnCopyPicture>);
     item->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    QAction* zoom = view->addAction(QStringLiteral("&Zoom (x2)"), on_lab_view(&LabView::OnMagnify));
+    QAction* zoom = view->addAction(QStringLiteral("&Zoom (x2)"), on_lab_view<&LabView::OnMagnify>);
     zoom->setShortcut(QKeySequence(QStringLiteral("Ctrl+PgUp")));
     zoom->setStatusTip(QStringLiteral("Magnify by a factor of two"));
     zoom->setCheckable(true);

@@ -1,10 +1,7 @@
 #pragma once
-// What the document's commands ask of the panes that show the toolbox and of
-// the probe manager. The document holds none until those panes exist; the
-// commands then do the rest of their work and leave those parts out.
-
-#include <optional>
-#include <string>
+// What the document's commands ask of the panes that show the toolbox. The
+// document holds none until those panes exist; the commands then do the rest
+// of their work and leave those parts out.
 
 class QWidget;
 
@@ -21,14 +18,6 @@ public:
     // The widget the graph's settings panel is made in.
     virtual QWidget* panel_parent() = 0;
     virtual void redraw() = 0;
-};
-
-class ProbeLogs {
-public:
-    virtual ~ProbeLogs() = default;
-    // The logs as text, as its copy dialog offers them; none when the user
-    // cancelled that dialog.
-    virtual std::optional<std::string> copy_as_text() = 0;
 };
 
 }  // namespace ui

@@ -21,6 +21,7 @@
 #include "ui/dialogs/info_bubbles_dlg.h"
 #include "ui/dialogs/info_window_dlg.h"
 #include "ui/dialogs/units_dlg.h"
+#include "ui/document/document_probes.h"
 #include "ui/document/ezo_doc.h"
 #include "ui/frames/splitter_frame.h"
 #include "ui/graph/scope_control.h"
@@ -43,6 +44,25 @@ constexpr int unit_choices = 7;
 
 const QString continue_text = QStringLiteral("Continue simulation");
 const QString pause_text = QStringLiteral("Pause simulation");
+
+// The commands enabled only while their document allows them; every other
+// command is always enabled.
+using EnableRule = bool (*)(CEzoDoc&);
+const std::map<int, EnableRule> enable_rules = {
+    {DocumentCommands::undo_id, [](CEzoDoc& doc) { return doc.can_undo() && doc.undo_allowed(); }},
+    {DocumentCommands::redo_id, [](CEzoDoc& doc) { return doc.can_redo() && doc.undo_allowed(); }},
+    {DocumentCommands::text_id, [](CEzoDoc& doc) { return doc.options.text_editing != 0; }},
+    {DocumentCommands::mark_vessel_id,
+     [](CEzoDoc& doc) {
+         const kernel::RigidBody* current = doc.scene() ? doc.scene()->current : nullptr;
+         return doc.options.follow_marked_vessel && current && current->has_contents();
+     }},
+    {DocumentCommands::record_movie_id, [](CEzoDoc& doc) { return !doc.recording_movie && !doc.playing_movie; }},
+    {DocumentCommands::edit_movie_id, [](CEzoDoc& doc) { return doc.has_movie() || doc.recording_movie != 0; }},
+    {DocumentCommands::play_movie_id,
+     [](CEzoDoc& doc) { return doc.has_movie() && !doc.recording_movie && !doc.playing_movie; }},
+    {DocumentCommands::stop_movie_id, [](CEzoDoc& doc) { return doc.recording_movie || doc.playing_movie; }},
+};
 
 // Throws the scene's current body away on the next tick.
 void drop_current_away(CEzoDoc& document, kernel::RigidBody& body)
@@ -195,20 +215,9 @@ void DocumentCommands::update()
         return;
     }
     const int mask = doc->flags().pause_mask;
-    const kernel::RigidBody* current = doc->scene() ? doc->scene()->current : nullptr;
-    const std::map<int, bool> rules = {
-        {undo_id, doc->can_undo() && doc->undo_allowed()},
-        {redo_id, doc->can_redo() && doc->undo_allowed()},
-        {text_id, doc->options.text_editing != 0},
-        {mark_vessel_id, doc->options.follow_marked_vessel && current && current->has_contents()},
-        {record_movie_id, !doc->recording_movie && !doc->playing_movie},
-        {edit_movie_id, doc->has_movie() || doc->recording_movie},
-        {play_movie_id, doc->has_movie() && !doc->recording_movie && !doc->playing_movie},
-        {stop_movie_id, doc->recording_movie || doc->playing_movie},
-    };
     for (const auto& [id, item] : actions_) {
-        const auto rule = rules.find(id);
-        item->setEnabled(rule == rules.end() || rule->second);
+        const auto rule = enable_rules.find(id);
+        item->setEnabled(rule == enable_rules.end() || rule->second(*doc));
     }
     actions_[tap_id]->setChecked(doc->flags().tap_running != 0);
     actions_[pause_id]->setChecked((mask & (kernel::pause_user | kernel::pause_dialog)) != 0);
@@ -278,10 +287,8 @@ void DocumentCommands::OnGraph(CEzoDoc& document)
 
 void DocumentCommands::OnCopyProbeData(CEzoDoc& document)
 {
-    if (!document.probe_logs)
-        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<std::string> text = document.probe_logs->copy_as_text();
+    const std::optional<std::string> text = document.document_probes().copy_as_text();
     QApplication::restoreOverrideCursor();
     if (!text)
         return;

@@ -19,7 +19,7 @@ class CEzoApp;
 class CEzoDoc;
 class CCopyProbeDataDlg;
 
-class DocumentProbes final : public apparatus::ProbeReadouts, public apparatus::ProbeUnits, public ProbeLogs {
+class DocumentProbes final : public apparatus::ProbeReadouts, public apparatus::ProbeUnits {
 public:
     DocumentProbes(CEzoApp& app, const CEzoDoc& document);
 
@@ -33,8 +33,9 @@ public:
     std::string unit_label(int quantity) const override;
     double to_display_unit(int quantity, double value) const override;
 
-    // ProbeLogs: Cancel copies nothing and keeps the choices.
-    std::optional<std::string> copy_as_text() override;
+    // The logs as text, as the Copy Probe Data dialog offers them; none when
+    // the user cancels it, which copies nothing and keeps the choices.
+    std::optional<std::string> copy_as_text();
 
     apparatus::CopyFlags flags{1, 1, 1, 1, 1, 1, 1};
     // Runs the dialog modally (tests answer it); true for OK.

@@ -75,7 +75,6 @@ CEzoDoc::CEzoDoc(CEzoApp& app, bool shown)
       movie_hook_(std::make_unique<MovieHook>(*this))
 {
     graph_settings_->document = this;
-    probe_logs = &probes_;
     // The shared palette starts afresh only when no other document's bodies
     // hold colours in it: a document being read while another is open must
     // not take the open one's colours away.

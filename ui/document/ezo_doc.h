@@ -44,7 +44,6 @@ namespace ui {
 
 class C3WaySplitterFrame;
 class CScopeControl;
-class ProbeLogs;
 class ToolboxPanels;
 class CEzoApp;
 class LabView;
@@ -212,7 +211,8 @@ public:
     CScopeControl& graph_settings() const { return *graph_settings_; }
     // The probe channels and their logs; none before the first laboratory.
     apparatus::ProbeManager* probe_manager() const { return probe_manager_.get(); }
-    DocumentProbes& probe_hooks() { return probes_; }
+    // Its readouts, units and Copy Probe Data.
+    DocumentProbes& document_probes() { return probes_; }
 
     // Pausing.
     int set_user_pause(int flag);
@@ -316,9 +316,8 @@ public:
     std::time_t checkpoint_time = 0;
     // How large one snapshot may grow in memory.
     std::size_t snapshot_capacity = static_cast<std::size_t>(-1);
-    // The toolbox pane's panels and the probe logs; none until they exist.
+    // The toolbox pane's panels; none until they exist.
     ToolboxPanels* toolbox = nullptr;
-    ProbeLogs* probe_logs = nullptr;
     int recording_movie = 0;
     int playing_movie = 0;
     // The event recorded last, or the one to play next.
@@ -356,7 +355,6 @@ private:
     // The main window's title names this document, when it shows it.
     void show_title() const;
     void read_movie_form(platform::ArchiveReader& in, std::int32_t start_length, std::int32_t end_length);
-    void check_body_fields(platform::ArchiveReader& in) const;
 
     CEzoApp& app_;
     bool shown_;

@@ -89,7 +89,7 @@ void CEzoDoc::apply_run_state()
             probe_manager_->refresh_graph(true, false, false);
     }
     if (CMainFrame* frame = app_.main_frame())
-        frame->show_status(running ? "Simulation restarted." : "Simulation paused.");
+        frame->show_status_message(running ? CMainFrame::restarted_message : CMainFrame::paused_message);
     lab_view->update();
 }
 

@@ -443,7 +443,7 @@ bool CScope::extend(int n)
         const int x = left_margin + static_cast<int>((k - 1) * px_per_sample());
         update(QRect(x - 4, 0, static_cast<int>(px_per_sample()) + 10, height()));
     }
-    document_.probe_hooks().show_time((n - 1) * seconds_per_sample);
+    document_.document_probes().show_time((n - 1) * seconds_per_sample);
     return true;
 }
 

@@ -97,7 +97,7 @@ void BottleButton::read_contents(chemistry::DataFile& in)
             const chemistry::Species* species = chemistry::find_spec(token, false);
             if (!species)
                 in.fatal_error("Unknown substance %s in Stuff", token);
-            chemistry::BottleButton::Component component;
+            chemistry::BottleReagent::Component component;
             component.species = species;
             component.amount = in.read_float();
             if (!(component.amount >= 0.0) || !std::isfinite(component.amount))

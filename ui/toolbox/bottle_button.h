@@ -27,7 +27,7 @@ public:
 
     kernel::RigidBody* create_body(kernel::VariableThings& scene, int x, int y, ToolboxHost& host) override;
 
-    const chemistry::BottleButton& give_reagent() const { return reagent; }
+    const chemistry::BottleReagent& give_reagent() const { return reagent; }
     bool has_solubility() const { return solubility_given; }
     const std::string& give_label_formula() const { return label_formula; }
 
@@ -39,7 +39,7 @@ private:
     std::string label_formula;
     std::string label_concentration;
     double solubility = 0.0;
-    chemistry::BottleButton reagent;
+    chemistry::BottleReagent reagent;
 };
 
 // A species token as the bottles write it: blanks skipped, up to its "]".

@@ -72,9 +72,9 @@ PlainButton::PlainButton(std::string_view keyword, chemistry::DataFile& in) : Re
     if (among(keyword, instrument_keywords)) {
         kind = Kind::instrument;
         dx = 10;
-    } else if (keyword == "=Probe") {
+    } else if (platform::iequals(keyword, "=Probe")) {
         kind = Kind::probe;
-    } else if (keyword == "=Thermometer") {
+    } else if (platform::iequals(keyword, "=Thermometer")) {
         kind = Kind::thermometer;
     }
     in.read_identifier();

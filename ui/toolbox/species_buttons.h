@@ -27,14 +27,14 @@ public:
 
     kernel::RigidBody* create_body(kernel::VariableThings& scene, int x, int y, ToolboxHost& host) override;
 
-    const chemistry::GasButton& give_gas() const { return gas; }
+    const chemistry::GasReagent& give_gas() const { return gas; }
     const std::string& give_label_upper() const { return label_upper; }
     const std::string& give_label_lower() const { return label_lower; }
 
 private:
     std::string label_upper;
     std::string label_lower;
-    chemistry::GasButton gas;
+    chemistry::GasReagent gas;
     const kernel::Pattern* pattern = nullptr;
 };
 

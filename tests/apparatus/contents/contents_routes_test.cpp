@@ -56,6 +56,7 @@ public:
     chemistry::Stuff* give_stuff() const override { return stuff.get(); }
     double give_desired_volume() const override { return stuff->volume; }
     int remove(double amount) override { return stuff->remove(amount) == chemistry::RemoveResult::part ? 1 : 0; }
+    void remove_all() override { stuff.reset(); }
     void add(double amount, const chemistry::Stuff& other) override { stuff->add(other, amount); }
     Kind kind() const override { return Kind::gas_space; }
     chemistry::VesselHost* vessel() const override { return owner; }

@@ -102,9 +102,10 @@ TEST_F(IncompPouring, EveryGlassAtEveryAngleKeepsWhatLiesBelowItsLipAndNoMore)
                 session->fill(vessel, water(share * capacity));
                 for (int tick = 0; tick < 150; ++tick) {
                     session->tick(50);
-                    if (const Incomp* contents = vessel.incomp_contents())
+                    if (const Incomp* contents = vessel.incomp_contents()) {
                         for (const kernel::Stream_Transfer_Incomp* transfer : contents->stl)
                             ASSERT_FALSE(transfer && transfer->destination == &vessel) << "at tick " << tick;
+                    }
                 }
                 EXPECT_NEAR(held(vessel), std::min(share * capacity, inside), 0.03 * capacity);
                 EXPECT_FALSE(sounds_for(vessel)) << "a pour still heard";

@@ -45,13 +45,13 @@ protected:
     }
     const ProbeLog& log(char letter) const
     {
-        const ProbeLog* found = session->probes().find_log(letter);
+        const ProbeLog* found = session->probe_manager().find_log(letter);
         EXPECT_NE(found, nullptr) << letter;
         return *found;
     }
     double latest(char letter, int quantity) const
     {
-        const ProbeManager& probes = session->probes();
+        const ProbeManager& probes = session->probe_manager();
         return log(letter).value_at_slot(quantity, (probes.ring_start + probes.held_samples - 1) % ring_size);
     }
 };
@@ -125,7 +125,7 @@ TEST_F(MeasuringLab, AnEmptyVesselGivesNoSampleAndAVesselTakenAwayIsForgotten)
     Vessel& empty = place("beaker_250", 600, 120);
     Probe& dipped = probe(606, 124);
     steps(3);
-    EXPECT_EQ(session->probes().find_log('R'), nullptr);
+    EXPECT_EQ(session->probe_manager().find_log('R'), nullptr);
     EXPECT_EQ(dipped.vessel, &empty);
     empty.remove_from_lab();
     EXPECT_EQ(dipped.vessel, nullptr);
@@ -139,8 +139,8 @@ TEST_F(MeasuringLab, AProbeTakenAwayGivesItsChannelBack)
     probe(400, 300);
     steps(1);
     first.remove_from_lab();
-    EXPECT_EQ(session->probes().find_log('R'), nullptr);
-    EXPECT_FALSE(session->probes().find_channel('R')->in_use);
+    EXPECT_EQ(session->probe_manager().find_log('R'), nullptr);
+    EXPECT_FALSE(session->probe_manager().find_channel('R')->in_use);
     EXPECT_EQ(probe(500, 300).colour, 'R');
 }
 
@@ -154,9 +154,9 @@ TEST_F(MeasuringLab, ASavedSceneKeepsTheChannelsAndTheSensingPoint)
     platform::ArchiveWriter out;
     session->store(out);
     session->load(out.bytes());
-    auto* read = dynamic_cast<Probe*>(session->probes().find_channel('R')->body);
+    auto* read = dynamic_cast<Probe*>(session->probe_manager().find_channel('R')->body);
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->manager, &session->probes());
+    EXPECT_EQ(read->manager, &session->probe_manager());
     EXPECT_EQ(read->colour, 'R');
     EXPECT_EQ(read->probe_point, (kernel::Point2D{5, 2}));
     steps(20);

@@ -88,8 +88,9 @@ TEST_F(Overlays, AWholeBuretteReadingPutsTheLongMarkAndItsNumberOnTheMiddleRow)
             inked += static_cast<int>(columns_in(image, row, black(), sx - 10 - extent.cx, sx - 10).size());
             EXPECT_TRUE(columns_in(image, row, black(), 17, sx - 11 - extent.cx).empty()) << row;
         }
-        if (platform::label_fonts.normal.render(number))
+        if (platform::label_fonts.normal.render(number)) {
             EXPECT_GT(inked, 0);
+        }
         // Liquid pixels take the given colour when drawn.
         EXPECT_EQ(view.colour, 3);
     }

@@ -52,7 +52,7 @@ TEST_F(PipeOutlets, AGasPipedIntoATubeUnderTheLiquidBubblesThere)
     fill(beaker, *water(80));
     session->add_gas_space(beaker);
     auto* cylinder = dynamic_cast<Tap*>(session->place("cylinder", 200, 120, 0));
-    chemistry::GasButton oxygen;
+    chemistry::GasReagent oxygen;
     oxygen.species = chemistry::find_spec("O2[g]", false);
     cylinder->set_supply(nullptr, std::make_unique<chemistry::Stuff>(oxygen));
     kernel::RigidBody* tube = session->place("glass_tube", 519, 126, 0);

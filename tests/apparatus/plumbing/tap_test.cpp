@@ -24,7 +24,7 @@ namespace {
 
 std::unique_ptr<chemistry::Stuff> gas_of(const char* formula)
 {
-    chemistry::GasButton button;
+    chemistry::GasReagent button;
     button.species = chemistry::find_spec(formula, false);
     return std::make_unique<chemistry::Stuff>(button);
 }
@@ -138,8 +138,9 @@ TEST_F(Taps, TheDefinitionMessages)
     for (const auto& c : cases) {
         const std::string message = test_support::fatal_message([&] { read_prototype<Tap>(plain_body + c.tail); });
         EXPECT_NE(message.find(c.message), std::string::npos) << c.message << ": " << message;
-        if (!*c.message)
+        if (!*c.message) {
             EXPECT_EQ(message, "");
+        }
     }
 }
 

@@ -73,8 +73,9 @@ TEST_F(FilterPaperTest, ASlowLeakHangsADropAndARateOfNothingAnEmptyOne)
         EXPECT_NEAR(drop->give_volume(), paper->give_leak(), 1e-9);
         paper->process();
         EXPECT_NEAR(drop->give_volume(), 2 * paper->give_leak(), 1e-6);
-        if (rate == 0.0)
+        if (rate == 0.0) {
             EXPECT_EQ(drop->give_volume(), 0.0);
+        }
         paper->delete_drop(paper->bottom_opening_part, paper->bottom_opening_edge);
     }
 }

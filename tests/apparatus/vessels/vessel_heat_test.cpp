@@ -64,7 +64,7 @@ TEST_F(VesselHeat, EmptiedContentsLeaveTheGlassAtItsTemperature)
     Vessel& beaker = place("beaker_100");
     fill(beaker, *water(50, 60));
     const double t = beaker.temperature_now();
-    EXPECT_EQ(beaker.incomp_contents()->remove(Incomp::remove_everything), 0);
+    beaker.incomp_contents()->remove_all();
     EXPECT_EQ(beaker.incomp_contents(), nullptr);
     EXPECT_FALSE(beaker.flags & kernel::body_has_contents);
     EXPECT_NEAR(beaker.heat_capacity(), beaker.own_heat_capacity(), 1e-9);

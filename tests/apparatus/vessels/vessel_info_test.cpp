@@ -75,8 +75,8 @@ TEST_F(VesselInfo, TheReactionsUnderWayAreShownAndTheStrongestStaysMarkedWhenAll
 {
     Vessel& beaker = place("beaker_250");
     session->scene().hooks().flags().equation_view = kernel::EquationView::symbolic;
-    beaker.equations[kernel::molecular].push_back(equation(ice, water, 1.0));
-    beaker.equations[kernel::molecular].push_back(equation(water, steam, 2.0));
+    beaker.candidate_reactions[kernel::molecular].push_back(equation(ice, water, 1.0));
+    beaker.candidate_reactions[kernel::molecular].push_back(equation(water, steam, 2.0));
     EXPECT_EQ(beaker.sync_reactions(kernel::molecular), 1);
     beaker.show_equations(kernel::molecular);
     const std::string melting = equation(ice, water, 0)->text(true);
@@ -84,7 +84,7 @@ TEST_F(VesselInfo, TheReactionsUnderWayAreShownAndTheStrongestStaysMarkedWhenAll
     EXPECT_EQ(beaker.equations_text, melting);
     EXPECT_EQ(kernel::equations_shown_in_tick, 1);
 
-    beaker.equations[kernel::molecular].clear();
+    beaker.candidate_reactions[kernel::molecular].clear();
     EXPECT_EQ(beaker.sync_reactions(kernel::molecular), 1);
     ASSERT_TRUE(is_single_marked(beaker.shown_reactions[kernel::molecular]));
     const std::string boiling = equation(water, steam, 0)->text(true);
@@ -94,12 +94,12 @@ TEST_F(VesselInfo, TheReactionsUnderWayAreShownAndTheStrongestStaysMarkedWhenAll
 
     // Still nothing: the marked entry stays; the same reaction again replaces it.
     EXPECT_EQ(beaker.sync_reactions(kernel::molecular), 1);
-    beaker.equations[kernel::molecular].push_back(equation(water, steam, 0.5));
+    beaker.candidate_reactions[kernel::molecular].push_back(equation(water, steam, 0.5));
     beaker.sync_reactions(kernel::molecular);
     ASSERT_EQ(beaker.shown_reactions[kernel::molecular].size(), 1u);
     EXPECT_EQ(beaker.shown_reactions[kernel::molecular].front()->mark, 0);
 
-    beaker.equations[kernel::molecular].clear();
+    beaker.candidate_reactions[kernel::molecular].clear();
     beaker.shown_reactions[kernel::molecular].clear();
     EXPECT_EQ(beaker.sync_reactions(kernel::molecular), 0);
 }

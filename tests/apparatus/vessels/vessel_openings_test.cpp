@@ -17,6 +17,7 @@ public:
     chemistry::VesselHost* vessel() const override { return holder; }
     chemistry::Stuff* give_stuff() const override { return stuff.get(); }
     int remove(double) override { return 1; }
+    void remove_all() override {}
     double surface_width() const override { return 0.0; }
     bool has_gas_collector() const override { return false; }
     bool vent_to_atmosphere() const override { return true; }
@@ -124,7 +125,7 @@ TEST_F(VesselOpenings, AVesselTurnedOutOfEveryRangeIsClosed)
     EXPECT_FALSE(flask.give_lip_line(0));
     EXPECT_FALSE(flask.give_lip_line(1));
     EXPECT_EQ(flask.test_contents_point(inside), 0);
-    EXPECT_EQ(flask.contents_hit, 0);
+    EXPECT_EQ(flask.splint_in_liquid, 0);
 }
 
 TEST_F(VesselOpenings, ASplintFindsTheLiquidItsSurfaceOrTheGas)
@@ -145,9 +146,9 @@ TEST_F(VesselOpenings, ASplintFindsTheLiquidItsSurfaceOrTheGas)
         {{424, surface_y + 10}, 0},  // above it
     };
     for (const auto& c : cases) {
-        beaker.contents_hit = 0;
+        beaker.splint_in_liquid = 0;
         EXPECT_EQ(beaker.test_contents_point(c.point), 0) << c.point.y;
-        EXPECT_EQ(beaker.contents_hit, c.hit) << c.point.y;
+        EXPECT_EQ(beaker.splint_in_liquid, c.hit) << c.point.y;
     }
 
     set_gas_maker(make_held_gas);
@@ -161,9 +162,9 @@ TEST_F(VesselOpenings, ASplintFindsTheLiquidItsSurfaceOrTheGas)
 
     // Sealed glass answers no splint, wherever it is held.
     beaker.set_sealed(true);
-    beaker.contents_hit = 0;
+    beaker.splint_in_liquid = 0;
     EXPECT_EQ(beaker.test_contents_point({424, surface_y - 20}), 0);
-    EXPECT_EQ(beaker.contents_hit, 0);
+    EXPECT_EQ(beaker.splint_in_liquid, 0);
     next_gas = nullptr;
 }
 

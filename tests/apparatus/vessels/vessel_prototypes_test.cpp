@@ -130,7 +130,7 @@ TEST_F(VesselPrototypes, ACloneTakesTheSettingsButNotTheState)
     EXPECT_EQ(second.incomp_contents(), nullptr);
     EXPECT_EQ(second.fill_marks, 0);
     EXPECT_TRUE(second.flags & kernel::body_container);
-    EXPECT_TRUE(second.flags & kernel::body_open_container);
+    EXPECT_TRUE(second.flags & kernel::body_shows_contents);
 }
 
 TEST_F(VesselPrototypes, BadVesselStatementsStopTheLaboratoryDefinition)

@@ -11,7 +11,7 @@
 #include "stuff_fixture.h"
 #include "support/fatal_message.h"
 
-using chemistry::BottleButton;
+using chemistry::BottleReagent;
 using chemistry::MixtureKind;
 using chemistry::PortionMode;
 using chemistry::Stuff;
@@ -169,7 +169,7 @@ TEST_F(StuffTest, SolutionBottleCompletesTheWaterIons)
         {"OH-[aq]", "H+[aq]", 1.008},
     };
     for (const Case& c : cases) {
-        BottleButton bottle;
+        BottleReagent bottle;
         bottle.solution = true;
         bottle.temperature = 293.0;
         bottle.components = {{spec("H2O[l]"), 100.0, 0.0}, {spec(c.solute), 0.1, 0.0}};
@@ -214,7 +214,7 @@ TEST_F(StuffTest, ASolutionDilutedToNothingIsWaterWithItsOwnIons)
 TEST_F(StuffTest, StarchAndYeastBottlesArePinchesAndAskedVolumesScale)
 {
     for (const char* additive : {"Starch", "Yeast"}) {
-        BottleButton bottle;
+        BottleReagent bottle;
         bottle.indicator = additive;
         bottle.components = {{spec("H2O[l]"), 50.0, 0.0}, {spec("CaCO3[su]"), 4.0, 0.002}};
         Stuff stuff(bottle, 0.0, 1.0);
@@ -225,21 +225,21 @@ TEST_F(StuffTest, StarchAndYeastBottlesArePinchesAndAskedVolumesScale)
         EXPECT_DOUBLE_EQ(stuff.entries[1].particle_size, 0.002);
     }
 
-    BottleButton ethanol;
+    BottleReagent ethanol;
     ethanol.components = {{spec("C2H5OH[l]"), 7.89, 0.0}};
     Stuff asked(ethanol, 25.0, 1.0);
     EXPECT_NEAR(asked.volume, 25.0, 1e-9);
     EXPECT_NEAR(asked.mass, 25.0 * 0.789, 1e-9);
     EXPECT_EQ(asked.kind, MixtureKind::liquid);
 
-    BottleButton unknown;
+    BottleReagent unknown;
     unknown.indicator = "Purple";
     EXPECT_EQ(test_support::fatal_message([&] { Stuff s(unknown, 0.0, 1.0); }), "Unknown indicator Purple");
 }
 
 TEST_F(StuffTest, ToolboxGasIs200CubicCentimetresAtRoomTemperature)
 {
-    Stuff oxygen(chemistry::GasButton{spec("O2[g]")});
+    Stuff oxygen(chemistry::GasReagent{spec("O2[g]")});
     EXPECT_EQ(oxygen.kind, MixtureKind::gas);
     EXPECT_DOUBLE_EQ(oxygen.volume, 200.0);
     EXPECT_DOUBLE_EQ(oxygen.mass, spec("O2[g]")->molar_mass * 200.0 / chemistry::molar_gas_volume(298.0));

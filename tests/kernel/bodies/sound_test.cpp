@@ -33,7 +33,7 @@ protected:
     }
 
     platform::NullAudio audio;
-    SoundPlayer player{nullptr};
+    SoundPlayer player;
     int stream_owner = 0;
     int boil_owner = 0;
 };
@@ -63,7 +63,7 @@ TEST_F(SoundPlayerTest, AnOwnerCannotDropToALowerPriorityWhileItsRequestLives)
     ASSERT_EQ(player.requests().size(), 1u);
     EXPECT_EQ(player.requests()[0].sound, &snd_boil);
 
-    SoundPlayer other(nullptr);
+    SoundPlayer other;
     other.play_continuous(snd_fizz, &boil_owner);
     other.play_continuous(snd_boil, &boil_owner);
     ASSERT_EQ(other.requests().size(), 1u);

@@ -243,7 +243,7 @@ TEST_F(ChemistryPassTest, InformationBarRules)
     for (const Case& c : cases) {
         FakeVessel& vessel = framed_vessel(298.0);
         vessel.changed = {c.molecular_changed, c.ionic_changed};
-        vessel.material_added = 1;
+        vessel.contents_changed = 1;
         DocumentFlags& flags = document.flags();
         flags.equation_view = c.view;
         flags.show_equations_request = c.request;
@@ -251,7 +251,7 @@ TEST_F(ChemistryPassTest, InformationBarRules)
         flags.force_advance = 1;
         scheduler.tick(50);
         EXPECT_EQ(vessel.info_bar, c.shown) << c.name;
-        EXPECT_EQ(vessel.material_added, 0) << c.name;
+        EXPECT_EQ(vessel.contents_changed, 0) << c.name;
         EXPECT_EQ(flags.show_equations_request, 0) << c.name;
         scene.remove_stuff_at(0);
     }
@@ -272,7 +272,7 @@ TEST_F(ChemistryPassTest, MixturesCreatedByAStepAreSteppedInTheSamePass)
 TEST_F(ChemistryPassTest, RetiredMixtureEndsTheDescriptionQuietly)
 {
     FakeVessel& vessel = framed_vessel(298.0);
-    vessel.contents_hit = 1;
+    vessel.splint_in_liquid = 1;
     chemistry.on_step = [&](chemistry::Stuff&) {
         scene.remove_stuff_at(0);
         vessel.incomp.reset();
@@ -280,7 +280,7 @@ TEST_F(ChemistryPassTest, RetiredMixtureEndsTheDescriptionQuietly)
     scheduler.tick(50);
     EXPECT_TRUE(chemistry.derivations.empty());
     EXPECT_TRUE(vessel.info_bar.empty());
-    EXPECT_EQ(vessel.contents_hit, 0) << "the per-body resets still run";
+    EXPECT_EQ(vessel.splint_in_liquid, 0) << "the per-body resets still run";
 }
 
 TEST_F(ChemistryPassTest, WithoutADescribedVesselEveryMixtureIsSteppedAndTheBarErased)

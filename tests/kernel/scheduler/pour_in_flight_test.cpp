@@ -92,7 +92,7 @@ TEST_F(PourInFlightTest, AReadPourRegistersAgainAndItsRemovedDestinationIsNeverR
     ASSERT_NE(pour.destination, nullptr);
     ASSERT_NE(pour.destination, &destination);
     VesselBody* landing = pour.destination;
-    EXPECT_EQ(landing->incoming_transfer, &pour);
+    EXPECT_EQ(landing->pending_pour, &pour);
     EXPECT_TRUE(pour.refers_to(*landing));
 
     landing->remove_from_lab();
@@ -124,7 +124,7 @@ TEST_F(PourInFlightTest, EveryPourIntoARemovedVesselIsDetached)
     auto& newer = static_cast<Stream_Transfer_Incomp&>(*copy.next()[1]);
     ASSERT_EQ(older.destination, newer.destination);
     // The vessel remembers one incoming pour: the one read last.
-    EXPECT_EQ(newer.destination->incoming_transfer, &newer);
+    EXPECT_EQ(newer.destination->pending_pour, &newer);
 
     newer.destination->remove_from_lab();
     // Not only the one it remembered: both pours still end at their sources

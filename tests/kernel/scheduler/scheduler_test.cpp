@@ -190,7 +190,7 @@ TEST_F(TickTest, DetachedTransferStillEndsThePour)
     source.fill(8.0);
     auto transfer = std::make_unique<Stream_Transfer_Incomp>(&scene, source.incomp.get(), &destination, nullptr, 2,
                                                              *source.incomp->stuff, 2.0, "pour");
-    EXPECT_EQ(destination.incoming_transfer, transfer.get());
+    EXPECT_EQ(destination.pending_pour, transfer.get());
     EXPECT_EQ(source.incomp->slots[2], transfer.get());
     const Stream_Transfer_Incomp* queued = transfer.get();
     scheduler.schedule_next_tick(std::move(transfer));

@@ -1,7 +1,5 @@
 #include "ui/commands/document_commands.h"
 
-#include <optional>
-
 #include <QAction>
 #include <QLabel>
 #include <QClipboard>
@@ -9,13 +7,16 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "apparatus/measuring/probe_manager.h"
 #include "dialog_driver.h"
 #include "kernel/scene/legend.h"
 #include "lab_window_fixture.h"
 #include "ui/commands/command_hosts.h"
+#include "ui/dialogs/copy_probe_data_dialog.h"
 #include "ui/dialogs/edit_text_dlg.h"
 #include "ui/dialogs/info_bubbles_dlg.h"
 #include "ui/dialogs/units_dlg.h"
+#include "ui/document/document_probes.h"
 #include "water.h"
 
 namespace {
@@ -42,12 +43,6 @@ public:
     std::vector<std::pair<int, bool>> pages;
     int panels = 0;
     int redraws = 0;
-};
-
-class TestProbeLogs final : public ui::ProbeLogs {
-public:
-    std::optional<std::string> copy_as_text() override { return text; }
-    std::optional<std::string> text;
 };
 
 class Commands : public test_support::LabWindowFixture {
@@ -206,17 +201,15 @@ TEST_F(Commands, UnitsDoesNotPause)
 
 TEST_F(Commands, CopyProbeDataPutsTheTextOnTheClipboardUnlessCancelled)
 {
-    TestProbeLogs logs;
-    document().probe_logs = &logs;
+    bool ok = true;
+    document().document_probes().run_dialog = [&ok](ui::CCopyProbeDataDlg&) { return ok; };
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    logs.text = "t\tT\n0\t25";
     command(DocumentCommands::copy_probe_data_id).trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("t\tT\n0\t25"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), apparatus::no_probe_data_text);
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
-    logs.text.reset();
+    ok = false;
     command(DocumentCommands::copy_probe_data_id).trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
-    document().probe_logs = nullptr;
 }
 
 TEST_F(Commands, TextMakesANoteOnlyWhileTextEditingIsOn)

@@ -32,7 +32,7 @@ protected:
     // The dialog answered by a click on one of its buttons once it shows.
     void answer_with(QDialogButtonBox::StandardButton which, int unchecked = -1)
     {
-        document().probe_hooks().run_dialog = [which, unchecked](ui::CCopyProbeDataDlg& dialog) {
+        document().document_probes().run_dialog = [which, unchecked](ui::CCopyProbeDataDlg& dialog) {
             QTimer::singleShot(0, &dialog, [&dialog, which, unchecked] {
                 if (unchecked >= 0)
                     QTest::mouseClick(dialog.box(unchecked), Qt::LeftButton);
@@ -48,20 +48,20 @@ TEST_F(DocumentProbes, CancelCopiesNothingAndKeepsTheChoices)
 {
     test_support::tick(document(), 3);
     answer_with(QDialogButtonBox::Cancel, 0);
-    EXPECT_EQ(document().probe_logs->copy_as_text(), std::nullopt);
-    EXPECT_EQ(document().probe_hooks().flags, (apparatus::CopyFlags{1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(document().document_probes().copy_as_text(), std::nullopt);
+    EXPECT_EQ(document().document_probes().flags, (apparatus::CopyFlags{1, 1, 1, 1, 1, 1, 1}));
 }
 
 TEST_F(DocumentProbes, OkCopiesTheQuantitiesLeftChecked)
 {
     test_support::tick(document(), 3);
     answer_with(QDialogButtonBox::Ok, 0);
-    const std::optional<std::string> text = document().probe_logs->copy_as_text();
+    const std::optional<std::string> text = document().document_probes().copy_as_text();
     ASSERT_TRUE(text);
     EXPECT_EQ(text->substr(0, text->find("\r\n")),
               "Time (s)\tRed Probe pH\tRed Probe ORP (V)\tRed Probe Conductivity (Sm-1)\tRed Probe Volume (cm³)"
               "\tRed Probe Mass (g)\tRed Probe Density (g/cm³)");
-    EXPECT_EQ(document().probe_hooks().flags[0], 0);
+    EXPECT_EQ(document().document_probes().flags[0], 0);
 }
 
 TEST_F(DocumentProbes, ASavedDocumentKeepsItsProbesChannels)

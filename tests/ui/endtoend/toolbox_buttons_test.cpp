@@ -203,7 +203,7 @@ void expect_bottle_as_labelled(const ui::BottleButton& button, const apparatus::
     EXPECT_EQ(label->upper_line().text, plain(button.give_label_formula()));
     const chemistry::Stuff* held = bottle.give_liquid_stuff();
     ASSERT_NE(held, nullptr) << "arrived empty, labelled " << label->give_text();
-    const chemistry::BottleButton& reagent = button.give_reagent();
+    const chemistry::BottleReagent& reagent = button.give_reagent();
     if (reagent.indicator) {
         if (*reagent.indicator == "Starch")
             EXPECT_TRUE(held->starch);
@@ -231,10 +231,11 @@ void expect_bottle_as_labelled(const ui::BottleButton& button, const apparatus::
     const double water = held->entries[static_cast<std::size_t>(held->water_index)].mass;
     for (const auto& component : reagent.components)
         for (const auto& [element, atoms] : atoms_of(component.species->formula))
-            if (element != "H" && element != "O" && component.species != chemistry::water_liquid)
+            if (element != "H" && element != "O" && component.species != chemistry::water_liquid) {
                 EXPECT_NEAR(element_amount(*held, element), component.amount * c * water * 0.001 * atoms,
                             0.01 * component.amount * c * water * 0.001 * atoms)
                     << element << " of " << component.species->formula;
+            }
 }
 
 TEST_F(ToolboxButtons, EveryReagentArrivesAsItsLabelSays)

@@ -185,8 +185,9 @@ TEST_F(GraphInWindow, EveryControlOfThePanelStandsWholeInTheToolboxColumn)
         const QRect where(control->mapTo(&column, QPoint(0, 0)), control->size());
         EXPECT_TRUE(column.rect().contains(where)) << control->metaObject()->className();
         // Texts are shown whole.
-        if (qobject_cast<QLabel*>(control) || qobject_cast<QCheckBox*>(control))
+        if (qobject_cast<QLabel*>(control) || qobject_cast<QCheckBox*>(control)) {
             EXPECT_GE(control->width(), control->sizeHint().width()) << control->metaObject()->className();
+        }
     }
     EXPECT_GT(controls, 15);
 }

@@ -24,7 +24,7 @@ protected:
         auto& probe = dynamic_cast<apparatus::Probe&>(test_support::place(document(), "probe", 300, 300));
         probe.clamp(kernel::silent_clamp);
         red = &probe;
-        EXPECT_TRUE(probe.take_channel(probes()));
+        EXPECT_TRUE(probe.take_channel(probe_manager()));
         set_limits(100.0, 0.0, 2.0, CNumberCode::none);
         graph = std::make_unique<ui::CScope>(document(), nullptr);
         graph->resize(400, 300);
@@ -34,7 +34,7 @@ protected:
     }
     enum class CNumberCode { milli = 3, none = 4 };
 
-    apparatus::ProbeManager& probes() { return *document().probe_manager(); }
+    apparatus::ProbeManager& probe_manager() { return *document().probe_manager(); }
 
     void set_limits(double top, double bottom, double per_division, CNumberCode code, int auto_pause = 0)
     {
@@ -52,13 +52,13 @@ protected:
     void sample(int n)
     {
         for (int i = 0; i < n; ++i)
-            probes().sample_tick();
+            probe_manager().sample_tick();
     }
 
     // One sample of the red probe at that temperature, drawn.
     void sample_at(double celsius)
     {
-        apparatus::ProbeManager& p = probes();
+        apparatus::ProbeManager& p = probe_manager();
         p.record_sample(*red, {celsius + 273.0, 7.0, 0, 0, 0, 0, 0}, p.next_slot());
         ++p.held_samples;
         ++p.total_samples;
@@ -124,7 +124,7 @@ TEST_F(Scope, ASampleWithoutAPhLeavesAGapInThePhCurve)
     settings.maxima[0][1].set(14.0, ui::CNumber::no_prefix, "T", 3);
     document().graph_settings().take(settings);
     graph->relayout();
-    apparatus::ProbeManager& p = probes();
+    apparatus::ProbeManager& p = probe_manager();
     for (const double ph : {7.0, 7.0, apparatus::no_ph, 7.0, 7.0}) {
         p.record_sample(*red, {298.0, ph, 0, 0, 0, 0, 0}, p.next_slot());
         ++p.held_samples;
@@ -180,7 +180,7 @@ TEST_F(Scope, The242ndSampleStartsANewPageOrAFullPagePauses)
     EXPECT_EQ(graph->page_origin, -240);
     EXPECT_EQ("Time: " + ui::format_si(-graph->page_origin * 0.05, {}) + "s +", "Time:  12.0s +");
 
-    probes().clear_samples(false);
+    probe_manager().clear_samples(false);
     set_limits(100.0, 0.0, 2.0, CNumberCode::none, 1);
     document().set_user_pause(0);
     sample(240);

@@ -91,8 +91,9 @@ TEST_F(ToolTips, EachBackslashMakesTheCard14PixelsTaller)
     for (const char* text : {"one", "one\\two", "one\\two\\three"}) {
         SCOPED_TRACE(text);
         const ui::ToolWindow card(main_frame(), text, 100, 100, ui::normal_label_font());
-        if (previous)
+        if (previous) {
             EXPECT_EQ(card.height(), previous + 14);
+        }
         EXPECT_GT(card.width(), card.text_width());
         previous = card.height();
     }
