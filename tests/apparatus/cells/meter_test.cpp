@@ -254,7 +254,7 @@ TEST_F(MeterTest, InstrumentValuesOutsideTheirOwnAreRefused)
         auto& bulb = put<Bulb>("bulb", 250);
         auto& ammeter = put<Meter>("ammeter", 400);
         auto& coulometer = put<Coulomb>("coulomb", 550);
-        auto& voltmeter = put<Meter>("voltmeter", 700);
+        put<Meter>("voltmeter", 700);
         session->set_slider(battery, 1.5);
         wire(battery, 1, bulb, 0);
         wire(bulb, 1, ammeter, 0);

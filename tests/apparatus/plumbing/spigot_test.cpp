@@ -186,8 +186,9 @@ TEST_F(Spigots, ATapIntoAStopperedFlaskFillsItToItsCapacityAndTheRestLeavesByThe
     double delivered_liquid = 0.0;
     for (int i = 0; i < 200; ++i) {
         session->tick(50);
-        if (const Incomp* water = f.incomp_contents())
+        if (const Incomp* water = f.incomp_contents()) {
             ASSERT_LE(water->volume, f.capacity + 1e-9) << "tick " << i;
+        }
         // The beaker's gas gains at most what the flask's gas has lost: none
         // is made on the way, before the flask's gas space is gone or after.
         const double lost = flask_air - moles(f.gas_space());

@@ -195,7 +195,7 @@ TEST_F(StuffTest, ASolutionDilutedToNothingIsWaterWithItsOwnIons)
     // Hydrochloric acid, an alkali and a salt at strength 0: pure water, pH 7.
     for (const char* solute : {"H+[aq]", "OH-[aq]", "Na+[aq]"}) {
         SCOPED_TRACE(solute);
-        BottleButton bottle;
+        BottleReagent bottle;
         bottle.solution = true;
         bottle.temperature = 298.0;
         bottle.components = {{spec("H2O[l]"), 100.0, 0.0}, {spec(solute), 1.0, 0.0}};
