@@ -203,7 +203,7 @@ kernel::RigidBody* PlainButton::create_condenser(kernel::VariableThings& scene, 
     pipes->set_position(neck.x - plug.plug_point_local.x, neck.y - plug.plug_point_local.y, 0);
     pipes->flags |= kernel::body_placed;
     std::unique_ptr<kernel::RigidBody> inner = inner_prototype->clone(&scene);
-    inner->set_name("Innerpipe");
+    inner->set_name("innerpipe");
     inner->set_position(condenser.bounds.give_centre().x, condenser.bounds.min_y + 2, 0);
     inner->flags |= kernel::body_placed;
 
