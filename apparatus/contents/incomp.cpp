@@ -23,6 +23,9 @@ QV_IMPLEMENT_PERSISTENT(Incomp, kernel::IncompHost, 1);
 
 namespace {
 
+// The farthest a stored bubble may stand from its picture's corner.
+constexpr std::int32_t most_bubble_offset = 100000;
+
 // A powder's top starts tilted at random within ±5 degrees.
 constexpr int powder_slope_range = 160;
 // A mixture below this (cm³) gives no fraction to take out.
@@ -350,8 +353,13 @@ void Incomp::load(platform::ArchiveReader& archive)
     bubbles.fill(Bubble{});
     for (int i = 0; i < bubble_count; ++i) {
         Bubble& b = bubbles[static_cast<std::size_t>(i)];
-        for (std::int32_t* v : {&b.x, &b.y, &b.prev_x, &b.prev_y, &b.kind})
+        for (std::int32_t* v : {&b.x, &b.y, &b.prev_x, &b.prev_y, &b.kind}) {
             *v = archive.read_i32();
+            // A bubble stands in the vessel's picture, or off it at the
+            // parked place; it moves a few pixels a step from there.
+            if (*v < -most_bubble_offset || *v > most_bubble_offset)
+                archive.fail("Bad place of a bubble");
+        }
     }
     fizz_line_start = read_pair(archive);
     fizz_line_end = read_pair(archive);

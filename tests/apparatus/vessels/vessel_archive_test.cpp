@@ -140,6 +140,11 @@ TEST_F(VesselArchive, DamagedVesselsAndContentsAreRefusedAndTheSceneKept)
         {"contents of -5 cm3", [](Vessel& v) { v.incomp_contents()->volume = -5.0; }},
         {"a pending growth of NaN", [nan](Vessel& v) { v.incomp_contents()->pending_growth = nan; }},
         {"a pending growth of 1e300", [](Vessel& v) { v.incomp_contents()->pending_growth = 1.0e300; }},
+        {"a bubble at the edge of the integers",
+         [](Vessel& v) {
+             v.incomp_contents()->bubble_count = 1;
+             v.incomp_contents()->bubbles[0].x = std::numeric_limits<std::int32_t>::min();
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
