@@ -5,17 +5,14 @@
 // stopper, probes that have logged, circuits, a dropper's drop and a movie.
 // Together they reach the readers that plain benches never do.
 
-#include <clocale>
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <QApplication>
 
 #include "apparatus/plumbing/spigot.h"
 #include "apparatus/solids/lump.h"
@@ -26,9 +23,8 @@
 #include "kernel/connections/stubs.h"
 #include "kernel/scene/variable_things.h"
 #include "kernel/scheduler/scheduler.h"
-#include "platform/audio.h"
 #include "platform/clock.h"
-#include "platform/profile.h"
+#include "tools/make-quickstart/offscreen_program.h"
 #include "tools/make-quickstart/prepared_bench.h"
 #include "tools/make-quickstart/recorded_lesson.h"
 #include "ui/app/ezo_app.h"
@@ -233,30 +229,9 @@ void write_seeds(ui::CEzoApp& app, const std::filesystem::path& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: make-document-seeds FOLDER\n";
-        return 2;
-    }
-    QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    platform::MemoryProfile profile;
-    platform::set_profile(&profile);
-    platform::NullAudio audio;
-    platform::set_audio_backend(&audio);
-    int code = 0;
-    {
-        ui::CEzoApp app;
-        try {
-            app.InitInstance({});
-            std::filesystem::create_directories(argv[1]);
-            write_seeds(app, argv[1]);
-        } catch (const std::exception& e) {
-            std::cerr << "make-document-seeds: " << e.what() << '\n';
-            code = 1;
-        }
-        app.ExitInstance();
-    }
-    platform::set_audio_backend(nullptr);
-    platform::set_profile(nullptr);
-    return code;
+    return quickstart::run_offscreen(argc, argv, "make-document-seeds", "FOLDER",
+                                     [](ui::CEzoApp& app, const char* folder) {
+                                         std::filesystem::create_directories(folder);
+                                         write_seeds(app, folder);
+                                     });
 }

@@ -6,9 +6,7 @@
 // the same every run; the user's settings are not read or touched, and no
 // sound is played.
 
-#include <clocale>
 #include <exception>
-#include <iostream>
 #include <stdexcept>
 #include <string>
 
@@ -18,9 +16,8 @@
 #include <QSplitter>
 
 #include "kernel/bodies/rigid_body.h"
-#include "platform/audio.h"
 #include "platform/clock.h"
-#include "platform/profile.h"
+#include "tools/make-quickstart/offscreen_program.h"
 #include "tools/make-quickstart/prepared_bench.h"
 #include "ui/app/ezo_app.h"
 #include "ui/app/main_frame.h"
@@ -85,32 +82,10 @@ void draw(ui::CEzoApp& app, platform::ManualClock& clock, const std::string& fil
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: window-picture FILE.png\n";
-        return 2;
-    }
-    QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    platform::MemoryProfile profile;
-    platform::set_profile(&profile);
-    platform::NullAudio audio;
-    platform::set_audio_backend(&audio);
     platform::ManualClock clock{100'000'000};
     platform::set_clock(&clock);
-    int code = 0;
-    {
-        ui::CEzoApp app;
-        try {
-            app.InitInstance({});
-            draw(app, clock, argv[1]);
-        } catch (const std::exception& e) {
-            std::cerr << "window-picture: " << e.what() << '\n';
-            code = 1;
-        }
-        app.ExitInstance();
-    }
+    const int code = quickstart::run_offscreen(argc, argv, "window-picture", "FILE.png",
+                                               [&clock](ui::CEzoApp& app, const char* file) { draw(app, clock, file); });
     platform::set_clock(nullptr);
-    platform::set_audio_backend(nullptr);
-    platform::set_profile(nullptr);
     return code;
 }
