@@ -19,6 +19,11 @@
 
 namespace kernel {
 
+void Scheduler::take_cursor_position()
+{
+    cursor = document->cursor_position();
+}
+
 void Scheduler::tick(int elapsed)
 {
     VariableThings& scene = *document->scene();

@@ -42,6 +42,7 @@
 namespace {
 
 constexpr int last_reagent_page = 8;
+constexpr int glassware_page = 10;
 constexpr int equipment_page = 11;
 constexpr int page_count = 12;
 
@@ -454,6 +455,52 @@ TEST_F(ToolboxButtons, TheBurnerBroughtInIsTheScenesBurnerUntilItIsThrownAway)
         const kernel::RigidBody* body = scene().bodies().get(i);
         EXPECT_TRUE(!body || body->name != "bunsen");
     }
+}
+
+TEST_F(ToolboxButtons, ABodyBroughtInAndLetGoAtOnceStaysUnderThePointer)
+{
+    // The pointer last stood outside the laboratory at the tick before the
+    // body was built: the body still comes under the pointer, and stays there
+    // when the button is let go before the next tick.
+    run_ticks(1);
+    ui::ResourceButton* beaker = shown_buttons().front();
+    const QPoint on_button = press_point(*beaker);
+    const QPoint in_view = toolbox_point(drop_point);
+    QTest::mousePress(pane(), Qt::LeftButton, {}, on_button);
+    QTest::mouseMove(pane(), in_view);
+    QTest::mouseRelease(pane(), Qt::LeftButton, {}, in_view);
+    const kernel::RigidBody* body = scene().current;
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->name, "beaker_100");
+    const auto under_pointer = [&] {
+        EXPECT_LE(body->bounds.min_x, drop_point.x);
+        EXPECT_GE(body->bounds.max_x, drop_point.x);
+        EXPECT_LE(body->bounds.min_y, drop_point.y);
+        EXPECT_GE(body->bounds.max_y, drop_point.y);
+    };
+    under_pointer();
+    run_ticks(40);
+    // Let go, it stays framed where it was put.
+    EXPECT_EQ(body->flags & kernel::body_carried, 0u);
+    EXPECT_EQ(scene().framed_body, body);
+    under_pointer();
+}
+
+TEST_F(ToolboxButtons, TheBuretteButtonComesBackOnceTheBuretteHasGone)
+{
+    run_ticks(1);
+    choose_page(glassware_page);
+    ui::ResourceButton* burette_button = button_with("50 cm3 burette");
+    ASSERT_NE(burette_button, nullptr);
+    ASSERT_NE(drag(*burette_button), nullptr);
+    run_ticks(2);
+    paint_toolbox();
+    EXPECT_EQ(burette_button->give_state(), ui::ResourceButton::disabled);
+    clear_laboratory(glassware_page);
+    run_ticks(1);
+    paint_toolbox();
+    EXPECT_NE(burette_button->give_state(), ui::ResourceButton::disabled);
+    EXPECT_NE(drag(*burette_button, {700, 400}), nullptr);
 }
 
 }  // namespace
