@@ -243,6 +243,61 @@ TEST_F(TextbookFigures, ZincAndIronTakeAcidMoreSlowlyThanMagnesium)
     }
 }
 
+// A metal's reaction with an acid runs on its surface, and the surface of a
+// mass m of grains of size d is 6m/(ρd) (ρ the density): the coarser the
+// grains, the slower they go (Atkins, "Physical Chemistry", on heterogeneous
+// reactions; the school experiment of zinc granules against zinc powder). A
+// 1 cm granule of zinc (3.74 g, a 1 cm sphere, 3.1 cm²) fizzes in an excess of
+// 1 M hydrochloric acid for many minutes; granules of half the size, the same
+// mass, go twice as fast at first; the toolbox's zinc powder, of a thousand
+// times the surface, goes faster still. No grain's surface gives up metal
+// faster than acid stirred by its own gas reaches it (magnesium ribbon, the
+// fastest metal at the bench, dissolves in 1 M acid at about 1.5e-5 mol per
+// second per cm²: 3 cm of ribbon, 0.04 g and some 2 cm², in about a minute).
+TEST_F(TextbookFigures, ZincGranulesTakeAcidInProportionToTheirSurface)
+{
+    const double zinc = 3.738 / spec("Zn[s]")->molar_mass;
+    // The share of the zinc left after each count of ticks, one count a line.
+    auto left_after = [zinc](const char* grain_cm, const std::vector<int>& ticks) {
+        std::string script = beaker_of(std::string("=Spec H2O[l] 200\n=Spec H+[aq] 1.0\n=Spec Cl-[aq] 1.0\n"
+                                                   "=Spec Zn[s] 3.738 ") +
+                                       grain_cm + "\n");
+        for (int n : ticks)
+            script += "tick n=" + std::to_string(n) + "\ncontents 1\n";
+        std::vector<double> shares;
+        for (const std::string& line : report_lines(script))
+            shares.push_back(liquid_mol(line, "Zn[s]") / zinc);
+        shares.resize(ticks.size());
+        return shares;
+    };
+    const std::vector<double> granule = left_after("1.0", {1200, 10800});
+    const double halves = left_after("0.5", {1200})[0];
+    const double powder = left_after("0.0001", {1200})[0];
+    const double granule_used = 1.0 - granule[0];
+    EXPECT_GT(granule_used, 0.0);
+    EXPECT_NEAR((1.0 - halves) / granule_used, 2.0, 0.2);
+    EXPECT_GT(1.0 - powder, 2.0 * granule_used);
+    // Ten minutes on, the granule is still there.
+    EXPECT_GT(granule[1], 0.2);
+    // At most what a surface in 1 M acid can give, per cm² and second.
+    EXPECT_LT(granule_used * zinc / (3.14 * 60.0), 3.5e-5);
+}
+
+// 3 cm of magnesium ribbon (about 0.04 g, 0.2 mm thick: the surface of grains
+// three times as thick) in 50 cm³ of 1 M hydrochloric acid fizzes away within
+// a minute or two (the school rate practical timing ribbon in acids of
+// several strengths), neither in a few seconds nor for many minutes.
+TEST_F(TextbookFigures, MagnesiumRibbonGoesInOneMolarAcidWithinAMinuteOrTwo)
+{
+    const double magnesium = 0.04 / spec("Mg[s]")->molar_mass;
+    const std::vector<std::string> lines =
+        report_lines(beaker_of("=Spec H2O[l] 50\n=Spec H+[aq] 1.0\n=Spec Cl-[aq] 1.0\n=Spec Mg[s] 0.04 0.06\n") +
+                     "tick n=100\ncontents 1\ntick n=3500\ncontents 1\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_GT(liquid_mol(lines[0], "Mg[s]"), 0.5 * magnesium) << lines[0];
+    EXPECT_LT(liquid_mol(lines[1], "Mg[s]"), 0.01 * magnesium) << lines[1];
+}
+
 // Ammonium nitrate dissolves endothermically (its heat of solution from the
 // database's heats of formation, NBS tables): 8 g in 50 cm³ of water all goes
 // into solution, cooling it, and the fall in temperature times the heat
