@@ -283,19 +283,56 @@ TEST_F(TextbookFigures, ZincGranulesTakeAcidInProportionToTheirSurface)
     EXPECT_LT(granule_used * zinc / (3.14 * 60.0), 3.5e-5);
 }
 
-// 3 cm of magnesium ribbon (about 0.04 g, 0.2 mm thick: the surface of grains
-// three times as thick) in 50 cm³ of 1 M hydrochloric acid fizzes away within
-// a minute or two (the school rate practical timing ribbon in acids of
-// several strengths), neither in a few seconds nor for many minutes.
-TEST_F(TextbookFigures, MagnesiumRibbonGoesInOneMolarAcidWithinAMinuteOrTwo)
+// A piece of metal goes at the pace of its surface, neither in a tick nor for
+// good. 3 cm of magnesium ribbon (about 0.04 g, 0.2 mm thick: the surface of
+// grains three times as thick) in 50 cm³ of 1 M hydrochloric acid fizzes away
+// within a minute or two (the school rate practical that times ribbon in acids
+// of several strengths). A 5 mm piece of sodium (0.1 g) on water fizzes about
+// for some seconds before it is gone (the demonstration of the alkali metals
+// with water, RSC "Reactions of the alkali metals with water").
+TEST_F(TextbookFigures, APieceOfMetalGoesAtThePaceOfItsSurface)
 {
-    const double magnesium = 0.04 / spec("Mg[s]")->molar_mass;
-    const std::vector<std::string> lines =
-        report_lines(beaker_of("=Spec H2O[l] 50\n=Spec H+[aq] 1.0\n=Spec Cl-[aq] 1.0\n=Spec Mg[s] 0.04 0.06\n") +
-                     "tick n=100\ncontents 1\ntick n=3500\ncontents 1\n");
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_GT(liquid_mol(lines[0], "Mg[s]"), 0.5 * magnesium) << lines[0];
-    EXPECT_LT(liquid_mol(lines[1], "Mg[s]"), 0.01 * magnesium) << lines[1];
+    const struct {
+        const char* piece;
+        const char* block;
+        const char* metal;
+        double grams;
+        // Ticks after which more than half is left, and after which none is.
+        int early;
+        int late;
+    } cases[] = {
+        {"magnesium ribbon in acid", "=Spec H2O[l] 50\n=Spec H+[aq] 1.0\n=Spec Cl-[aq] 1.0\n=Spec Mg[s] 0.04 0.06\n",
+         "Mg[s]", 0.04, 100, 3600},
+        {"sodium on water", "=Spec H2O[l] 100\n=Spec Na[s] 0.1 0.5\n", "Na[s]", 0.1, 10, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.piece);
+        const double given = c.grams / spec(c.metal)->molar_mass;
+        const std::vector<std::string> lines =
+            report_lines(beaker_of(c.block) + "tick n=" + std::to_string(c.early) + "\ncontents 1\ntick n=" +
+                         std::to_string(c.late - c.early) + "\ncontents 1\n");
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_GT(liquid_mol(lines[0], c.metal), 0.5 * given) << lines[0];
+        EXPECT_LT(liquid_mol(lines[1], c.metal), 0.01 * given) << lines[1];
+    }
+}
+
+// A solid given no grain size reacts as one with the grains of a fresh
+// entry: never without a limit, never not at all.
+TEST_F(TextbookFigures, ZincGivenNoGrainSizeTakesAcidAsAFreshPowderDoes)
+{
+    auto left = [](const char* grain) {
+        const std::string line = last_report(
+            beaker_of(std::string("=Spec H2O[l] 100\n=Spec H+[aq] 1.0\n=Spec Cl-[aq] 1.0\n=Spec Zn[s] 0.327 ") + grain +
+                      "\n") +
+            "tick n=200\ncontents 1\n");
+        return liquid_mol(line, "Zn[s]");
+    };
+    const double fresh = left("0.00015");
+    EXPECT_GT(fresh, 0.0);
+    EXPECT_LT(fresh, 0.327 / spec("Zn[s]")->molar_mass);
+    EXPECT_DOUBLE_EQ(left("0"), fresh);
+    EXPECT_DOUBLE_EQ(left("-1"), fresh);
 }
 
 // Ammonium nitrate dissolves endothermically (its heat of solution from the
