@@ -244,9 +244,9 @@ TEST_F(TextbookFigures, ZincAndIronTakeAcidMoreSlowlyThanMagnesium)
 }
 
 // A metal's reaction with an acid runs on its surface, and the surface of a
-// mass m of grains of size d is 6m/(ρd) (ρ the density): the coarser the
-// grains, the slower they go (Atkins, "Physical Chemistry", on heterogeneous
-// reactions; the school experiment of zinc granules against zinc powder). A
+// mass m of spheres or cubes of size d is 6m/(ρd) (ρ the density): the
+// coarser the grains, the slower they go (the school rate experiment of
+// granules against powder, as in the RSC's rates-of-reaction practicals). A
 // 1 cm granule of zinc (3.74 g, a 1 cm sphere, 3.1 cm²) fizzes in an excess of
 // 1 M hydrochloric acid for many minutes; granules of half the size, the same
 // mass, go twice as fast at first; the toolbox's zinc powder, of a thousand
