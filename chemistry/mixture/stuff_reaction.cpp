@@ -400,8 +400,16 @@ double StuffReaction::surface_limit(const Stuff& stuff) const
     double limit = std::numeric_limits<double>::infinity();
     for (int i = 0; i < reactant_count; ++i) {
         const StuffComponent& entry = stuff.entries[reactant_entries[i]];
-        if (entry.is_loose_solid())
-            limit = std::min(limit, surface_transfer * entry.grain_surface() * supply * 0.001 * seconds);
+        if (!entry.is_loose_solid())
+            continue;
+        // The last of a grain still takes the least step, so it goes; what
+        // would be left below that, which no step takes, goes with it.
+        double grains =
+            std::max(surface_transfer * entry.grain_surface() * supply * 0.001 * seconds, least_rate_step);
+        const double whole = entry.mass / (entry.species->molar_mass * reactant_coefficients[i]);
+        if (whole - grains < least_rate_step)
+            grains = whole;
+        limit = std::min(limit, grains);
     }
     return limit;
 }
@@ -447,8 +455,7 @@ void StuffReaction::plan_step(Stuff& stuff)
                 stuff.redox_potential = 0.0;
             } else {
                 step = std::min(std::max(step, std::min(least_rate_step, limit)), reaction->step_limit);
-                // The last of a grain still takes the least step, so it goes.
-                step = std::min(step, std::max(surface_limit(stuff), least_rate_step));
+                step = std::min(step, surface_limit(stuff));
             }
             break;
         case ReactionKind::weak_acid:

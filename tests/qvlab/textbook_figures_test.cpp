@@ -313,7 +313,7 @@ TEST_F(TextbookFigures, APieceOfMetalGoesAtThePaceOfItsSurface)
                          std::to_string(c.late - c.early) + "\ncontents 1\n");
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_GT(liquid_mol(lines[0], c.metal), 0.5 * given) << lines[0];
-        EXPECT_LT(liquid_mol(lines[1], c.metal), 0.01 * given) << lines[1];
+        EXPECT_EQ(liquid_mol(lines[1], c.metal), 0.0) << lines[1];
     }
 }
 
