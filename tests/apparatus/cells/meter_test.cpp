@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,60 @@ TEST_F(MeterTest, TwoMetersJoinedTerminalOneToTerminalOneReadAgainstEachOther)
     EXPECT_EQ(first.cell->circuit, nullptr);
     EXPECT_EQ(first.reading(), "NIL");
     EXPECT_EQ(second.reading(), "NIL");
+}
+
+// A display that keeps what its cell was told, attached for as long as it
+// lives.
+struct AttachedDisplay : CellDisplay {
+    explicit AttachedDisplay(StaticCell& shown) : cell(shown) { cell.display = this; }
+    ~AttachedDisplay() override { cell.display = nullptr; }
+    AttachedDisplay(const AttachedDisplay&) = delete;
+    AttachedDisplay& operator=(const AttachedDisplay&) = delete;
+    void show(double current, double charge) override { told.emplace_back(current, charge); }
+    StaticCell& cell;
+    std::vector<std::pair<double, double>> told;
+};
+
+TEST_F(MeterTest, ADisplayOnAMetersCellIsToldTheLoopCurrentAndEachStepsCharge)
+{
+    auto& battery = put<Battery>("battery", 100);
+    auto& first = put<Meter>("ammeter", 300);
+    auto& second = put<Meter>("ammeter", 500);
+    auto& bulb = put<Bulb>("bulb", 700);
+    session->set_slider(battery, 1.5);
+    wire(battery, 1, first, 0);
+    wire(first, 1, second, 1);
+    wire(second, 0, bulb, 0);
+    wire(bulb, 1, battery, 0);
+    // The battery takes its slider's EMF at its first step.
+    ticks(1);
+    AttachedDisplay along(*first.cell);
+    AttachedDisplay against(*second.cell);
+    ASSERT_NE(first.cell->reversed, second.cell->reversed);
+    AttachedDisplay& forward = first.cell->reversed ? against : along;
+    AttachedDisplay& backward = first.cell->reversed ? along : against;
+    // 1.5 V over the battery's 1 ohm and the bulb's 0.25: 1.2 A, which moves
+    // 0.15 C in a step of 125 ms and 0.06 C in one of 50 ms.
+    ticks(1, 125);
+    ticks(1, 50);
+    ASSERT_EQ(forward.told.size(), 2u);
+    ASSERT_EQ(backward.told.size(), 2u);
+    const double step_charge[] = {0.15, 0.06};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(forward.told[i].first, 1.2, 1e-12);
+        EXPECT_NEAR(forward.told[i].second, step_charge[i], 1e-12);
+        EXPECT_NEAR(backward.told[i].first, -1.2, 1e-12);
+        EXPECT_NEAR(backward.told[i].second, -step_charge[i], 1e-12);
+    }
+    // The loop broken, each is told that nothing passes.
+    first.give_stub(1).connection->remove();
+    for (const AttachedDisplay* display : {&forward, &backward}) {
+        ASSERT_EQ(display->told.size(), 3u);
+        EXPECT_EQ(display->told.back(), std::make_pair(0.0, 0.0));
+    }
+    ticks(1);
+    EXPECT_EQ(forward.told.size(), 3u);
 }
 
 TEST_F(MeterTest, APressInsideTheButtonClearsTheCoulometer)
