@@ -56,10 +56,22 @@ bool StuffComponent::is_sound_temperature(double kelvin)
     return std::isfinite(kelvin) && kelvin > 0.0 && kelvin <= hottest_mixture;
 }
 
+bool StuffComponent::is_loose_solid() const
+{
+    return species->phase == Phase::solid && !is_source && !source_lump && !source_chunk;
+}
+
 bool StuffComponent::is_loose_powder() const
 {
-    return species->phase == Phase::solid && !is_source && !source_lump && !source_chunk && particle_size > 0.0 &&
-           particle_size <= largest_powder_grain;
+    return is_loose_solid() && particle_size > 0.0 && particle_size <= largest_powder_grain;
+}
+
+double StuffComponent::grain_surface() const
+{
+    const double grain = particle_size > 0.0 ? particle_size : default_particle_size;
+    // A solid the database gives no density is taken as dense as water.
+    const double density = species->tabulated_density > 0.0 ? species->tabulated_density : 1.0;
+    return 6.0 * mass / (density * grain);
 }
 
 Stuff::Stuff()

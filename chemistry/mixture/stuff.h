@@ -44,6 +44,7 @@ struct GasReagent;
 struct StuffComponent {
     // Carried while the entry belongs to its mixture; cleared just before it goes.
     static constexpr std::int32_t owned_tag = 830220;
+    // Grain sizes are in cm.
     static constexpr double default_particle_size = 0.00015;
     // The size of a product entry made before it has any particles.
     static constexpr double no_particle_size = -1.0;
@@ -78,9 +79,15 @@ struct StuffComponent {
     bool is_source = false;
     std::int32_t entry_tag = owned_tag;
 
-    // A bulk solid ([s]) lying loose as fine grains: no rod, chunk or surface
-    // supplies it, and its grain size is that of a powder.
+    // A bulk solid ([s]) lying loose in the mixture: no rod, chunk or surface
+    // supplies it.
+    bool is_loose_solid() const;
+    // A loose solid as fine grains: its grain size is that of a powder.
     bool is_loose_powder() const;
+    // The surface (cm²) of a loose solid's grains: 6m / (ρd) for a mass m of
+    // grains of size d (cm) and density ρ. A solid given no grain size has
+    // grains of the size a new entry has.
+    double grain_surface() const;
 };
 
 // The body that supplies a source entry: a lump, a chunk, or none (a vapour).

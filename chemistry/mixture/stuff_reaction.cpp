@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "chemistry/reactions/brent.h"
 #include "chemistry/reactions/equilibrium_reaction.h"
@@ -37,6 +38,15 @@ constexpr double source_share = 0.01;
 // A source supplying less than this share of all sources does not react.
 constexpr double weak_source_share = 0.005;
 constexpr double powder_rate = 0.003;
+// A bulk solid reacts on its surface, and no faster than the liquid brings it
+// its partner: a mass-transfer coefficient (cm/s) of a surface that stirs the
+// liquid with its own gas. Magnesium ribbon, the fastest metal in acid at the
+// bench, dissolves in 1 M hydrochloric acid at about 1.5e-5 mol per second and
+// cm², half of the 0.06 cm/s × 1e-3 mol/cm³ ÷ 2 this lets through.
+constexpr double surface_transfer = 0.06;
+// What meets a solid's surface, mol/L, when no reactant is in solution (a gas,
+// another solid).
+constexpr double solid_partner_supply = 1.0;
 constexpr double freezing_reference = 300.0;
 constexpr double condensation_limit = 310.0;
 constexpr double solver_tolerance = 1e-7;
@@ -372,6 +382,38 @@ double StuffReaction::rate_term(const Stuff& stuff) const
     return reaction->rate_factor * f * std::pow(stuff.temperature() / room_temperature, 4);
 }
 
+double StuffReaction::surface_limit(const Stuff& stuff) const
+{
+    // The scarcest partner in solution, for its share of the equation.
+    double supply = -1.0;
+    for (int i = 0; i < reactant_count; ++i) {
+        const StuffComponent& entry = stuff.entries[reactant_entries[i]];
+        const Phase phase = entry.species->phase;
+        if ((phase == Phase::aqueous || phase == Phase::liquid) && entry.concentration > 0.0) {
+            const double per_extent = entry.concentration / reactant_coefficients[i];
+            supply = supply < 0.0 ? per_extent : std::min(supply, per_extent);
+        }
+    }
+    if (supply < 0.0)
+        supply = solid_partner_supply;
+    const double seconds = stuff.step_ticks * standard_tick_ms / 1000.0;
+    double limit = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < reactant_count; ++i) {
+        const StuffComponent& entry = stuff.entries[reactant_entries[i]];
+        if (!entry.is_loose_solid())
+            continue;
+        // The last of a grain still takes the least step, so it goes; what
+        // would be left below that, which no step takes, goes with it.
+        double grains =
+            std::max(surface_transfer * entry.grain_surface() * supply * 0.001 * seconds, least_rate_step);
+        const double whole = entry.mass / (entry.species->molar_mass * reactant_coefficients[i]);
+        if (whole - grains < least_rate_step)
+            grains = whole;
+        limit = std::min(limit, grains);
+    }
+    return limit;
+}
+
 void StuffReaction::no_step()
 {
     step = 0.0;
@@ -413,6 +455,7 @@ void StuffReaction::plan_step(Stuff& stuff)
                 stuff.redox_potential = 0.0;
             } else {
                 step = std::min(std::max(step, std::min(least_rate_step, limit)), reaction->step_limit);
+                step = std::min(step, surface_limit(stuff));
             }
             break;
         case ReactionKind::weak_acid:

@@ -73,6 +73,11 @@ struct StuffReaction {
     double limiting_extent(const Stuff& stuff) const;
     // The rate of the simple and redox kinds.
     double rate_term(const Stuff& stuff) const;
+    // The largest extent (mol) the surfaces of the loose bulk solids among the
+    // reactants allow in this step: what the liquid brings to them in its
+    // time, at least the least step, and all that is left when that would
+    // leave less than a step; unbounded when no reactant is a loose solid.
+    double surface_limit(const Stuff& stuff) const;
     // Sets active and step for this tick; a numerical failure is reported and
     // leaves the reaction out of this tick.
     void plan_step(Stuff& stuff);

@@ -154,7 +154,11 @@ int StuffReaction::change_reactants(Stuff& stuff)
                 liquid->add_mass(s, -dm, entry.particle_size);
             result = 1;
         } else {
+            const double before = entry.mass;
             entry.mass = std::max(entry.mass - dm, 0.0);
+            // Loose grains shrink as they react; there stay as many of them.
+            if (entry.is_loose_solid() && entry.particle_size > 0.0 && entry.mass > 0.0)
+                entry.particle_size *= std::cbrt(entry.mass / before);
             if (entry.mass < absent_mass)
                 result = 1;
         }

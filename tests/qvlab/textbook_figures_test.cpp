@@ -243,6 +243,98 @@ TEST_F(TextbookFigures, ZincAndIronTakeAcidMoreSlowlyThanMagnesium)
     }
 }
 
+// A metal's reaction with an acid runs on its surface, and the surface of a
+// mass m of spheres or cubes of size d is 6m/(ρd) (ρ the density): the
+// coarser the grains, the slower they go (the school rate experiment of
+// granules against powder, as in the RSC's rates-of-reaction practicals). A
+// 1 cm granule of zinc (3.74 g, a 1 cm sphere, 3.1 cm²) fizzes in an excess of
+// 1 M hydrochloric acid for many minutes; granules of half the size, the same
+// mass, go twice as fast at first; the toolbox's zinc powder, of a thousand
+// times the surface, goes faster still. No grain's surface gives up metal
+// faster than acid stirred by its own gas reaches it (magnesium ribbon, the
+// fastest metal at the bench, dissolves in 1 M acid at about 1.5e-5 mol per
+// second per cm²: 3 cm of ribbon, 0.04 g and some 2 cm², in about a minute).
+TEST_F(TextbookFigures, ZincGranulesTakeAcidInProportionToTheirSurface)
+{
+    const double zinc = 3.738 / spec("Zn[s]")->molar_mass;
+    // The share of the zinc left after each count of ticks, one count a line.
+    auto left_after = [zinc](const char* grain_cm, const std::vector<int>& ticks) {
+        std::string script = beaker_of(std::string("=Spec H2O[l] 200\n=Spec H+[aq] 1.0\n=Spec Cl-[aq] 1.0\n"
+                                                   "=Spec Zn[s] 3.738 ") +
+                                       grain_cm + "\n");
+        for (int n : ticks)
+            script += "tick n=" + std::to_string(n) + "\ncontents 1\n";
+        std::vector<double> shares;
+        for (const std::string& line : report_lines(script))
+            shares.push_back(liquid_mol(line, "Zn[s]") / zinc);
+        shares.resize(ticks.size());
+        return shares;
+    };
+    const std::vector<double> granule = left_after("1.0", {1200, 10800});
+    const double halves = left_after("0.5", {1200})[0];
+    const double powder = left_after("0.0001", {1200})[0];
+    const double granule_used = 1.0 - granule[0];
+    EXPECT_GT(granule_used, 0.0);
+    EXPECT_NEAR((1.0 - halves) / granule_used, 2.0, 0.2);
+    EXPECT_GT(1.0 - powder, 2.0 * granule_used);
+    // Ten minutes on, the granule is still there.
+    EXPECT_GT(granule[1], 0.2);
+    // At most what a surface in 1 M acid can give, per cm² and second.
+    EXPECT_LT(granule_used * zinc / (3.14 * 60.0), 3.5e-5);
+}
+
+// A piece of metal goes at the pace of its surface, neither in a tick nor for
+// good. 3 cm of magnesium ribbon (about 0.04 g, 0.2 mm thick: the surface of
+// grains three times as thick) in 50 cm³ of 1 M hydrochloric acid fizzes away
+// within a minute or two (the school rate practical that times ribbon in acids
+// of several strengths). A 5 mm piece of sodium (0.1 g) on water fizzes about
+// for some seconds before it is gone (the demonstration of the alkali metals
+// with water, RSC "Reactions of the alkali metals with water").
+TEST_F(TextbookFigures, APieceOfMetalGoesAtThePaceOfItsSurface)
+{
+    const struct {
+        const char* piece;
+        const char* block;
+        const char* metal;
+        double grams;
+        // Ticks after which more than half is left, and after which none is.
+        int early;
+        int late;
+    } cases[] = {
+        {"magnesium ribbon in acid", "=Spec H2O[l] 50\n=Spec H+[aq] 1.0\n=Spec Cl-[aq] 1.0\n=Spec Mg[s] 0.04 0.06\n",
+         "Mg[s]", 0.04, 100, 3600},
+        {"sodium on water", "=Spec H2O[l] 100\n=Spec Na[s] 0.1 0.5\n", "Na[s]", 0.1, 10, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.piece);
+        const double given = c.grams / spec(c.metal)->molar_mass;
+        const std::vector<std::string> lines =
+            report_lines(beaker_of(c.block) + "tick n=" + std::to_string(c.early) + "\ncontents 1\ntick n=" +
+                         std::to_string(c.late - c.early) + "\ncontents 1\n");
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_GT(liquid_mol(lines[0], c.metal), 0.5 * given) << lines[0];
+        EXPECT_EQ(liquid_mol(lines[1], c.metal), 0.0) << lines[1];
+    }
+}
+
+// A solid given no grain size reacts as one with the grains of a fresh
+// entry: never without a limit, never not at all.
+TEST_F(TextbookFigures, ZincGivenNoGrainSizeTakesAcidAsAFreshPowderDoes)
+{
+    auto left = [](const char* grain) {
+        const std::string line = last_report(
+            beaker_of(std::string("=Spec H2O[l] 100\n=Spec H+[aq] 1.0\n=Spec Cl-[aq] 1.0\n=Spec Zn[s] 0.327 ") + grain +
+                      "\n") +
+            "tick n=200\ncontents 1\n");
+        return liquid_mol(line, "Zn[s]");
+    };
+    const double fresh = left("0.00015");
+    EXPECT_GT(fresh, 0.0);
+    EXPECT_LT(fresh, 0.327 / spec("Zn[s]")->molar_mass);
+    EXPECT_DOUBLE_EQ(left("0"), fresh);
+    EXPECT_DOUBLE_EQ(left("-1"), fresh);
+}
+
 // Ammonium nitrate dissolves endothermically (its heat of solution from the
 // database's heats of formation, NBS tables): 8 g in 50 cm³ of water all goes
 // into solution, cooling it, and the fall in temperature times the heat
