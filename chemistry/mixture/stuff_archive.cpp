@@ -1,3 +1,4 @@
+#include "chemistry/constants.h"
 #include "chemistry/species/indicator.h"
 #include "chemistry/species/species.h"
 #include "chemistry/mixture/stuff.h"
@@ -64,6 +65,7 @@ void Stuff::load(platform::ArchiveReader& in)
 
     entry_capacity = static_cast<int>(count) + 10;
     entries.reserve(entry_capacity);
+    double stored_mass = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
         StuffComponent& entry = entries.emplace_back();
         entry.species = load_species_ref(in);
@@ -74,6 +76,9 @@ void Stuff::load(platform::ArchiveReader& in)
         entry.particle_size = in.read_double();
         if (!StuffComponent::is_sound_amount(entry.mass) || !StuffComponent::is_sound_amount(entry.source_strength))
             in.fail("Mixture entry with a bad amount");
+        stored_mass += entry.mass;
+        if (stored_mass > heaviest_mixture)
+            in.fail("Mixture heavier than any laboratory holds");
         if (!StuffComponent::is_sound_particle_size(entry.particle_size))
             in.fail("Mixture entry with a bad particle size");
         entry.source_lump = in.read_object<LumpHost>();
