@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "chemistry/constants.h"
 #include "chemistry/species/indicator.h"
 #include "chemistry/species/species.h"
@@ -54,7 +56,13 @@ void Stuff::load(platform::ArchiveReader& in)
     ph_undefined = in.read_i32() != 0;
     if (!StuffComponent::is_sound_temperature(own_temperature))
         in.fail("Mixture with a temperature out of range");
+    // The volume last drawn, and the water's loss to evaporation since the
+    // last reaction as a factor, are amounts like any other.
+    if (!StuffComponent::is_sound_amount(drawn_volume))
+        in.fail("Mixture with a bad drawn volume");
     evaporation_factor = in.read_double();
+    if (!StuffComponent::is_sound_amount(evaporation_factor))
+        in.fail("Mixture with a bad evaporation factor");
     std::size_t count = in.read_count(min_entry_bytes);
     indicator = load_indicator_ref(in);
     // The holder sets `owner` once it has taken the mixture. Keeping the pointer
@@ -85,6 +93,9 @@ void Stuff::load(platform::ArchiveReader& in)
         entry.spare_flag = in.read_i32();
         entry.is_source = in.read_i32() != 0;
         entry.step_value = in.read_double();
+        // What the last step made or used of the entry, either sign.
+        if (!std::isfinite(entry.step_value))
+            in.fail("Mixture entry with a bad step amount");
     }
     recalculate();
     find_reactions(true);

@@ -251,6 +251,10 @@ TEST_F(DamagedDocument, AMixtureHeavierThanAnyLaboratoryHoldsIsRefused)
     } cases[] = {
         {"water of 1e265 g", "=Spec H2O[l] 50\n", "H2O", 1.0e265},
         {"water of 20 tonnes", "=Spec H2O[l] 50\n", "H2O", 2.0e7},
+        // Drawn, the heap's colour weighed the second powder against the
+        // first by a ratio beyond any double: not a number.
+        {"a heap of sulphur and 1e308 g of blue vitriol", "=Spec S[su] 0.2 0.0001\n=Spec CuSO4(H2O)5[su] 0.2 0.0001\n",
+         "CuSO4(H2O)5", 1.0e308},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
