@@ -260,8 +260,11 @@ int StaticCell::reverse()
 
 void StaticCell::update_from_circuit()
 {
+    const double sign = reversed ? -1.0 : 1.0;
     if (circuit)
-        passed_charge += reversed ? -circuit->charge : circuit->charge;
+        passed_charge += sign * circuit->charge;
+    if (display)
+        display->show(circuit ? sign * circuit->current : 0.0, circuit ? sign * circuit->charge : 0.0);
 }
 
 void StaticCell::store(platform::ArchiveWriter& out) const

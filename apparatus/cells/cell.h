@@ -11,6 +11,7 @@
 #include <list>
 #include <memory>
 
+#include "apparatus/cells/cell_display.h"
 #include "kernel/connections/stubs.h"
 #include "platform/archive.h"
 
@@ -84,7 +85,8 @@ public:
     StaticCell(kernel::RigidBody& owner, kernel::Stub* terminal1, kernel::Stub* terminal2);
 
     int reverse() override;
-    // Adds the charge the solve moved, in the owner's orientation.
+    // Adds the charge the solve moved, in the owner's orientation, and tells
+    // the display.
     void update_from_circuit() override;
     kernel::Stub* give_terminal1() const override { return terminals[0]; }
     kernel::Stub* give_terminal2() const override { return terminals[1]; }
@@ -96,6 +98,9 @@ public:
     void load(platform::ArchiveReader& in) override;
 
     kernel::Stub* terminals[2] = {nullptr, nullptr};
+    // Not owned: whoever attaches it detaches it before it goes. Written as
+    // none, and a document naming one is refused.
+    CellDisplay* display = nullptr;
     kernel::RigidBody* owner = nullptr;
     // C that passed since the owner last took it (not archived).
     double passed_charge = 0.0;

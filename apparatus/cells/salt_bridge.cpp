@@ -73,6 +73,12 @@ void SaltBridge::load(platform::ArchiveReader& in)
 
 void SaltBridge::process()
 {
+    follow_tips();
+    schedule_process_next_tick();
+}
+
+void SaltBridge::follow_tips()
+{
     auto* ends = dynamic_cast<kernel::BusEnds*>(bus_ends.get());
     for (int i = 0; ends && i < 2; ++i) {
         auto* reached = dynamic_cast<Incomp*>(ends->ends[static_cast<std::size_t>(i)].incomp);
@@ -84,7 +90,6 @@ void SaltBridge::process()
         if (reached)
             reached->attach_salt_bridge(*this);
     }
-    schedule_process_next_tick();
 }
 
 void SaltBridge::attach_cell(VesselCell& cell) { (cells[0] ? cells[1] : cells[0]) = &cell; }

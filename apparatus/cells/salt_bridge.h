@@ -29,11 +29,13 @@ public:
     ~SaltBridge() override;
 
     std::unique_ptr<kernel::RigidBody> clone(kernel::BodyScene* scene) const override;
-    // The liquids and cells are found again by its first step after a load,
-    // which it joins.
+    // The liquids and cells are found again after a load, before the first
+    // tick's circuits are solved (form_vessel_cells_after_read).
     void store(platform::ArchiveWriter& out) const override;
     void load(platform::ArchiveReader& in) override;
     void process() override;
+    // Tells the liquids each tip reaches now, and the ones it left.
+    void follow_tips();
 
     // A salt bridge has no stubs of its own in a circuit.
     kernel::Cell* give_cell(const kernel::Stub&, int& first) override

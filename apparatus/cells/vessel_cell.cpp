@@ -6,7 +6,9 @@
 #include "apparatus/cells/salt_bridge.h"
 #include "apparatus/contents/incomp.h"
 #include "apparatus/vessels/held_body.h"
+#include "apparatus/vessels/placed_vessels.h"
 #include "apparatus/vessels/vessel.h"
+#include "chemistry/mixture/stuff.h"
 #include "platform/messages.h"
 
 namespace apparatus {
@@ -181,6 +183,26 @@ void form_vessel_cell(Vessel& vessel)
     recheck_wires(want[0]);
     if (!split)
         recheck_wires(want[1]);
+}
+
+void form_vessel_cells_after_read(kernel::VariableThings& scene)
+{
+    kernel::BodyIterator bodies = scene.iterate(kernel::body_placed, 0);
+    while (kernel::RigidBody* body = bodies.next())
+        if (auto* bridge = dynamic_cast<SaltBridge*>(body))
+            bridge->follow_tips();
+    each_placed_vessel(&scene, [](Vessel& vessel) { vessel.note_contents_changed(); });
+    // Each chemistry pass gives a cell its values for the next tick's solve,
+    // from the electrode reactions a cell lets its liquid find; a cell formed
+    // from a read document has neither yet. Every half-cell of the bridge is
+    // formed before either half takes its values from the pair.
+    each_placed_vessel(&scene, [](Vessel& vessel) {
+        const Incomp* liquid = vessel.own_cell() ? vessel.incomp_contents() : nullptr;
+        if (chemistry::Stuff* mixture = liquid ? liquid->give_stuff() : nullptr) {
+            mixture->update_reactions();
+            mixture->update_electrodes();
+        }
+    });
 }
 
 const VesselCell* HalfCellPairing::first_half() const

@@ -14,6 +14,10 @@
 #include "apparatus/cells/cell.h"
 #include "chemistry/mixture/hosts.h"
 
+namespace kernel {
+class VariableThings;
+}
+
 namespace apparatus {
 
 class TerminalBody;
@@ -66,6 +70,14 @@ void destroy_vessel_cell(VesselCell& cell);
 // What the vessel now holds decides its cell: two rods, or a rod and a salt
 // bridge's end; a cell that no longer holds goes.
 void form_vessel_cell(Vessel& vessel);
+
+// The first tick after a document was read, before its circuits are solved:
+// the salt bridge finds the liquids its tips reach, every placed vessel forms
+// its cell from what it holds, and each cell's liquid gives it its EMF and
+// resistance, so that the tick passes the current it passed before the save.
+// Only the scene read lives by then: the bridge's pairing of half-cells is
+// one for the program.
+void form_vessel_cells_after_read(kernel::VariableThings& scene);
 
 // The salt bridge's pairing of its two half-cells: the document's cell_a and
 // cell_b. The first half is the one whose terminal 1 is the bridge, where

@@ -89,6 +89,8 @@ void LabApparatusServices::delete_drop(kernel::RigidBody& body, int part, int ed
 
 void LabApparatusServices::solve_circuits(int step) { solve_all_circuits(step); }
 
+void LabApparatusServices::form_cells_after_read(kernel::VariableThings& lab) { form_vessel_cells_after_read(lab); }
+
 void LabChemistryServices::process(chemistry::Stuff& stuff, kernel::VesselBody* described, int elapsed_ms)
 {
     stuff.process(described, elapsed_ms);

@@ -27,6 +27,7 @@ public:
                   const chemistry::Stuff& stuff) override;
     void delete_drop(kernel::RigidBody& body, int part, int edge) override;
     void solve_circuits(int step) override;
+    void form_cells_after_read(kernel::VariableThings& lab) override;
     // A business end reaching into a vessel in the body's laboratory.
     kernel::ContainerContents* contents_at(const kernel::RigidBody& body, kernel::Point2D point) override;
     void deliver_at(kernel::RigidBody& body, kernel::Point2D point, const chemistry::Stuff& stuff,

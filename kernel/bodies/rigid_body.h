@@ -375,6 +375,9 @@ public:
     std::int32_t outline_colour = -1;
     // Shared between a prototype and its clones; drawn instead of the parts.
     std::shared_ptr<const IndexedImage> picture;
+    // The picture of its scale that the toolbox gives a body it brings in,
+    // when the laboratory has one; not archived.
+    std::unique_ptr<IndexedImage> scale_picture;
     std::unique_ptr<IndexedImage> image;
     std::unique_ptr<IndexedImage> drawing_mask;
     // Owned by the named-object registry.

@@ -68,7 +68,7 @@ void VariableThings::reset()
     height = chemistry::the_laboratory->height;
     current = nullptr;
     bench = nullptr;
-    held_body = burette = condenser = nullptr;
+    held_body = burette = bunsen = condenser = nullptr;
     lab_mouse = 1;
     drag_under_way = 0;
     drag_state[0] = drag_state[1] = 0;
@@ -157,7 +157,7 @@ void VariableThings::delete_bodies()
     bench = nullptr;
     current = nullptr;
     framed_body = nullptr;
-    held_body = burette = condenser = nullptr;
+    held_body = burette = bunsen = condenser = nullptr;
     rebuild_queue.clear();
     paint_queue.clear();
     body_rects.clear();

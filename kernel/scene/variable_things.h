@@ -243,9 +243,11 @@ public:
     RigidBody* framed_body = nullptr;
     // The body the laboratory view holds under the pointer.
     RigidBody* held_body = nullptr;
-    // The scene's burette and the condenser registered with the scene; the
-    // apparatus sets them.
+    // The scene's burette, burner and the condenser registered with the
+    // scene; the toolbox and the apparatus set them, and each is forgotten
+    // when its body goes.
     RigidBody* burette = nullptr;
+    RigidBody* bunsen = nullptr;
     RigidBody* condenser = nullptr;
     // 1 unless the mouse is held in the graph view.
     int lab_mouse = 1;

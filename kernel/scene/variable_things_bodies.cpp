@@ -153,7 +153,7 @@ void VariableThings::forget_body(const RigidBody& body)
     std::erase_if(body_rects, [&body](const auto& record) { return record->body == &body; });
     if (current == &body)
         current = nullptr;
-    for (RigidBody** named : {&bench, &held_body, &burette, &condenser})
+    for (RigidBody** named : {&bench, &held_body, &burette, &bunsen, &condenser})
         if (*named == &body)
             *named = nullptr;
     forget_in(drag_group, body);

@@ -213,6 +213,9 @@ public:
     virtual void deliver_at(RigidBody&, Point2D, const chemistry::Stuff&, double) {}
     // One tick of every electric circuit, with the tick's step in ms.
     virtual void solve_circuits(int) {}
+    // The first tick after a read, before its circuits are solved: the cells
+    // a document does not store are formed again with their values.
+    virtual void form_cells_after_read(VariableThings&) {}
 };
 
 ApparatusServices& apparatus_services();

@@ -92,6 +92,9 @@ public:
     void destroy_queues();
 
     Point2D give_cursor_position() const { return cursor; }
+    // The pointer read again between ticks, for a body taken up by the mouse
+    // there and then rather than by a queued action.
+    void take_cursor_position();
     // Only the latest mouse move of a tick survives.
     void set_mouse_move_action(std::unique_ptr<Action> action);
 

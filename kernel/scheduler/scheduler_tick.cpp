@@ -19,6 +19,11 @@
 
 namespace kernel {
 
+void Scheduler::take_cursor_position()
+{
+    cursor = document->cursor_position();
+}
+
 void Scheduler::tick(int elapsed)
 {
     VariableThings& scene = *document->scene();
@@ -94,9 +99,11 @@ void Scheduler::advance_clock(int elapsed)
 }
 
 // The first tick after a document was created or read puts back what the
-// document does not store: clamps, selection frames and the toolbox page.
+// document does not store: clamps, selection frames, the toolbox page, and
+// the cells formed in vessels, which the tick's circuit pass then solves.
 void Scheduler::restore_frames()
 {
+    apparatus_services().form_cells_after_read(*document->scene());
     if (SceneBodies* bodies = document->scene_bodies()) {
         BodyIterator clamped(bodies->bodies(), body_clamped, 0);
         while (RigidBody* body = clamped.next())

@@ -1,7 +1,7 @@
 #pragma once
 // A toolbox for buttons and groups tested without the toolbox view: the
 // concentration, amount and bubble style a test sets, and a record of the
-// messages and bubbles it was handed.
+// messages and bubbles it was handed and of the buttons it drew.
 
 #include <optional>
 #include <string>
@@ -26,6 +26,7 @@ struct FakeToolbox : ui::ToolboxHost {
     void remove_tool_tip(int id) override { removed.push_back(id); }
     bool bubbles_in_words() const override { return words; }
     int document_option_c() const override { return option_c; }
+    void draw_button(const ui::ResourceButton& button) override { drawn.push_back(&button); }
 
     double concentration = 0.1;
     std::optional<double> amount = 50.0;
@@ -36,6 +37,7 @@ struct FakeToolbox : ui::ToolboxHost {
     std::vector<std::string> statuses;
     std::vector<std::string> tips;
     std::vector<int> removed;
+    std::vector<const ui::ResourceButton*> drawn;
 };
 
 }  // namespace test_support

@@ -61,6 +61,8 @@ private:
         void remove_tool_tip(int) override {}
         bool bubbles_in_words() const override { return true; }
         int document_option_c() const override { return 1; }
+        // No window to draw a button into.
+        void draw_button(const ui::ResourceButton&) override {}
 
         double concentration = 0.0;
         std::optional<double> amount;

@@ -164,6 +164,8 @@ void PlainButton::start(kernel::RigidBody& body, kernel::VariableThings& scene) 
             scene.burette = &body;
         [[fallthrough]];
     case Kind::burner:
+        if (kind == Kind::burner)
+            scene.bunsen = &body;
         // Its tap is the slider, dragged by its knob.
         if (kernel::BodyDocument* document = scene.document())
             document->add_handle(body.give_slider_rect(), body);

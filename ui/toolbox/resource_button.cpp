@@ -9,6 +9,7 @@
 #include "kernel/bodies/rigid_body.h"
 #include "kernel/bodies/rigid_body_list.h"
 #include "kernel/bodies/sound.h"
+#include "kernel/image/bitmap_resources.h"
 #include "kernel/image/palette_manager.h"
 #include "kernel/image/rich_text.h"
 #include "kernel/scene/variable_things.h"
@@ -58,6 +59,16 @@ std::optional<kernel::IndexedImage> button_picture(const std::string& name, bool
     kernel::IndexedImage copy = *static_cast<const kernel::IndexedImage*>(entry->value.get());
     copy.mark_button_face(centre);
     return copy;
+}
+
+// The named picture with the key body pictures have; none when the
+// laboratory has no such picture.
+std::unique_ptr<kernel::IndexedImage> body_resource(const std::string& name)
+{
+    std::unique_ptr<kernel::IndexedImage> loaded;
+    if (kernel::load_bmp_resource(name, loaded, true, false))
+        return nullptr;
+    return loaded;
 }
 
 }  // namespace
@@ -133,11 +144,22 @@ bool ResourceButton::contains(kernel::Point2D p) const
            p.y <= position.y + size.height;
 }
 
+void ResourceButton::set_pressed(bool on, ToolboxHost& view)
+{
+    state = on ? pressed : released;
+    view.draw_button(*this);
+}
+
 ResourceButton::State ResourceButton::update_state(const kernel::VariableThings& scene, const ToolboxHost& host)
 {
+    const bool one_in_a_laboratory = prototype_name == "condenser" || prototype_name == "burette";
     if ((prototype_name == "condenser" && has_condenser(scene)) ||
         (prototype_name == "burette" && has_burette(scene))) {
         state = disabled;
+    } else if (one_in_a_laboratory) {
+        // The one there was has gone: another may come.
+        if (state == disabled)
+            state = released;
     } else if (maximum_concentration > 0.0) {
         const bool beyond = host.chosen_concentration() > maximum_concentration;
         if (state == released && beyond)
@@ -235,8 +257,13 @@ bool ResourceButton::place_body(std::unique_ptr<kernel::RigidBody> body, int x, 
     if (!room_for_a_body(host))
         return false;
     body->set_name(prototype_name);
+    body->scale_picture = body_resource(prototype_name + "_scalebmp");
     const kernel::Rectangle r = body->bounds_rectangle();
     body->set_position(x - dx, y - (r.top - r.bottom) / 2, 0);
+    // A tile's icon ("wtile") names by its first letter the picture of the
+    // tile it brings; without that picture the tile is drawn from its parts.
+    if (icon_name.size() == 5 && icon_name.ends_with("tile"))
+        body->picture = body_resource(icon_name.substr(0, 1) + "btile_bodybmp");
     kernel::RigidBody& placed = *body.release();
     hand_to_scene(placed, scene);
     placed.build_image();

@@ -65,7 +65,8 @@ public:
 
     // Inside the rectangle (edges included) of a button that can be pressed.
     bool contains(kernel::Point2D p) const;
-    void set_pressed(bool on) { state = on ? pressed : released; }
+    // Pressed or released, and drawn so in the toolbox window at once.
+    void set_pressed(bool on, ToolboxHost& view);
     // The state the button is drawn in: a condenser button while the scene
     // holds a condenser, a bottle while the chosen concentration is beyond
     // what dissolves, a dummy always, are disabled.
@@ -101,7 +102,9 @@ protected:
     const kernel::RigidBody* prototype_for(const ToolboxHost& host) const;
     // Whether the palette has room for another body; tells the user when not.
     static bool room_for_a_body(ToolboxHost& host);
-    // Places a body built from the button at the pointer: lifted with the
+    // Places a body built from the button at the pointer, with the picture of
+    // its scale (its name + "_scalebmp") when the laboratory has one, and for
+    // a tile icon ("wtile") the body picture of that tile: lifted with the
     // pointer when it lands on another body, else set down. False (the body
     // refused and deleted) when the palette is full.
     bool place_body(std::unique_ptr<kernel::RigidBody> body, int x, int y, int dx, kernel::VariableThings& scene,

@@ -121,7 +121,7 @@ void ResourceView::show_page(int index, bool reset)
         pressed_ = dragged_ = kept;
         dragging_ = dragging_ || kept_dragging;
     } else if (kept) {
-        kept->set_pressed(false);
+        kept->set_pressed(false, *this);
     }
     drop_down_.reset();
     delete amount_box_;
@@ -324,7 +324,7 @@ void ResourceView::release_buttons()
         return;
     for (const auto& button : group_->give_buttons())
         if (button->give_state() == ResourceButton::pressed)
-            button->set_pressed(false);
+            button->set_pressed(false, *this);
 }
 
 QWidget* ResourceView::panel_parent()
@@ -378,6 +378,13 @@ bool ResourceView::bubbles_in_words() const
 int ResourceView::document_option_c() const
 {
     return document_.options.option_c;
+}
+
+void ResourceView::draw_button(const ResourceButton& button)
+{
+    const kernel::Point2D at = button.give_position();
+    const ButtonSize size = button.give_size();
+    viewport()->repaint(QRect(QPoint(at.x, at.y) - scroll_position(), QSize(size.width + 1, size.height + 1)));
 }
 
 kernel::RigidBody* ResourceView::create_dragged_body(kernel::VariableThings& scene, int x, int y)
@@ -452,7 +459,7 @@ void ResourceView::mousePressEvent(QMouseEvent* event)
     dragged_ = nullptr;
     for (const auto& button : group_->give_buttons()) {
         if (button->contains({at.x(), at.y()})) {
-            button->set_pressed(true);
+            button->set_pressed(true, *this);
             pressed_ = dragged_ = button.get();
             if (CMainFrame* frame = document_.app().main_frame()) {
                 frame->tool_tips().hide_tip();
@@ -462,9 +469,8 @@ void ResourceView::mousePressEvent(QMouseEvent* event)
     }
     for (const auto& button : group_->give_buttons())
         if (button.get() != pressed_ && button->give_state() == ResourceButton::pressed)
-            button->set_pressed(false);
+            button->set_pressed(false, *this);
     dragging_ = dragged_ != nullptr;
-    viewport()->update();
 }
 
 void ResourceView::mouseMoveEvent(QMouseEvent* event)

@@ -88,6 +88,8 @@ public:
     void remove_tool_tip(int id) override;
     bool bubbles_in_words() const override;
     int document_option_c() const override;
+    // Paints the button's rectangle now, as the press is felt.
+    void draw_button(const ResourceButton& button) override;
 
     // What the laboratory view asks of the dragged button.
     kernel::RigidBody* create_dragged_body(kernel::VariableThings& scene, int x, int y) override;

@@ -1,14 +1,16 @@
 #pragma once
 // What a toolbox button asks of the toolbox view it sits in: the reagent
 // group's chosen concentration and amount, a message shown with the view's
-// timer stopped around it, and the hover regions of the information bubbles.
-// The toolbox view implements it.
+// timer stopped around it, the hover regions of the information bubbles, and
+// a button drawn in its new state. The toolbox view implements it.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace ui {
+
+class ResourceButton;
 
 class ToolboxHost {
 public:
@@ -30,6 +32,8 @@ public:
     // The open document's option_c: 0 in a document of an older program,
     // whose bottles and glassware were the prototypes named with a "p".
     virtual int document_option_c() const = 0;
+    // Draws the button into the toolbox window at once.
+    virtual void draw_button(const ResourceButton& button) = 0;
 };
 
 }  // namespace ui

@@ -176,6 +176,9 @@ void LabView::OnMouseMove(std::uint32_t key_flags, kernel::Point2D point)
             scene->queue_paint(*body);
             if (!scene->current)
                 scene->set_current_body(body);
+            // The body follows the pointer of the tick, which the last tick
+            // read before the pointer came in.
+            scheduler->take_cursor_position();
             body->pick(0, p.x, p.y, 0);
             // Clicked and let go before the pointer came in: the next press
             // takes this body wherever it is.

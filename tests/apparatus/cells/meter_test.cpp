@@ -3,6 +3,9 @@
 
 #include <functional>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,60 @@ TEST_F(MeterTest, TwoMetersJoinedTerminalOneToTerminalOneReadAgainstEachOther)
     EXPECT_EQ(second.reading(), "NIL");
 }
 
+// A display that keeps what its cell was told, attached for as long as it
+// lives.
+struct AttachedDisplay : CellDisplay {
+    explicit AttachedDisplay(StaticCell& shown) : cell(shown) { cell.display = this; }
+    ~AttachedDisplay() override { cell.display = nullptr; }
+    AttachedDisplay(const AttachedDisplay&) = delete;
+    AttachedDisplay& operator=(const AttachedDisplay&) = delete;
+    void show(double current, double charge) override { told.emplace_back(current, charge); }
+    StaticCell& cell;
+    std::vector<std::pair<double, double>> told;
+};
+
+TEST_F(MeterTest, ADisplayOnAMetersCellIsToldTheLoopCurrentAndEachStepsCharge)
+{
+    auto& battery = put<Battery>("battery", 100);
+    auto& first = put<Meter>("ammeter", 300);
+    auto& second = put<Meter>("ammeter", 500);
+    auto& bulb = put<Bulb>("bulb", 700);
+    session->set_slider(battery, 1.5);
+    wire(battery, 1, first, 0);
+    wire(first, 1, second, 1);
+    wire(second, 0, bulb, 0);
+    wire(bulb, 1, battery, 0);
+    // The battery takes its slider's EMF at its first step.
+    ticks(1);
+    AttachedDisplay along(*first.cell);
+    AttachedDisplay against(*second.cell);
+    ASSERT_NE(first.cell->reversed, second.cell->reversed);
+    AttachedDisplay& forward = first.cell->reversed ? against : along;
+    AttachedDisplay& backward = first.cell->reversed ? along : against;
+    // 1.5 V over the battery's 1 ohm and the bulb's 0.25: 1.2 A, which moves
+    // 0.15 C in a step of 125 ms and 0.06 C in one of 50 ms.
+    ticks(1, 125);
+    ticks(1, 50);
+    ASSERT_EQ(forward.told.size(), 2u);
+    ASSERT_EQ(backward.told.size(), 2u);
+    const double step_charge[] = {0.15, 0.06};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(forward.told[i].first, 1.2, 1e-12);
+        EXPECT_NEAR(forward.told[i].second, step_charge[i], 1e-12);
+        EXPECT_NEAR(backward.told[i].first, -1.2, 1e-12);
+        EXPECT_NEAR(backward.told[i].second, -step_charge[i], 1e-12);
+    }
+    // The loop broken, each is told that nothing passes.
+    first.give_stub(1).connection->remove();
+    for (const AttachedDisplay* display : {&forward, &backward}) {
+        ASSERT_EQ(display->told.size(), 3u);
+        EXPECT_EQ(display->told.back(), std::make_pair(0.0, 0.0));
+    }
+    ticks(1);
+    EXPECT_EQ(forward.told.size(), 3u);
+}
+
 TEST_F(MeterTest, APressInsideTheButtonClearsTheCoulometer)
 {
     auto& coulometer = put<Coulomb>("coulomb", 300);
@@ -151,10 +208,11 @@ TEST_F(MeterTest, TheBulbLightsByThePowerItTakes)
     EXPECT_EQ(bulb.overlit_steps, Bulb::overlit_life + 1);
 }
 
-// One battery lights a bulb, another drives a coulometer and copper rods in
-// copper(II) sulphate. Saved and read back, the loops are whole from the
-// first tick: the bulb stays lit and the charge the coulometer counts in the
-// next second is that of the same second without the save.
+// One battery lights a bulb, another drives an ammeter, a coulometer and
+// copper rods in copper(II) sulphate. Saved and read back, the loops are whole
+// from the first tick: the bulb stays lit, the ammeter reads the current, and
+// the charge the coulometer counts in the next second is that of the same
+// second without the save.
 TEST_F(MeterTest, AfterALoadTheLoopLightsAndPassesChargeFromTheFirstTick)
 {
     Vessel& beaker = place("beaker_100", 600, 119);
@@ -166,12 +224,14 @@ TEST_F(MeterTest, AfterALoadTheLoopLightsAndPassesChargeFromTheFirstTick)
     auto& lamp_battery = put<Battery>("battery", 100);
     auto& bulb = put<Bulb>("bulb", 250);
     auto& cell_battery = put<Battery>("battery", 400);
+    auto& ammeter = put<Meter>("ammeter", 700);
     auto& coulomb = put<Coulomb>("coulomb", 800);
     ASSERT_EQ(session->set_slider(lamp_battery, 1.0), "");
     ASSERT_EQ(session->set_slider(cell_battery, 5.0), "");
     wire(lamp_battery, 1, bulb, 0);
     wire(bulb, 1, lamp_battery, 0);
-    wire(cell_battery, 1, coulomb, 0);
+    wire(cell_battery, 1, ammeter, 0);
+    wire(ammeter, 1, coulomb, 0);
     wire(coulomb, 1, *anode, 0);
     wire(*cathode, 0, cell_battery, 0);
     ticks(40);
@@ -180,32 +240,50 @@ TEST_F(MeterTest, AfterALoadTheLoopLightsAndPassesChargeFromTheFirstTick)
     session->store(saved);
 
     // The same second, run on from here and from the saved scene: the
-    // coulometer's count at its end.
-    const auto charge_after_a_second = [this] {
+    // ammeter's reading after the first tick and the coulometer's count at
+    // the second's end.
+    struct Second {
+        std::string first_reading;
+        double charge = 0.0;
+    };
+    const auto run_a_second = [this] {
+        Second run;
         Coulomb* meter = nullptr;
         Bulb* lamp = nullptr;
+        Meter* current = nullptr;
         for (int id = 0; id < 16; ++id) {
-            meter = meter ? meter : dynamic_cast<Coulomb*>(session->body(id));
-            lamp = lamp ? lamp : dynamic_cast<Bulb*>(session->body(id));
+            kernel::RigidBody* body = session->body(id);
+            meter = meter ? meter : dynamic_cast<Coulomb*>(body);
+            lamp = lamp ? lamp : dynamic_cast<Bulb*>(body);
+            if (auto* dial = dynamic_cast<Meter*>(body); dial && dial->is_ammeter)
+                current = dial;
         }
         EXPECT_NE(meter, nullptr);
         EXPECT_NE(lamp, nullptr);
-        if (!meter || !lamp)
-            return 0.0;
+        EXPECT_NE(current, nullptr);
+        if (!meter || !lamp || !current)
+            return run;
         for (int i = 0; i < 20; ++i) {
             session->tick(50);
             EXPECT_STREQ(Bulb::state_name(lamp->bulb_state), "lit") << "tick " << i;
+            if (i == 0)
+                run.first_reading = current->reading();
         }
-        return meter->charge;
+        run.charge = meter->charge;
+        return run;
     };
     const double at_the_save = coulomb.charge;
-    const double straight_on = charge_after_a_second();
+    const Second straight_on = run_a_second();
     session->load(saved.bytes());
-    const double after_a_save = charge_after_a_second();
-    EXPECT_GT(straight_on - at_the_save, 0.4);
-    // The rods take up their wetted surfaces on the first tick after the
-    // read, so that tick's 50 ms of the 0.5 A pass nothing: no more is lost.
-    EXPECT_NEAR(after_a_save, straight_on, 0.03);
+    const Second after_a_save = run_a_second();
+    EXPECT_GT(straight_on.charge - at_the_save, 0.4);
+    EXPECT_EQ(straight_on.first_reading, " 0.50A");
+    EXPECT_EQ(after_a_save.first_reading, straight_on.first_reading);
+    // The cell's resistance follows the rods' wetted surfaces. Run straight
+    // on, the first tick solves on the values the last chemistry pass before
+    // the save found ahead of its reactions; read back, on the values of the
+    // mixture as saved, a few parts in a million apart for one tick.
+    EXPECT_NEAR(after_a_save.charge, straight_on.charge, 1e-6);
 }
 
 TEST_F(MeterTest, AMeterKeywordIsReadWithoutRegardToCase)

@@ -114,7 +114,9 @@ TEST_F(DaniellCell, DeletingTheBridgeLeavesBothLiquidsWithoutIt)
     EXPECT_EQ(meter().reading(), "NIL");
 }
 
-TEST_F(DaniellCell, ASavedAndLoadedCellReadsTheSame)
+// The half-cells are formed again from the rods and the bridge, and read
+// their EMF from the first tick after the load.
+TEST_F(DaniellCell, ASavedAndLoadedCellReadsTheSameFromTheFirstTick)
 {
     wire_voltmeter();
     ticks(40);
@@ -122,7 +124,9 @@ TEST_F(DaniellCell, ASavedAndLoadedCellReadsTheSame)
     platform::ArchiveWriter out;
     session->store(out);
     session->load(out.bytes());
-    ticks(5);
+    ticks(1);
+    EXPECT_EQ(meter().reading(), before);
+    ticks(4);
     EXPECT_EQ(meter().reading(), before);
 }
 

@@ -3,12 +3,18 @@
 
 #include "apparatus/plumbing/spigot.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "apparatus/contents/gas.h"
+#include "apparatus/contents/incomp.h"
 #include "apparatus/vessels/neck_vessel.h"
 #include "apparatus_fixture.h"
 #include "chemistry/mixture/stuff.h"
@@ -239,6 +245,8 @@ TEST_F(Spigots, TheShortTubedStoppersFitTheTubesWhichALongTubeWouldStandOutOf)
         {"boiling_tube", 5.0, "spigot$S", true},   {"boiling_tube", 5.0, "spigot$SS", true},
         {"boiling_tube", 5.0, "spigot$L", false},  {"test_tube", 0.0, "spigot$S", true},
         {"test_tube", 0.0, "spigot$LS", false},    {"conical_flask", 50.0, "spigot$L", true},
+        {"test_tube", 15.0, "spigot$T", true},     {"test_tube", 15.0, "spigot$S", false},
+        {"boiling_tube", 40.0, "spigot$T", true},
     };
     for (const auto& c : cases) {
         session = std::make_unique<qvlab::SceneSession>();
@@ -250,6 +258,90 @@ TEST_F(Spigots, TheShortTubedStoppersFitTheTubesWhichALongTubeWouldStandOutOf)
         Spigot& s = spigot(c.stopper, tube->give_neck());
         EXPECT_EQ(plug(s), c.plugs) << c.stopper << " in " << c.vessel;
     }
+}
+
+// What a stopper takes of the vessel is what its cork and tubes cover below
+// the plug point, which sits on the neck, at the vessel's 10 pixels a cm³.
+TEST_F(Spigots, EachStopperDisplacesWhatItsPictureCoversBelowTheNeck)
+{
+    for (const char* name : {"spigot$L", "spigot$LS", "spigot$S", "spigot$SS", "spigot$T"}) {
+        auto* s = dynamic_cast<Spigot*>(session->place(name, 200, 500, 0));
+        ASSERT_NE(s, nullptr) << name;
+        const double neck = s->plug_point_local.y;
+        // Row by row below the neck, the length the parts cover together (a
+        // tube passing through the cork counts once), summed in eighths of a
+        // row, across whose middles the outlines' sides run straight.
+        double covered = 0.0;
+        constexpr double slice = 0.125;
+        for (double y = neck - slice / 2; y > 0.0; y -= slice) {
+            std::vector<std::pair<double, double>> spans;
+            for (const auto& part : s->parts) {
+                if (!part)
+                    continue;
+                std::vector<double> crossings;
+                const int n = part->edge_count();
+                for (int i = 0; i < n; ++i) {
+                    const kernel::Point2D a = part->edge(i).vertex;
+                    const kernel::Point2D b = part->edge((i + 1) % n).vertex;
+                    if ((a.y < y) != (b.y < y))
+                        crossings.push_back(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y));
+                }
+                std::sort(crossings.begin(), crossings.end());
+                for (std::size_t i = 0; i + 1 < crossings.size(); i += 2)
+                    spans.emplace_back(crossings[i], crossings[i + 1]);
+            }
+            std::sort(spans.begin(), spans.end());
+            double reached = -1e9;
+            for (const auto& [from, to] : spans) {
+                covered += std::max(0.0, to - std::max(from, reached)) * slice;
+                reached = std::max(reached, to);
+            }
+        }
+        EXPECT_NEAR(s->displaced_volume, covered / Vessel::pixels_per_volume, 1e-9) << name;
+    }
+}
+
+// A student stoppers a test tube of water: the small stopper carried over the
+// tube and put down snaps into its neck. A tap run through its one tube fills
+// the sealed tube no further than its capacity: the trapped air's pressure
+// pushes the stopper out first.
+TEST_F(Spigots, ATestTubeOfWaterTakesItsStopperAndNeverHoldsMoreThanItsCapacity)
+{
+    kernel::RigidBody* tap = session->place("tap2", 200, 120, 0);
+    // Held in a clamp: a round-bottomed tube does not stand on the bench.
+    auto& tube = dynamic_cast<NeckVessel&>(place("test_tube", 400, 150));
+    tube.clamp(kernel::silent_clamp);
+    fill(tube, *water(15.0));
+    session->add_gas_space(tube);
+    for (int i = 0; i < 3; ++i)
+        session->tick(50);
+    const kernel::Point2D neck = tube.give_neck();
+    auto* s = dynamic_cast<Spigot*>(session->place("spigot$T", neck.x - 35 + 4, neck.y - 80 + 10, 0));
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(session->pick(*s, std::nullopt), "");
+    ASSERT_EQ(session->pick(*s, std::nullopt), "");
+    ASSERT_EQ(s->plugged(), &tube);
+    EXPECT_EQ(s->plug_point, neck);
+    EXPECT_NEAR(tube.capacity, 20.0 - 3.0, 1e-9);
+    ASSERT_NE(tube.give_gas_space(), nullptr);
+    EXPECT_NEAR(tube.give_gas_space()->give_stuff()->volume, 20.0 - 15.0 - 3.0, 0.01);
+
+    ASSERT_EQ(session->connect(kernel::pipe_stub, session->id_of(tap), 0, session->id_of(s), 0), "");
+    ASSERT_EQ(session->set_slider(*tap, 0.25), "");
+    bool pushed_out = false;
+    for (int i = 0; i < 40 && !pushed_out; ++i) {
+        session->tick(50);
+        const Incomp* held = tube.incomp_contents();
+        ASSERT_NE(held, nullptr);
+        pushed_out = s->plugged() == nullptr;
+        if (!pushed_out) {
+            ASSERT_TRUE(tube.is_sealed());
+            ASSERT_LE(held->give_stuff()->volume, tube.capacity + 1e-9) << "tick " << i;
+        }
+    }
+    EXPECT_TRUE(pushed_out);
+    EXPECT_FALSE(tube.is_sealed());
+    EXPECT_NEAR(tube.capacity, 20.0, 1e-9);
 }
 
 TEST_F(Spigots, IsPulledOutAlongItsTubes)

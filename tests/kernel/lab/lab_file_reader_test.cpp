@@ -58,7 +58,7 @@ TEST_F(LabFileReader, TheEmbeddedDefinitionBuildsTheWholeLaboratoryAndTheTeardow
     EXPECT_EQ(lab->width, 1280);
     EXPECT_EQ(lab->height, 1000);
     EXPECT_EQ(definition.bounds, (kernel::BoundingBox{0, 0, 1279, 999}));
-    EXPECT_EQ(definition.prototypes->count(), 63);
+    EXPECT_EQ(definition.prototypes->count(), 64);
     ASSERT_NE(definition.bench_proto, nullptr);
     EXPECT_EQ(definition.bench_proto->name, "bench");
     ASSERT_NE(definition.plunger_proto, nullptr);

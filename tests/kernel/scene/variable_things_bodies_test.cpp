@@ -397,7 +397,7 @@ TEST_F(SceneBodiesTest, RemovingAParentLeavesItsChildrenInPlaceAndNothingPointin
     scene.contacts().add(touching(index, scene.body_index(*bench), {45, 20}));
     scene.contacts().add(touching(scene.body_index(*resting), index, {85, 40}));
     scene.current = parent;
-    scene.held_body = scene.burette = scene.condenser = parent;
+    scene.held_body = scene.burette = scene.bunsen = scene.condenser = parent;
     scene.set_framed_body(parent);
     scene.selection_frame = std::make_unique<Sheet>(&scene, 600, BoundingBox(40, 20, 60, 40));
     scene.drag_group.items = {parent, child};
@@ -417,7 +417,7 @@ TEST_F(SceneBodiesTest, RemovingAParentLeavesItsChildrenInPlaceAndNothingPointin
     EXPECT_EQ(scene.contacts().size(), 0);
     EXPECT_EQ(scene.current_body(), nullptr);
     EXPECT_EQ(scene.framed_body, nullptr);
-    for (const RigidBody* named : {scene.held_body, scene.burette, scene.condenser})
+    for (const RigidBody* named : {scene.held_body, scene.burette, scene.bunsen, scene.condenser})
         EXPECT_EQ(named, nullptr);
     EXPECT_EQ(scene.selection_frame, nullptr);
     EXPECT_FALSE(scene.drag_group.contains(parent));

@@ -21,7 +21,9 @@
 #include "apparatus/measuring/probe_log.h"
 #include "apparatus/measuring/probe_manager.h"
 #include "apparatus/measuring/thermometer.h"
+#include "apparatus/plumbing/spigot.h"
 #include "apparatus/solids/lump.h"
+#include "apparatus/vessels/neck_vessel.h"
 #include "apparatus/vessels/vessel.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/hosts.h"
@@ -227,6 +229,55 @@ TEST_F(Experiments, ADaniellCellReadsOneVoltTenOnTheVoltmeter)
     double volts = 0.0;
     ASSERT_TRUE(voltmeter.value(volts)) << voltmeter.reading();
     EXPECT_NEAR(volts, 1.10, 0.02);
+}
+
+// The test tube's stopper pressed on its button and carried out of the
+// toolbox over a clamped test tube of 15 cm3 of water, then let go with its
+// cork over the neck: it snaps in and seals the tube, taking 3 cm3 of it.
+TEST_F(Experiments, ATestTubeOfWaterTakesTheTestTubeStopperFromTheToolbox)
+{
+    auto& tube = dynamic_cast<apparatus::NeckVessel&>(drag_in(glassware_page, "test_tube", 300, 200));
+    tube.clamp(kernel::silent_clamp);
+    fill(tube, "=Spec H2O[l] 15\n");
+    run_ticks(3);
+    choose_page(equipment_page);
+    ui::ResourceButton* button = nullptr;
+    for (ui::ResourceButton* shown : shown_buttons())
+        if (shown->give_bubble() == "Test tube stopper with a short tube")
+            button = shown;
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->give_prototype_name(), "spigot$T");
+
+    // The pointer moved as a hand moves it: its carried body follows it.
+    const auto move_to = [this](kernel::Point2D lab) {
+        QCursor::setPos(pane()->mapToGlobal(toolbox_point(lab)));
+        QTest::mouseMove(pane(), toolbox_point(lab));
+        run_ticks(2);
+    };
+    const QPoint on_button = press_point(*button);
+    QCursor::setPos(pane()->mapToGlobal(on_button));
+    QTest::mousePress(pane(), Qt::LeftButton, {}, on_button);
+    QTest::mouseMove(pane(), on_button + QPoint(4, 0));
+    run_ticks(1);
+    move_to({300, 400});
+    const kernel::Point2D held{310, 390};
+    move_to(held);
+    auto* stopper = dynamic_cast<apparatus::Spigot*>(scene().bodies().get(scene().bodies().count() - 1));
+    ASSERT_NE(stopper, nullptr);
+    ASSERT_NE(stopper->flags & kernel::body_carried, 0u);
+    // The hand brings the cork down to a few pixels over the neck.
+    const kernel::Point2D neck = tube.give_neck();
+    const kernel::Point2D over{held.x + neck.x - stopper->plug_point.x, held.y + neck.y + 6 - stopper->plug_point.y};
+    move_to(over);
+    ASSERT_EQ(stopper->plug_point, (kernel::Point2D{neck.x, neck.y + 6}));
+    QTest::mouseRelease(pane(), Qt::LeftButton, {}, toolbox_point(over));
+    run_ticks(2);
+
+    ASSERT_EQ(stopper->plugged(), &tube);
+    EXPECT_EQ(stopper->plug_point, neck);
+    EXPECT_TRUE(tube.is_sealed());
+    EXPECT_NEAR(tube.capacity, 17.0, 1e-9);
+    EXPECT_NEAR(liquid(tube).volume, 15.0, 0.01);
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 #include "chemistry/species/species.h"
 #include "chemistry/species/well_known_species.h"
 #include "dialog_driver.h"
+#include "platform/resources.h"
+#include "support/bitmap_file.h"
 #include "kernel/image/indexed_image.h"
 #include "kernel/scene/label.h"
 #include "toolbox_drag_fixture.h"
@@ -40,7 +42,16 @@
 namespace {
 
 constexpr int last_reagent_page = 8;
+constexpr int glassware_page = 10;
+constexpr int equipment_page = 11;
 constexpr int page_count = 12;
+
+// A picture of the burner's scale, which the laboratory itself does not ship.
+const std::vector<unsigned char> burner_scale = test_support::bitmap_file(7, 3);
+const platform::ResourceEntry scale_pictures[] = {
+    {"KMFDIB", "bunsen_scalebmp.bmp", burner_scale.data(), burner_scale.data() + burner_scale.size()},
+};
+const platform::ResourceSetRegistration scale_picture_set{scale_pictures};
 
 // The entries of the page, the custom concentration left out (it asks for a
 // number first and shows the group of another entry); -1 for a page without
@@ -379,7 +390,6 @@ TEST_F(ToolboxButtons, APressBeforeTheDocumentsFirstTickStillBuildsItsBody)
 
 TEST_F(ToolboxButtons, ADragThatBuildsNothingTakesNoCheckpoint)
 {
-    constexpr int equipment_page = 11;
     run_ticks(1);
     choose_page(equipment_page);
     const ui::ResourceButton* bridge = button_with("Salt bridge between two beakers");
@@ -407,6 +417,90 @@ TEST_F(ToolboxButtons, AfterADocumentSavedWithTheToolboxScrolledIsOpenedEachBubb
     run_ticks(1);
     for (const ui::ResourceButton* button : shown_buttons())
         EXPECT_EQ(bubble_over(*button), button->give_bubble());
+}
+
+TEST_F(ToolboxButtons, ABodyBroughtInTakesThePictureOfItsScaleWhenTheLaboratoryHasOne)
+{
+    run_ticks(1);
+    choose_page(equipment_page);
+    const ui::ResourceButton* burner_button = button_with("Bunsen burner");
+    const ui::ResourceButton* tripod_button = button_with("Tripod");
+    ASSERT_NE(burner_button, nullptr);
+    ASSERT_NE(tripod_button, nullptr);
+    const kernel::RigidBody* burner = drag(*burner_button);
+    ASSERT_NE(burner, nullptr);
+    ASSERT_NE(burner->scale_picture, nullptr);
+    EXPECT_EQ(burner->scale_picture->width(), 7);
+    EXPECT_EQ(burner->scale_picture->height(), 3);
+    // The tripod has none, and comes all the same.
+    const kernel::RigidBody* tripod = drag(*tripod_button, {700, 400});
+    ASSERT_NE(tripod, nullptr);
+    EXPECT_EQ(tripod->scale_picture, nullptr);
+}
+
+TEST_F(ToolboxButtons, TheBurnerBroughtInIsTheScenesBurnerUntilItIsThrownAway)
+{
+    run_ticks(1);
+    choose_page(equipment_page);
+    const ui::ResourceButton* burner_button = button_with("Bunsen burner");
+    ASSERT_NE(burner_button, nullptr);
+    const kernel::RigidBody* burner = drag(*burner_button);
+    ASSERT_NE(burner, nullptr);
+    EXPECT_EQ(scene().bunsen, burner);
+    run_ticks(2);
+    trigger(ui::DocumentCommands::delete_all_id);
+    run_ticks(1);
+    EXPECT_EQ(scene().bunsen, nullptr);
+    for (int i = 0; i < scene().bodies().count(); ++i) {
+        const kernel::RigidBody* body = scene().bodies().get(i);
+        EXPECT_TRUE(!body || body->name != "bunsen");
+    }
+}
+
+TEST_F(ToolboxButtons, ABodyBroughtInAndLetGoAtOnceStaysUnderThePointer)
+{
+    // The pointer last stood outside the laboratory at the tick before the
+    // body was built: the body still comes under the pointer, and stays there
+    // when the button is let go before the next tick.
+    run_ticks(1);
+    ui::ResourceButton* beaker = shown_buttons().front();
+    const QPoint on_button = press_point(*beaker);
+    const QPoint in_view = toolbox_point(drop_point);
+    QTest::mousePress(pane(), Qt::LeftButton, {}, on_button);
+    QTest::mouseMove(pane(), in_view);
+    QTest::mouseRelease(pane(), Qt::LeftButton, {}, in_view);
+    const kernel::RigidBody* body = scene().current;
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->name, "beaker_100");
+    const auto under_pointer = [&] {
+        EXPECT_LE(body->bounds.min_x, drop_point.x);
+        EXPECT_GE(body->bounds.max_x, drop_point.x);
+        EXPECT_LE(body->bounds.min_y, drop_point.y);
+        EXPECT_GE(body->bounds.max_y, drop_point.y);
+    };
+    under_pointer();
+    run_ticks(40);
+    // Let go, it stays framed where it was put.
+    EXPECT_EQ(body->flags & kernel::body_carried, 0u);
+    EXPECT_EQ(scene().framed_body, body);
+    under_pointer();
+}
+
+TEST_F(ToolboxButtons, TheBuretteButtonComesBackOnceTheBuretteHasGone)
+{
+    run_ticks(1);
+    choose_page(glassware_page);
+    ui::ResourceButton* burette_button = button_with("50 cm3 burette");
+    ASSERT_NE(burette_button, nullptr);
+    ASSERT_NE(drag(*burette_button), nullptr);
+    run_ticks(2);
+    paint_toolbox();
+    EXPECT_EQ(burette_button->give_state(), ui::ResourceButton::disabled);
+    clear_laboratory(glassware_page);
+    run_ticks(1);
+    paint_toolbox();
+    EXPECT_NE(burette_button->give_state(), ui::ResourceButton::disabled);
+    EXPECT_NE(drag(*burette_button, {700, 400}), nullptr);
 }
 
 }  // namespace

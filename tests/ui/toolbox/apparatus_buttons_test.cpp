@@ -3,7 +3,9 @@
 // tap water and turned over, the syringe with its plunger in its barrel.
 
 #include <string>
+#include <vector>
 
+#include "support/bitmap_file.h"
 #include "button_fixture.h"
 #include "apparatus/contents/incomp.h"
 #include "apparatus/heating/heater.h"
@@ -14,19 +16,29 @@
 #include "apparatus/vessels/gas_collector.h"
 #include "chemistry/database/data_file.h"
 #include "chemistry/mixture/stuff.h"
+#include "kernel/image/indexed_image.h"
+#include "platform/resources.h"
 #include "ui/toolbox/plain_buttons.h"
 
 namespace {
 
-std::unique_ptr<ui::ResourceButton> button(const std::string& keyword, const std::string& prototype)
+std::unique_ptr<ui::ResourceButton> button(const std::string& keyword, const std::string& prototype,
+                                           const std::string& icon = "none")
 {
     chemistry::DataFile in(chemistry::DataSource::in_memory(
-                               "buttons", "=BPos 0 0 \"s44w044\"\n=Name \"Null\"\n=IPos 2 2 \"none\"\n=Bubble \"\"\n"
-                                          "=Group \"\"\n=ReagentType \"\"\n=Proto " +
+                               "buttons", "=BPos 0 0 \"s44w044\"\n=Name \"Null\"\n=IPos 2 2 \"" + icon +
+                                              "\"\n=Bubble \"\"\n=Group \"\"\n=ReagentType \"\"\n=Proto " +
                                               prototype + "\nEFile\n"),
                            chemistry::DataFile::Mode::strict);
     return ui::read_resource_button(keyword, in);
 }
+
+// The picture of a white tile, which the laboratory itself does not ship.
+const std::vector<unsigned char> white_tile = test_support::bitmap_file(6, 5);
+const platform::ResourceEntry tile_pictures[] = {
+    {"KMFDIB", "wbtile_bodybmp.bmp", white_tile.data(), white_tile.data() + white_tile.size()},
+};
+const platform::ResourceSetRegistration tile_picture_set{tile_pictures};
 
 class ApparatusButtons : public test_support::ButtonFixture {};
 
@@ -55,6 +67,35 @@ TEST_F(ApparatusButtons, EachBuildsItsBodyLeftOfThePointerAndStartsIt)
     auto* tile = dynamic_cast<apparatus::Spill*>(scene().bodies().get(4));
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->spill_state, apparatus::Spill::fresh);
+}
+
+TEST_F(ApparatusButtons, ATileIconBringsThePictureOfItsTileWhenTheLaboratoryHasOne)
+{
+    const kernel::IndexedImage* own = test_support::prototype("tripod").picture.get();
+    ASSERT_NE(own, nullptr);
+    enum Shown { tile, own_picture, parts };
+    const struct {
+        const char* keyword;
+        const char* prototype;
+        const char* icon;
+        Shown shown;
+    } cases[] = {
+        {"=Tile", "spill", "wtile", tile},
+        {"=Thing", "tripod", "wtile", tile},
+        {"=Thing", "tripod", "ktile", parts},  // no such tile
+        {"=Thing", "tripod", "tripod_icon", own_picture},
+        {"=Thing", "tripod", "tiles", own_picture},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.prototype) + " " + c.icon);
+        const int x = 200 + 150 * static_cast<int>(&c - cases);
+        kernel::RigidBody* built = button(c.keyword, c.prototype, c.icon)->create_body(scene(), x, 500, toolbox);
+        ASSERT_NE(built, nullptr);
+        const kernel::IndexedImage* picture = built->picture.get();
+        EXPECT_EQ(picture && picture->width() == 6 && picture->height() == 5, c.shown == tile);
+        EXPECT_EQ(picture == own, c.shown == own_picture);
+        EXPECT_EQ(picture == nullptr, c.shown == parts);
+    }
 }
 
 TEST_F(ApparatusButtons, TheGasJarComesFullOfTapWaterAndTurnedOver)

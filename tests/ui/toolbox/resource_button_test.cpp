@@ -267,7 +267,7 @@ TEST_F(ResourceButtons, DrawsItsPictureForItsStateInTheButtonFace)
                                             "=Bubble \"\"\n=Group \"\"\n=ReagentType \"\"\n=Proto conical_flask\n");
     const QColor face = QColor::fromRgb(0xFF000000u | kernel::palette_manager.rgb_of(242));
     const auto drawn = [&](bool pressed, QRect clip) {
-        flask->set_pressed(pressed);
+        flask->set_pressed(pressed, toolbox);
         QImage window(220, 60, QImage::Format_RGB32);
         window.fill(Qt::white);
         QPainter painter(&window);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include <QPaintEvent>
 #include <QTest>
 
 #include "apparatus/contents/incomp.h"
@@ -241,6 +243,53 @@ TEST_F(Toolbox, APressedButtonIsTheDraggedButton)
     EXPECT_EQ(first.give_state(), ui::ResourceButton::released);
     EXPECT_LE(toolbox().content_size().width(), ui::ResourceView::widest_page);
     EXPECT_FALSE(toolbox().hasFocus());
+}
+
+// The areas of the widget's paints.
+struct PaintLog : QObject {
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted.push_back(static_cast<QPaintEvent*>(event)->rect());
+        }
+        return false;
+    }
+    std::vector<QRect> painted;
+};
+
+TEST_F(Toolbox, APressDrawsTheButtonsItPressesAndReleasesThereAndThen)
+{
+    toolbox().show_page(glassware_page, false);
+    const auto& buttons = toolbox().give_group()->give_buttons();
+    ASSERT_GE(buttons.size(), 2u);
+    const ui::ResourceButton& first = *buttons[0];
+    const ui::ResourceButton& second = *buttons[1];
+    const auto area = [this](const ui::ResourceButton& button) {
+        const QPoint at(button.give_position().x, button.give_position().y);
+        return QRect(at - toolbox().scroll_position(),
+                     QSize(button.give_size().width + 1, button.give_size().height + 1));
+    };
+    // The window repaints the toolbox whole at its first press: the presses
+    // looked at come after one.
+    QTest::mousePress(pane(), Qt::LeftButton, {}, area(first).center());
+    QTest::mouseRelease(pane(), Qt::LeftButton, {}, area(first).center());
+    toolbox().drag_finished();
+    QApplication::processEvents();
+    PaintLog log;
+    pane()->installEventFilter(&log);
+    QTest::mousePress(pane(), Qt::LeftButton, {}, area(first).center());
+    QTest::mouseRelease(pane(), Qt::LeftButton, {}, area(first).center());
+    EXPECT_EQ(log.painted, (std::vector<QRect>{area(first)}));
+    QTest::mousePress(pane(), Qt::LeftButton, {}, area(second).center());
+    EXPECT_EQ(second.give_state(), ui::ResourceButton::pressed);
+    EXPECT_EQ(first.give_state(), ui::ResourceButton::released);
+    EXPECT_EQ(log.painted, (std::vector<QRect>{area(first), area(second), area(first)}));
+    // Nothing more is painted after.
+    QApplication::processEvents();
+    EXPECT_EQ(log.painted.size(), 3u);
+    pane()->removeEventFilter(&log);
+    QTest::mouseRelease(pane(), Qt::LeftButton, {}, area(second).center());
+    toolbox().drag_finished();
 }
 
 TEST_F(Toolbox, TheMetalsPageDragsARodAndAChunkIntoTheLaboratory)
