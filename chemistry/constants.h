@@ -24,6 +24,10 @@ inline constexpr double standard_tick_ms = 50.0;
 // The range of temperatures (K) a mixture may have: above absolute zero and no
 // hotter than the hottest change of phase the database knows.
 inline constexpr double hottest_mixture = 5000.0;
+// The most a mixture may weigh, in g: ten tonnes, far beyond any vessel's
+// contents or the room's air, and little enough that its volume counted in a
+// vessel's picture pixels stays a whole number the drawing can hold.
+inline constexpr double heaviest_mixture = 1.0e7;
 // The pH of a mixture without hydrogen ions (dry, or not aqueous): so high that
 // every pH condition reads it as strongly alkaline.
 inline constexpr double undefined_ph = 999.0;

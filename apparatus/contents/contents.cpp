@@ -37,30 +37,24 @@ void write_link(platform::ArchiveWriter& out, const FlowLink& link)
 // 1700.
 constexpr double most_link_volume = 1.0e4;
 
-// A pair of contents, a tap or a funnel feeding the contents, a flow out of
-// them into a tap or a funnel, and a flow into them from open air, the room or
-// a drain are never left standing between ticks: a document that names one is
-// damaged. (A pair read from a file could name a partner that does not name it
-// back, and outlive it.)
+// A pair of contents, a gone partner, another vessel, a tap or a funnel
+// feeding the contents, a flow out of them into a tap or a funnel, and a flow
+// into them from open air, the room or a drain are never left standing between
+// ticks: a document that names one is damaged. (A pair read from a file could
+// name a partner that does not name it back, and outlive it; a link to a
+// vessel would keep its pointer after the vessel was deleted.)
 FlowLink read_link(platform::ArchiveReader& in, bool inflow)
 {
     FlowLink link;
     link.kind = in.read_i16();
     if (link.kind < link_none || link.kind > last_link_kind)
         in.fail("Bad kind of contents link");
-    const bool refused = link.kind == link_paired || link.kind == link_tap || link.kind == link_thistle ||
+    const bool refused = link.kind == link_paired || link.kind == link_partner_gone || link.kind == link_vessel ||
+                         link.kind == link_tap || link.kind == link_thistle ||
                          (inflow && (link.kind == link_mid_air || link.kind == link_atmosphere ||
                                      link.kind == link_drain));
     if (refused)
         in.fail("A contents link that no tick leaves standing");
-    switch (link.kind) {
-    case link_partner_gone:
-    case link_vessel:
-        link.vessel = in.read_object<Vessel>();
-        break;
-    default:
-        break;
-    }
     // What a link carries in one tick, either way: never more than any
     // vessel holds.
     link.amount = kernel::read_double_within(in, -most_link_volume, most_link_volume, "Bad amount of a contents link");

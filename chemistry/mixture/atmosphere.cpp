@@ -1,5 +1,7 @@
 #include "chemistry/mixture/atmosphere.h"
 
+#include <cmath>
+
 #include "chemistry/constants.h"
 #include "chemistry/database/laboratory.h"
 #include "chemistry/species/species.h"
@@ -102,6 +104,8 @@ void Atmosphere::load(platform::ArchiveReader& in)
     hazard_delay = in.read_i32();
     spare_count = in.read_i32();
     capacity = in.read_double();
+    if (!std::isfinite(capacity) || !(capacity > 0.0))
+        in.fail("Bad capacity of the room air");
 }
 
 }  // namespace chemistry

@@ -1,3 +1,6 @@
+#include <cmath>
+
+#include "chemistry/constants.h"
 #include "chemistry/species/indicator.h"
 #include "chemistry/species/species.h"
 #include "chemistry/mixture/stuff.h"
@@ -53,7 +56,13 @@ void Stuff::load(platform::ArchiveReader& in)
     ph_undefined = in.read_i32() != 0;
     if (!StuffComponent::is_sound_temperature(own_temperature))
         in.fail("Mixture with a temperature out of range");
+    // The volume last drawn, and the water's loss to evaporation since the
+    // last reaction as a factor, are amounts like any other.
+    if (!StuffComponent::is_sound_amount(drawn_volume))
+        in.fail("Mixture with a bad drawn volume");
     evaporation_factor = in.read_double();
+    if (!StuffComponent::is_sound_amount(evaporation_factor))
+        in.fail("Mixture with a bad evaporation factor");
     std::size_t count = in.read_count(min_entry_bytes);
     indicator = load_indicator_ref(in);
     // The holder sets `owner` once it has taken the mixture. Keeping the pointer
@@ -64,6 +73,7 @@ void Stuff::load(platform::ArchiveReader& in)
 
     entry_capacity = static_cast<int>(count) + 10;
     entries.reserve(entry_capacity);
+    double stored_mass = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
         StuffComponent& entry = entries.emplace_back();
         entry.species = load_species_ref(in);
@@ -74,12 +84,18 @@ void Stuff::load(platform::ArchiveReader& in)
         entry.particle_size = in.read_double();
         if (!StuffComponent::is_sound_amount(entry.mass) || !StuffComponent::is_sound_amount(entry.source_strength))
             in.fail("Mixture entry with a bad amount");
+        stored_mass += entry.mass;
+        if (stored_mass > heaviest_mixture)
+            in.fail("Mixture heavier than any laboratory holds");
         if (!StuffComponent::is_sound_particle_size(entry.particle_size))
             in.fail("Mixture entry with a bad particle size");
         entry.source_lump = in.read_object<LumpHost>();
         entry.spare_flag = in.read_i32();
         entry.is_source = in.read_i32() != 0;
         entry.step_value = in.read_double();
+        // What the last step made or used of the entry, either sign.
+        if (!std::isfinite(entry.step_value))
+            in.fail("Mixture entry with a bad step amount");
     }
     recalculate();
     find_reactions(true);

@@ -1,7 +1,8 @@
 #pragma once
-// Water poured into a vessel of a document's laboratory, so that the vessel
-// has contents and its mixture is written with it; and water poured from one
-// beaker into another, caught while it falls.
+// Water, or any mixture the data files can write, poured into a vessel of a
+// document's laboratory, so that the vessel has contents and its mixture is
+// written with it; and water poured from one beaker into another, caught
+// while it falls.
 
 #include <string>
 
@@ -12,14 +13,19 @@
 
 namespace test_support {
 
-inline void pour_water(kernel::RigidBody& vessel, double cm3)
+// The species lines of a mixture block, as "=Spec H2O[l] 50\n".
+inline void pour_mixture(kernel::RigidBody& vessel, const std::string& species)
 {
-    chemistry::DataFile in(chemistry::DataSource::in_memory(
-                               "water", "SChem\n=Temp 25\n=Spec H2O[l] " + std::to_string(cm3) + "\nEChem\nEnd\n"),
+    chemistry::DataFile in(chemistry::DataSource::in_memory("mixture", "SChem\n=Temp 25\n" + species + "EChem\nEnd\n"),
                            chemistry::DataFile::Mode::strict);
     in.read_identifier();
     const chemistry::Stuff stuff(in, 0.0);
     dynamic_cast<apparatus::Vessel&>(vessel).add_stuff(stuff.volume, stuff, 0);
+}
+
+inline void pour_water(kernel::RigidBody& vessel, double cm3)
+{
+    pour_mixture(vessel, "=Spec H2O[l] " + std::to_string(cm3) + "\n");
 }
 
 // A beaker of 50 cm³ tipped over a wider one: two ticks later its stream is

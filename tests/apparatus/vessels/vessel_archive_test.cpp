@@ -107,6 +107,13 @@ void outflow(Vessel& vessel, std::int32_t kind, double amount)
     vessel.incomp_contents()->out.amount = amount;
 }
 
+// An outflow left standing towards a vessel, here the liquid's own.
+void outflow_into(Vessel& vessel, std::int32_t kind)
+{
+    outflow(vessel, kind, 5.0);
+    vessel.incomp_contents()->out.vessel = &vessel;
+}
+
 TEST_F(VesselArchive, DamagedVesselsAndContentsAreRefusedAndTheSceneKept)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -129,6 +136,9 @@ TEST_F(VesselArchive, DamagedVesselsAndContentsAreRefusedAndTheSceneKept)
         {"an inflow from mid-air", [](Vessel& v) { v.incomp_contents()->in.kind = link_mid_air; }},
         {"an inflow from the room", [](Vessel& v) { v.incomp_contents()->in.kind = link_atmosphere; }},
         {"an inflow from a drain", [](Vessel& v) { v.incomp_contents()->in.kind = link_drain; }},
+        // A link naming a vessel would keep it after the vessel went.
+        {"an outflow into a vessel", [](Vessel& v) { outflow_into(v, link_vessel); }},
+        {"an outflow to a gone partner", [](Vessel& v) { outflow_into(v, link_partner_gone); }},
         {"a grain class beyond 2", [](Vessel& v) { v.display().particle_class = 3; }},
         {"a negative cloud", [](Vessel& v) { v.display().cloudy_volume = -1.0; }},
         {"a settling speed not a number", [nan](Vessel& v) { v.display().settling_speed = nan; }},

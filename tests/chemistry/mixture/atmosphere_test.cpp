@@ -3,6 +3,7 @@
 
 #include "chemistry/mixture/atmosphere.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -144,7 +145,7 @@ TEST_F(AtmosphereTest, TheDelaySkipsEvaluations)
     EXPECT_FALSE(air->held_text);
 }
 
-TEST_F(AtmosphereTest, ArchiveRoundTripAndADamagedLevel)
+TEST_F(AtmosphereTest, ArchiveRoundTripAndADamagedLevelOrCapacity)
 {
     Atmosphere& air = *lab_.atmosphere;
     air.hazard = Atmosphere::toxic;
@@ -164,11 +165,19 @@ TEST_F(AtmosphereTest, ArchiveRoundTripAndADamagedLevel)
     EXPECT_DOUBLE_EQ(loaded->capacity, room);
     EXPECT_NEAR(loaded->volume, air.volume, 1e-6);
 
-    air.hazard = 7;
-    platform::ArchiveWriter bad;
-    bad.write_object(&air);
-    platform::ArchiveReader damaged(bad.bytes());
-    EXPECT_THROW(damaged.take_object<Atmosphere>(), platform::ArchiveError);
+    const struct {
+        std::int32_t hazard;
+        double capacity;
+    } damages[] = {{7, room}, {Atmosphere::safe, std::numeric_limits<double>::quiet_NaN()}, {Atmosphere::safe, 0.0},
+                   {Atmosphere::safe, -room}, {Atmosphere::safe, std::numeric_limits<double>::infinity()}};
+    for (const auto& d : damages) {
+        air.hazard = d.hazard;
+        air.capacity = d.capacity;
+        platform::ArchiveWriter bad;
+        bad.write_object(&air);
+        platform::ArchiveReader damaged(bad.bytes());
+        EXPECT_THROW(damaged.take_object<Atmosphere>(), platform::ArchiveError) << d.hazard << " " << d.capacity;
+    }
 }
 
 }  // namespace

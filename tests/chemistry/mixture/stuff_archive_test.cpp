@@ -214,6 +214,16 @@ TEST_F(StuffArchiveTest, DamagedAmountsSizesAndTemperaturesAreRefused)
          "Mixture with a temperature out of range"},
         {"temperature beyond the hottest", [](Stuff& s) { s.own_temperature = 1e7; },
          "Mixture with a temperature out of range"},
+        {"a source heavier than ten tonnes", [](Stuff& s) { s.entries.back().mass = 2.0e7; },
+         "Mixture heavier than any laboratory holds"},
+        {"drawn volume not a number", [nan](Stuff& s) { s.drawn_volume = nan; }, "Mixture with a bad drawn volume"},
+        {"negative drawn volume", [](Stuff& s) { s.drawn_volume = -1.0; }, "Mixture with a bad drawn volume"},
+        {"infinite evaporation factor", [infinity](Stuff& s) { s.evaporation_factor = infinity; },
+         "Mixture with a bad evaporation factor"},
+        {"negative evaporation factor", [](Stuff& s) { s.evaporation_factor = -2.0; },
+         "Mixture with a bad evaporation factor"},
+        {"step amount not a number", [nan](Stuff& s) { s.entries[1].step_value = nan; },
+         "Mixture entry with a bad step amount"},
     };
     for (const Case& c : cases) {
         auto stuff = mixture({{spec("H2O[l]"), 80.0},

@@ -8,9 +8,11 @@
 #include "app_fixture.h"
 #include "water.h"
 
+#include "apparatus/contents/incomp.h"
 #include "apparatus/plumbing/spigot.h"
 #include "apparatus/plumbing/thistle_funnel.h"
 #include "apparatus/vessels/neck_vessel.h"
+#include "chemistry/mixture/stuff.h"
 #include "kernel/connections/stubs.h"
 #include "chemistry/database/data_file.h"
 #include "kernel/geometry/coordinate.h"
@@ -234,6 +236,48 @@ TEST_F(DamagedDocument, AMovieHoldsOnlyEventsAndAnnotations)
         } else {
             EXPECT_TRUE(refused(bytes, "neither an event nor an annotation"));
         }
+    }
+}
+
+TEST_F(DamagedDocument, AMixtureHeavierThanAnyLaboratoryHoldsIsRefused)
+{
+    // One mass of a mixture's species made enormous: drawn, the water's
+    // pixel count left the integers.
+    const struct {
+        const char* label;
+        const char* mixture;
+        const char* formula;
+        double mass;
+    } cases[] = {
+        {"water of 1e265 g", "=Spec H2O[l] 50\n", "H2O", 1.0e265},
+        {"water of 20 tonnes", "=Spec H2O[l] 50\n", "H2O", 2.0e7},
+        // Drawn, the heap's colour weighed the second powder against the
+        // first by a ratio beyond any double: not a number.
+        {"a heap of sulphur and 1e308 g of blue vitriol", "=Spec S[su] 0.2 0.0001\n=Spec CuSO4(H2O)5[su] 0.2 0.0001\n",
+         "CuSO4(H2O)5", 1.0e308},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        app->OnFileNew();
+        auto& beaker = dynamic_cast<apparatus::Vessel&>(place(document(), "beaker_100", 560, 300));
+        tick(document(), 5);
+        test_support::pour_mixture(beaker, c.mixture);
+        tick(document(), 2);
+        const chemistry::Stuff& stuff = *beaker.incomp_contents()->give_stuff();
+        const auto entry = std::find_if(stuff.entries.begin(), stuff.entries.end(),
+                                        [&](const chemistry::StuffComponent& e) { return e.species->formula == c.formula; });
+        ASSERT_NE(entry, stuff.entries.end());
+        // The entry's species, its phase, then its mass.
+        platform::ArchiveWriter reference;
+        reference.write_string(entry->species->formula);
+        reference.write_u16(static_cast<std::uint16_t>(entry->species->phase));
+        platform::ArchiveWriter mass;
+        mass.write_double(c.mass);
+        std::vector<std::byte> bytes = saved("heavy.qvs");
+        const auto at = std::search(bytes.begin(), bytes.end(), reference.bytes().begin(), reference.bytes().end());
+        ASSERT_NE(at, bytes.end());
+        std::copy(mass.bytes().begin(), mass.bytes().end(), at + static_cast<std::ptrdiff_t>(reference.bytes().size()));
+        EXPECT_TRUE(refused(with_crc(bytes), "heavier than any laboratory holds"));
     }
 }
 
