@@ -35,6 +35,10 @@ void check_volumes(double real, std::int32_t pixels, double pixels_per_volume)
     if (!(real > 0.0) || !std::isfinite(real) || pixels <= 0 || !(pixels_per_volume > 0.0) ||
         !std::isfinite(pixels_per_volume))
         throw platform::ArchiveError("a measured volume that is no positive number");
+    // The scale is always the picture's pixels over its volume; the pixels of
+    // the contents drawn at a finer one would leave the integers.
+    if (pixels_per_volume > finest_scale || std::abs(pixels_per_volume - pixels / real) > 1e-9 * pixels_per_volume)
+        throw platform::ArchiveError("a measured volume whose scale is not its pixels over its volume");
 }
 
 void start_tip_stream(kernel::RigidBody& body, kernel::VariableThings& lab, int index, int slot,

@@ -29,6 +29,10 @@ struct MeasuredVolumes {
 MeasuredVolumes read_volumes(chemistry::DataFile& in, const std::string& real_message,
                              const std::string& pixel_message);
 // ArchiveError unless all three are positive numbers.
+// Pixels per cm³ of the finest measuring scale a document may hold: the
+// laboratory's are 18 to 28, and at 200 the most a document's contents hold
+// still counts its pixels in an int.
+inline constexpr double finest_scale = 200.0;
 void check_volumes(double real, std::int32_t pixels, double pixels_per_volume);
 
 // Edges included.

@@ -218,6 +218,20 @@ TEST_F(BuretteTest, ADocumentRoundTripKeepsEveryFieldAndTheViewsLevel)
     EXPECT_EQ(back->tap_setting, 12);
 }
 
+TEST_F(BuretteTest, AStoredScaleThatIsNotItsPixelsOverItsVolumeIsRefused)
+{
+    // A scale the laboratory never draws: its liquid's pixels would leave
+    // the integers as the burette draws them.
+    for (const double scale : {1e300, 48.0, 1e-3}) {
+        SCOPED_TRACE(scale);
+        burette->pixels_per_volume = scale;
+        platform::ArchiveWriter out;
+        session->store(out);
+        EXPECT_THROW(session->load(out.bytes()), platform::ArchiveError);
+        EXPECT_EQ(session->body(1), burette);
+    }
+}
+
 TEST_F(BuretteTest, VolumesMustBePositive)
 {
     const auto definition = [](const std::string& volumes) {
