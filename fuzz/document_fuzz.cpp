@@ -7,8 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,12 +16,12 @@
 
 #include <QApplication>
 
+#include "fuzz/fatal_abort.h"
 #include "kernel/scheduler/scheduler.h"
 #include "platform/archive.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/crc32.h"
-#include "platform/messages.h"
 #include "platform/profile.h"
 #include "ui/app/ezo_app.h"
 #include "ui/app/prompts.h"
@@ -65,14 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     p.choose_open_path = [] { return std::string(); };
     program->app = new ui::CEzoApp;
     program->app->InitInstance({});
-    // A document that ends the program is as much a fault as a crash: abort,
-    // so that the input is kept.
-    platform::set_message_handler([](platform::MessageKind kind, const std::string& message) {
-        if (kind == platform::MessageKind::Fatal) {
-            std::fprintf(stderr, "fatal error: %s\n", message.c_str());
-            std::abort();
-        }
-    });
+    abort_on_fatal_messages();
     return 0;
 }
 

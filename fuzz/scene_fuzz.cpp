@@ -7,16 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <filesystem>
 #include <span>
 
+#include "fuzz/fatal_abort.h"
 #include "kernel/lab/lab_definition.h"
 #include "kernel/image/palette_manager.h"
 #include "platform/archive.h"
-#include "platform/messages.h"
 #include "tools/qvlab/scene_session.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -24,14 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // One laboratory for the run, as the program keeps one for all documents.
     kernel::palette_manager.create_palette();
     kernel::ensure_laboratory(kernel::kernel_laboratory_hooks());
-    // A document that ends the program is as much a fault as a crash: abort,
-    // so that the input is kept.
-    platform::set_message_handler([](platform::MessageKind kind, const std::string& message) {
-        if (kind == platform::MessageKind::Fatal) {
-            std::fprintf(stderr, "fatal error: %s\n", message.c_str());
-            std::abort();
-        }
-    });
+    abort_on_fatal_messages();
     return 0;
 }
 

@@ -160,12 +160,11 @@ void PlainButton::start(kernel::RigidBody& body, kernel::VariableThings& scene) 
         body.schedule_process_next_tick();
         break;
     case Kind::burette:
-        if (body.flags & kernel::body_placed)
-            scene.burette = &body;
-        [[fallthrough]];
     case Kind::burner:
         if (kind == Kind::burner)
             scene.bunsen = &body;
+        else if (body.flags & kernel::body_placed)
+            scene.burette = &body;
         // Its tap is the slider, dragged by its knob.
         if (kernel::BodyDocument* document = scene.document())
             document->add_handle(body.give_slider_rect(), body);

@@ -152,13 +152,11 @@ void ResourceButton::set_pressed(bool on, ToolboxHost& view)
 
 ResourceButton::State ResourceButton::update_state(const kernel::VariableThings& scene, const ToolboxHost& host)
 {
-    const bool one_in_a_laboratory = prototype_name == "condenser" || prototype_name == "burette";
-    if ((prototype_name == "condenser" && has_condenser(scene)) ||
-        (prototype_name == "burette" && has_burette(scene))) {
-        state = disabled;
-    } else if (one_in_a_laboratory) {
-        // The one there was has gone: another may come.
-        if (state == disabled)
+    if (prototype_name == "condenser" || prototype_name == "burette") {
+        // One to a laboratory: once it has gone, another may come.
+        if (prototype_name == "condenser" ? has_condenser(scene) : has_burette(scene))
+            state = disabled;
+        else if (state == disabled)
             state = released;
     } else if (maximum_concentration > 0.0) {
         const bool beyond = host.chosen_concentration() > maximum_concentration;
